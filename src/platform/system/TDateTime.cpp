@@ -1,0 +1,70 @@
+#include "platform/system/TDateTime.h"
+
+#include <cmath>
+
+namespace {
+const QDate kEpoch(1899, 12, 30);
+constexpr double kMsPerDay = 86400000.0;
+} // namespace
+
+namespace DateTimeValue {
+
+bool isNone(TDateTime value)
+{
+    return value == None;
+}
+
+TDateTime fromDate(const QDate& date)
+{
+    return date.isValid() ? static_cast<double>(kEpoch.daysTo(date)) : None;
+}
+
+TDateTime fromTime(const QTime& time)
+{
+    return time.isValid() ? time.msecsSinceStartOfDay() / kMsPerDay : None;
+}
+
+TDateTime fromDateTime(const QDateTime& dateTime)
+{
+    if (!dateTime.isValid())
+        return None;
+    // Before the epoch the fraction still counts forward from midnight: -1.25 is 29.12.1899 06:00.
+    const TDateTime days = fromDate(dateTime.date());
+    const TDateTime fraction = fromTime(dateTime.time());
+    return days < 0 ? days - fraction : days + fraction;
+}
+
+TDateTime dateOf(TDateTime value)
+{
+    return std::trunc(value);
+}
+
+TDateTime timeOf(TDateTime value)
+{
+    return std::fabs(value - std::trunc(value));
+}
+
+QDate toDate(TDateTime value)
+{
+    if (isNone(value) || !std::isfinite(value))
+        return {};
+    return kEpoch.addDays(static_cast<qint64>(std::trunc(value)));
+}
+
+QTime toTime(TDateTime value)
+{
+    if (!std::isfinite(value))
+        return {};
+    const auto ms = static_cast<int>(std::llround(timeOf(value) * kMsPerDay));
+    return QTime::fromMSecsSinceStartOfDay(ms >= 86400000 ? 86399999 : ms);
+}
+
+QDateTime toDateTime(TDateTime value)
+{
+    const QDate date = toDate(value);
+    if (!date.isValid())
+        return {};
+    return QDateTime(date, toTime(value));
+}
+
+} // namespace DateTimeValue

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+// Days since 30.12.1899 with the time of day as fraction; 0 means "no value".
+using TDateTime = double;
+
+namespace DateTimeValue {
+
+constexpr TDateTime None = 0.0;
+
+bool isNone(TDateTime value);
+
+TDateTime fromDate(const QDate& date);
+TDateTime fromTime(const QTime& time);
+TDateTime fromDateTime(const QDateTime& dateTime);
+
+// An invalid QDate/QTime/QDateTime stands for "no value".
+QDate toDate(TDateTime value);
+QTime toTime(TDateTime value);
+QDateTime toDateTime(TDateTime value);
+
+// Whole days only, as Trunc does.
+TDateTime dateOf(TDateTime value);
+TDateTime timeOf(TDateTime value);
+
+} // namespace DateTimeValue
