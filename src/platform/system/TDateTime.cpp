@@ -64,7 +64,9 @@ QDateTime toDateTime(TDateTime value)
     const QDate date = toDate(value);
     if (!date.isValid())
         return {};
-    return QDateTime(date, toTime(value));
+    // Day numbers carry no time zone; UTC keeps times that fall into a
+    // daylight-saving gap of the local zone valid.
+    return QDateTime(date, toTime(value), Qt::UTC);
 }
 
 } // namespace DateTimeValue

@@ -20,9 +20,21 @@ TEST(TDateTime, ConvertsBothWays)
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(DateTimeValue::fromDateTime(c.dateTime), c.value) << c.dateTime.toString().toStdString();
         if (c.value != 0.0) {
-            EXPECT_EQ(DateTimeValue::toDateTime(c.value), c.dateTime);
+            const QDateTime back = DateTimeValue::toDateTime(c.value);
+            EXPECT_EQ(back.date(), c.dateTime.date());
+            EXPECT_EQ(back.time(), c.dateTime.time());
         }
     }
+}
+
+TEST(TDateTime, LocalDaylightSavingGapStaysValid)
+{
+    qputenv("TZ", "Europe/Berlin");
+    const double value = DateTimeValue::fromDateTime(QDateTime(QDate(2024, 3, 31), QTime(2, 30), Qt::UTC));
+    const QDateTime back = DateTimeValue::toDateTime(value);
+    qunsetenv("TZ");
+    ASSERT_TRUE(back.isValid());
+    EXPECT_EQ(back.time(), QTime(2, 30));
 }
 
 TEST(TDateTime, ZeroAndInvalidMeanNoValue)

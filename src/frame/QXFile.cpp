@@ -1,0 +1,375 @@
+#include "frame/QXFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <filesystem>
+
+#include "frame/QXFileError.h"
+#include "platform/system/ReadOnlyAttribute.h"
+#include "platform/system/ShellLink.h"
+#include "platform/system/ShellOpen.h"
+#include "platform/system/SpecialFolders.h"
+#include "platform/widgets/Ask.h"
+
+namespace {
+
+const QString CompanyFolder = QStringLiteral("Brelom Software");
+const QString ResourceFolder = QStringLiteral(":/DBDATA");
+
+bool isDotName(const QString& name)
+{
+    return !name.isEmpty() && name.count(QLatin1Char('.')) == name.size();
+}
+
+// A relative path that stays below its folder: no leading "/", no "." or ".." part.
+bool staysInside(const QString& relative)
+{
+    if (relative.startsWith(QLatin1Char('/')))
+        return false;
+    const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& part : parts)
+        if (isDotName(part))
+            return false;
+    return true;
+}
+
+QString withoutTrailingSlash(const QString& dir)
+{
+    QString d = dir;
+    while (d.size() > 1 && d.endsWith(QLatin1Char('/')))
+        d.chop(1);
+    return d;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(std::filesystem::path(a.toStdString()),
+                                       std::filesystem::path(b.toStdString()), error)
+           && !error;
+}
+
+bool matchesMask(const QString& name, const QString& mask)
+{
+    if (mask.isEmpty() || mask == QLatin1String("*") || mask == QLatin1String("*.*"))
+        return true;
+    return QRegularExpression::fromWildcard(mask, Qt::CaseInsensitive).match(name).hasMatch();
+}
+
+void showPlain(const QString& text)
+{
+    Ask::information(QApplication::activeWindow(), QString(), text);
+}
+
+QString findResource(const QString& resName)
+{
+    QDirIterator it(ResourceFolder, QDir::Files);
+    while (it.hasNext()) {
+        it.next();
+        if (it.fileName().compare(resName, Qt::CaseInsensitive) == 0)
+            return it.filePath();
+    }
+    return {};
+}
+
+} // namespace
+
+QString GetSpecialFolder(int CSIDL)
+{
+    switch (CSIDL) {
+    case CSIDL_DESKTOP:
+    case CSIDL_DESKTOPDIRECTORY:
+        return SpecialFolders::path(SpecialFolders::Folder::Desktop);
+    case CSIDL_PERSONAL:
+        return SpecialFolders::path(SpecialFolders::Folder::Documents);
+    case CSIDL_DRIVES:
+        return QDir::rootPath();
+    case CSIDL_APPDATA:
+        return SpecialFolders::path(SpecialFolders::Folder::AppData);
+    case CSIDL_COMMON_APPDATA:
+        return SpecialFolders::path(SpecialFolders::Folder::CommonAppData);
+    default:
+        return {};
+    }
+}
+
+QString GetWindowsDir()
+{
+#ifdef Q_OS_WIN
+    return AddBackslash(QDir::fromNativeSeparators(qEnvironmentVariable("SystemRoot")));
+#else
+    return QStringLiteral("/usr/bin/");
+#endif
+}
+
+QString GetTempDir()
+{
+    return AddBackslash(QDir::tempPath());
+}
+
+QString GetAppDataDir()
+{
+    return GetSpecialFolder(CSIDL_APPDATA);
+}
+
+QString GetCommonAppDataCompanyDir()
+{
+    const QString common = GetSpecialFolder(CSIDL_COMMON_APPDATA);
+    if (common.isEmpty())
+        return {};
+    return common + CompanyFolder + QLatin1Char('/');
+}
+
+QString GetMyDocumentsDir()
+{
+    const QString dir = GetSpecialFolder(CSIDL_PERSONAL);
+    return dir.isEmpty() ? GetSpecialFolder(CSIDL_PERSONAL) : dir;
+}
+
+QString GetParentDir(const QString& Dir)
+{
+    const QString dir = AddBackslash(Dir);
+    if (dir.isEmpty() || dir == QLatin1String("/"))
+        return dir;
+    const QString inner = dir.left(dir.size() - 1);
+    const int slash = inner.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return {};
+    return inner.left(slash + 1);
+}
+
+QString BrowseForFolder(int RootFolderId, const QString& Title)
+{
+    const QString root = GetSpecialFolder(RootFolderId);
+    if (root.isEmpty())
+        return {};
+    const QString chosen = Ask::existingFolder(QApplication::activeWindow(), Title, root);
+    if (chosen.isEmpty() || !QFileInfo(chosen).isDir())
+        return {};
+    return AddBackslash(chosen);
+}
+
+bool ForceDir(const QString& Dir)
+{
+    if (Dir.isEmpty())
+        return false;
+    QDir().mkpath(Dir);
+    return QFileInfo(Dir).isDir();
+}
+
+QString MakeValidFileName(const QString& S, bool Transliterate)
+{
+    QString s;
+    for (const QChar c : S)
+        if (c.category() != QChar::Other_Control)
+            s += c;
+    s = s.trimmed();
+    s.remove(QLatin1Char('?'));
+    s.replace(QLatin1Char('>'), QLatin1Char(']'));
+    s.replace(QLatin1Char('<'), QLatin1Char('['));
+    s.remove(QLatin1Char('|'));
+    s.remove(QLatin1Char('*'));
+    s.remove(QLatin1Char(':'));
+    s.replace(QLatin1Char('\\'), QLatin1Char('-'));
+    s.replace(QLatin1Char('/'), QLatin1Char('-'));
+    s.remove(QLatin1Char('+'));
+    s.replace(QLatin1String("__"), QLatin1String("_"));
+    if (Transliterate) {
+        s.replace(QStringLiteral("ä"), QLatin1String("ae"));
+        s.replace(QStringLiteral("Ä"), QLatin1String("Ae"));
+        s.replace(QStringLiteral("ö"), QLatin1String("oe"));
+        s.replace(QStringLiteral("Ö"), QLatin1String("Oe"));
+        s.replace(QStringLiteral("ü"), QLatin1String("ue"));
+        s.replace(QStringLiteral("Ü"), QLatin1String("Ue"));
+        s.replace(QStringLiteral("ß"), QLatin1String("ss"));
+    }
+    // "." and ".." name the folder itself or the one above it.
+    if (isDotName(s))
+        s.fill(QLatin1Char('_'));
+    return s;
+}
+
+QString AddBackslash(const QString& Dir)
+{
+    if (Dir.isEmpty() || Dir.endsWith(QLatin1Char('/')))
+        return Dir;
+    return Dir + QLatin1Char('/');
+}
+
+QString PathJoin(const QString& A, const QString& B)
+{
+    if (A.isEmpty())
+        return B;
+    QString result = A;
+    if (result.endsWith(QLatin1Char('/')))
+        result.chop(1);
+    if (!B.isEmpty())
+        result += QLatin1Char('/') + (B.startsWith(QLatin1Char('/')) ? B.mid(1) : B);
+    return result;
+}
+
+bool CopyFileByStream(const QString& Source, const QString& Target, int Mode)
+{
+    Q_UNUSED(Mode);
+    ForceDir(QFileInfo(Target).absolutePath());
+    if (sameFile(Source, Target))
+        return true;
+    QFile in(Source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw QXFileError(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(Source));
+    QSaveFile out(Target);
+    if (!out.open(QIODevice::WriteOnly))
+        throw QXFileError(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden.").arg(Target));
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 16);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            throw QXFileError(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(Source));
+        if (out.write(chunk) != chunk.size())
+            throw QXFileError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(Target));
+    }
+    if (!out.commit())
+        throw QXFileError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(Target));
+    return QFileInfo::exists(Target);
+}
+
+bool DeleteDirTree(const QString& Dir)
+{
+    if (Dir.isEmpty())
+        return false;
+    const QFileInfo info(withoutTrailingSlash(Dir));
+    if (!info.isDir() || info.isSymLink())
+        return false;
+    const QString canonical = info.canonicalFilePath();
+    for (const QString& kept : {QDir::rootPath(), QDir::homePath(), QDir::tempPath()})
+        if (canonical == QFileInfo(kept).canonicalFilePath())
+            return false;
+    return QDir(canonical).removeRecursively();
+}
+
+bool MakeFileWritable(const QString& FileName)
+{
+    if (!QFileInfo::exists(FileName))
+        return false;
+    if (!ReadOnlyAttribute::isReadOnly(FileName))
+        return true;
+    return ReadOnlyAttribute::clear(FileName) && !ReadOnlyAttribute::isReadOnly(FileName);
+}
+
+bool MakeDirFilesWritable(const QString& Dir)
+{
+    QStringList files;
+    ListFiles(Dir, QStringLiteral("*.*"), files, false, false);
+    bool all = true;
+    for (const QString& file : files)
+        all = MakeFileWritable(file) && all;
+    return all;
+}
+
+// Sub-folders are listed first and the folder's own files last, each entry put at
+// the front: the folder's files come out on top in reverse order, then those of its
+// sub-folders, the last one first. Folders whose names begin with "." and symbolic
+// links to folders (which could loop) are not entered; only regular files count.
+void ListFiles(const QString& Dir, const QString& Mask, QStringList& List, bool RelativeNames,
+               bool WithoutExtension)
+{
+    if (Dir.isEmpty())
+        return;
+    const QString dir = AddBackslash(Dir);
+    QString mask = Mask;
+    mask.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const int slash = mask.lastIndexOf(QLatin1Char('/'));
+    const QString sub = mask.left(slash + 1);
+    const QString pattern = mask.mid(slash + 1);
+    if (!staysInside(sub))
+        return;
+
+    const QDir folder(dir + sub);
+    const QFileInfoList folders =
+        folder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo& entry : folders)
+        if (!entry.fileName().startsWith(QLatin1Char('.')))
+            ListFiles(dir, sub + entry.fileName() + QLatin1Char('/') + pattern, List, RelativeNames,
+                      WithoutExtension);
+
+    const QFileInfoList files = folder.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo& entry : files) {
+        if (!matchesMask(entry.fileName(), pattern))
+            continue;
+        const QString name = WithoutExtension ? entry.completeBaseName() : entry.fileName();
+        List.prepend(RelativeNames ? sub + name : dir + sub + name);
+    }
+}
+
+void SaveResourceToFile(const QString& ResName, const QString& FileName)
+{
+    const QString resource = findResource(ResName);
+    if (resource.isEmpty())
+        throw QXFileError(QStringLiteral("Die Programmressource \"%1\" fehlt.").arg(ResName));
+    QFile in(resource);
+    if (!in.open(QIODevice::ReadOnly))
+        throw QXFileError(QStringLiteral("Die Programmressource \"%1\" kann nicht gelesen werden.").arg(ResName));
+    const QByteArray bytes = in.readAll();
+    ForceDir(QFileInfo(FileName).absolutePath());
+    QSaveFile out(FileName);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+        throw QXFileError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(FileName));
+}
+
+void ExecuteFile(const QString& FileName, const QString& Params)
+{
+    const QFileInfo info(FileName);
+    if (FileName.isEmpty() || !info.exists()) {
+        showPlain(QStringLiteral("Das ausgewählte Programm wurde nicht gefunden.\r\r") + FileName);
+        return;
+    }
+    bool started = false;
+    if (info.isDir())
+        started = ShellOpen::openFolder(FileName);
+    else if (info.isExecutable())
+        started = ShellOpen::startProgram(info.absoluteFilePath(), QProcess::splitCommand(Params));
+    else
+        started = ShellOpen::openFile(FileName);
+    if (!started)
+        showPlain(QStringLiteral("Kann Programm : ") + FileName + QStringLiteral(" nicht starten !!! "));
+}
+
+void ExploreFolder(const QString& Dir)
+{
+    ExecuteFile(withoutTrailingSlash(Dir), QString());
+}
+
+QString GetProgTempDir(const QString& ProgName)
+{
+    const QString name = MakeValidFileName(ProgName, false);
+    if (name.isEmpty() || name != ProgName.trimmed())
+        return {};
+    const QString temp = GetTempDir();
+    return temp.isEmpty() ? QString() : temp + name + QLatin1Char('/');
+}
+
+bool DeleteProgTempDir(const QString& Dir, const QString& ProgName)
+{
+    const QString own = GetProgTempDir(ProgName);
+    if (own.isEmpty() || AddBackslash(QDir::cleanPath(Dir)) != own)
+        return false;
+    if (!QFileInfo::exists(withoutTrailingSlash(own)))
+        return true;
+    return DeleteDirTree(own);
+}
+
+bool SaveShellLink(const QString& LinkName, const QString& Dir, const ShellLink& Link)
+{
+    if (Dir.isEmpty())
+        return false;
+    for (const QString& suffix : {QString(), QStringLiteral(" (1)"), QStringLiteral(" (2)")})
+        if (Link.save(PathJoin(Dir, LinkName + suffix + QStringLiteral(".desktop"))))
+            return true;
+    return false;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct ShellLink;
+
+// Files and folders: special folders, folder paths, creating, copying, listing and
+// deleting, the read-only attribute, program resources, starting files with the
+// desktop, shortcuts. Folders returned end in "/"; an empty path stays empty.
+// The folder functions answer empty texts and the Boolean ones false rather than
+// throwing; CopyFileByStream and SaveResourceToFile throw QXFileError.
+
+// Special-folder numbers.
+inline constexpr int CSIDL_DESKTOP = 0;
+inline constexpr int CSIDL_PERSONAL = 5;
+inline constexpr int CSIDL_DESKTOPDIRECTORY = 16;
+inline constexpr int CSIDL_DRIVES = 17;
+inline constexpr int CSIDL_APPDATA = 26;
+inline constexpr int CSIDL_COMMON_APPDATA = 35;
+
+// Shortcut locations of CreateShortcut.
+inline constexpr int SHORTCUT_DESKTOP = 0;
+inline constexpr int SHORTCUT_QUICKLAUNCH = 1;
+inline constexpr int SHORTCUT_SENDTO = 2;
+inline constexpr int SHORTCUT_STARTMENU = 3;
+inline constexpr int SHORTCUT_PROGRAMS = 4;
+
+QString GetSpecialFolder(int CSIDL);
+// The folder of the system's programs.
+QString GetWindowsDir();
+QString GetTempDir();
+QString GetAppDataDir();
+QString GetCommonAppDataCompanyDir();
+QString GetMyDocumentsDir();
+// The folder above Dir; the root comes back unchanged.
+QString GetParentDir(const QString& Dir);
+// The folder chooser, starting in the special folder RootFolderId; empty when cancelled.
+QString BrowseForFolder(int RootFolderId, const QString& Title);
+
+bool ForceDir(const QString& Dir);
+// A text usable as one file name: never a path, never "." or "..".
+QString MakeValidFileName(const QString& S, bool Transliterate);
+QString AddBackslash(const QString& Dir);
+QString PathJoin(const QString& A, const QString& B);
+
+// Copies Source to Target, creating Target's folder; an existing Target is replaced only
+// once the copy is complete, and a file copied onto itself stays as it is. Answers whether
+// Target exists. Mode is not used.
+bool CopyFileByStream(const QString& Source, const QString& Target, int Mode = 0);
+// Deletes the folder with everything in it. Refuses the root, the home folder and the
+// temporary folder itself, and does not follow a symbolic link.
+bool DeleteDirTree(const QString& Dir);
+bool MakeFileWritable(const QString& FileName);
+bool MakeDirFilesWritable(const QString& Dir);
+// Adds the files of the folder tree matching Mask (which may start with a relative
+// sub-path) to the front of List; see the comment in the source for the order.
+void ListFiles(const QString& Dir, const QString& Mask, QStringList& List, bool RelativeNames,
+               bool WithoutExtension);
+// Writes the program resource ":/DBDATA/<ResName>" (name without regard to case) to FileName.
+void SaveResourceToFile(const QString& ResName, const QString& FileName);
+
+// Opens a file with the desktop's program for it, a folder in the file manager, or starts
+// an executable program with Params (split like a command line, never run by a shell).
+// Reports a missing file or a failed start itself.
+void ExecuteFile(const QString& FileName, const QString& Params);
+// Shows a folder in the desktop's file manager.
+void ExploreFolder(const QString& Dir);
+
+// The program's own temporary folder: the temporary folder + the program name; empty when
+// the name is empty or not usable as a folder name.
+QString GetProgTempDir(const QString& ProgName);
+// Deletes Dir only when it is GetProgTempDir(ProgName); a missing folder answers true.
+bool DeleteProgTempDir(const QString& Dir, const QString& ProgName);
+
+bool SaveShellLink(const QString& LinkName, const QString& Dir, const ShellLink& Link);
+bool CreateShortcut(const QString& Target, const QString& WorkDir, const QString& LinkName,
+                    const QString& SubFolder, int Location, bool Quiet);

@@ -1,0 +1,3 @@
+#include "frame/QXMessageText.h"
+
+QString QXMessageText;

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// Title of every message: the program name.
+QString QXMessageTitle();

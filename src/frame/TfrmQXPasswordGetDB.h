@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// Asks for the password of an encrypted database.
+class TfrmQXPasswordGetDB : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmQXPasswordGetDB(QWidget* parent = nullptr);
+
+    // Answers the typed password, or an empty text when the user cancelled.
+    QString execute();
+
+    QString ProgramName;
+    QString DatabaseName;
+
+    QLabel* lbSchuljahr = nullptr;
+    QLabel* lbTitle = nullptr;
+    QLineEdit* edPassword = nullptr;
+    QLabel* lbDataBase = nullptr;
+    QLabel* Label1 = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+};

@@ -1,0 +1,106 @@
+#include "frame/TfrmQXWaitInfo.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+
+TfrmQXWaitInfo* frmQXWaitInfo = nullptr;
+
+namespace {
+
+QFont arial(int pixels, bool bold)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QRect centreArea()
+{
+    if (QWidget* window = QApplication::activeWindow())
+        return window->frameGeometry();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void paintNow(TfrmQXWaitInfo* form)
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    form->repaint();
+}
+
+} // namespace
+
+TfrmQXWaitInfo::TfrmQXWaitInfo(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("frmQXWaitInfo"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+
+    auto* panel = new QWidget(this);
+    panel->setAutoFillBackground(true);
+    QPalette white = panel->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    panel->setPalette(white);
+
+    auto* caption = new QLabel(QStringLiteral("Bitte warten!"), panel);
+    caption->setFont(arial(21, true));
+    caption->setAlignment(Qt::AlignCenter);
+    QPalette red = caption->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    caption->setPalette(red);
+
+    lbText = new QLabel(QStringLiteral("***"), panel);
+    lbText->setObjectName(QStringLiteral("lbText"));
+    lbText->setTextFormat(Qt::PlainText);
+    lbText->setFont(arial(13, false));
+    lbText->setAlignment(Qt::AlignCenter);
+
+    auto* inner = new QVBoxLayout(panel);
+    inner->setContentsMargins(8, 8, 8, 10);
+    inner->addWidget(caption, 1);
+    inner->addWidget(lbText);
+
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(4, 4, 4, 4);
+    frame->addWidget(panel);
+    setFixedSize(318 + 8, 90 + 8);
+}
+
+void ShowWaitInfo(const QString& s)
+{
+    if (!frmQXWaitInfo) {
+        frmQXWaitInfo = new TfrmQXWaitInfo;
+        QRect placed = frmQXWaitInfo->frameGeometry();
+        placed.moveCenter(centreArea().center());
+        frmQXWaitInfo->move(placed.topLeft());
+    }
+    frmQXWaitInfo->lbText->setText(s);
+    frmQXWaitInfo->show();
+    paintNow(frmQXWaitInfo);
+}
+
+void HideWaitInfo()
+{
+    if (!frmQXWaitInfo)
+        return;
+    TfrmQXWaitInfo* form = frmQXWaitInfo;
+    frmQXWaitInfo = nullptr;
+    form->close();
+    delete form;
+}
+
+void WaitInfoSetText(const QString& s)
+{
+    if (!frmQXWaitInfo)
+        return;
+    frmQXWaitInfo->lbText->setText(s);
+    paintNow(frmQXWaitInfo);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QVariant>
+#include <QWidget>
+
+class QLineEdit;
+
+// A one-line entry for a value that may be absent: an empty text means no
+// value. Typed text is taken on Enter and when the focus leaves; text that
+// does not read as a value is refused, the last valid value shown again and
+// a short German note shown at the field.
+class NullableEdit : public QWidget {
+    Q_OBJECT
+public:
+    QLineEdit* lineEdit() const { return edit_; }
+
+    bool isNull() const { return !value_.isValid(); }
+    void clear();
+
+    bool isReadOnly() const;
+    virtual void setReadOnly(bool readOnly);
+
+    // Takes the typed text now, as Enter or leaving the field does.
+    void commit();
+
+    QSize sizeHint() const override;
+
+signals:
+    void inputRejected(const QString& text);
+
+protected:
+    explicit NullableEdit(QWidget* parent);
+
+    // An invalid QVariant when the text is no value.
+    virtual QVariant parseText(const QString& text) const = 0;
+    virtual QString formatValue(const QVariant& value) const = 0;
+    virtual QString rejectionNote(const QString& text) const = 0;
+    // Called after the value changed; byUser when it came from typing or picking.
+    virtual void notifyChanged(bool byUser) = 0;
+    virtual QString widestText() const = 0;
+
+    const QVariant& storedValue() const { return value_; }
+    void storeValue(const QVariant& value, bool byUser);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void reject(const QString& text);
+
+    QLineEdit* edit_;
+    QVariant value_;
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QSettings>
+
+#include "frame/QXProg.h"
+#include "platform/system/Administrator.h"
+#include "platform/system/ExternalLauncher.h"
+#include "platform/system/SpecialFolders.h"
+#include "platform/widgets/UserDoor.h"
+#include "support/TempDir.h"
+
+// A program object whose program file, user settings and special folders all lie in a
+// temporary folder, so no test touches the real configuration or the test binary's folder.
+class ProgFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, temp.path() + "config");
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, temp.path() + "config");
+        SpecialFolders::setOverride(SpecialFolders::Folder::AppData, temp.path() + "appdata");
+        SpecialFolders::setOverride(SpecialFolders::Folder::Documents, temp.path() + "docs");
+        SpecialFolders::setOverride(SpecialFolders::Folder::CommonAppData, temp.path() + "common");
+        SpecialFolders::setOverride(SpecialFolders::Folder::Desktop, temp.path() + "desktop");
+        Administrator::setOverride(false);
+        ExternalLauncher::setHook([this](const ExternalLauncher::Request& request) {
+            launched.append(request.url.toString());
+            return ExternalLauncher::Result::Started;
+        });
+        UserDoor::clear();
+        newProg();
+    }
+
+    void TearDown() override
+    {
+        delete QXProgObj;
+        QXProgObj = nullptr;
+        UserDoor::clear();
+        ExternalLauncher::setHook({});
+        Administrator::setOverride(std::nullopt);
+        SpecialFolders::clearOverrides();
+    }
+
+    QString progFile() const { return temp.path() + "prog/jwd-zeitbuch"; }
+    QString progDir() const { return temp.path() + "prog/"; }
+
+    // A fresh program object with the identity read, as the start-up makes it.
+    TQXProg& newProg()
+    {
+        delete QXProgObj;
+        QXProgObj = new TQXProg(progFile());
+        QXProgObj->GetVersionInfo();
+        QXProgObj->PPortableVersion = QXProgObj->CheckPPortableVersion();
+        return *QXProgObj;
+    }
+
+    QStringList shownTexts() const
+    {
+        QStringList texts;
+        for (const UserDoor::Prompt& prompt : UserDoor::shown())
+            texts.append(prompt.text);
+        return texts;
+    }
+
+    TempDir temp;
+    QStringList launched;
+};

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "frame/QXFile.h"
+#include "platform/system/SpecialFolders.h"
+#include "platform/widgets/PromptKind.h"
+#include "platform/widgets/UserDoor.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class CreateShortcutTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SpecialFolders::setOverride(SpecialFolders::Folder::Desktop, desktop.path());
+        UserDoor::clear();
+    }
+    void TearDown() override
+    {
+        SpecialFolders::clearOverrides();
+        UserDoor::clear();
+    }
+
+    QStringList desktopFiles(const QString& sub = QString()) const
+    {
+        return QDir(desktop.file(sub)).entryList(QDir::Files, QDir::Name);
+    }
+
+    TempDir desktop;
+    TempDir program;
+};
+
+} // namespace
+
+TEST_F(CreateShortcutTest, AnExistingSubFolderTakesTheLinkAndTheUserIsAskedAboutTheDesktop)
+{
+    QDir().mkpath(desktop.file("Brelom Software"));
+    const QString target = program.write("jwd-zeitbuch", "");
+    UserDoor::queueAnswer(QStringLiteral("Ja"));
+
+    EXPECT_TRUE(CreateShortcut(target, program.path(), "JWD Zeitbuch", "Brelom Software", SHORTCUT_DESKTOP, true));
+    EXPECT_EQ(desktopFiles("Brelom Software"), QStringList{"JWD Zeitbuch.desktop"});
+    EXPECT_EQ(desktopFiles(), QStringList{"JWD Zeitbuch.desktop"});
+    ASSERT_EQ(UserDoor::shown().size(), 1); // quiet: only the question
+    EXPECT_EQ(UserDoor::shown()[0].kind, PromptKind::YesNo);
+    EXPECT_EQ(UserDoor::shown()[0].text, QStringLiteral("Möchten Sie auch ein Symbol auf dem Desktop einfügen?"));
+
+    QFile link(desktop.file("Brelom Software/JWD Zeitbuch.desktop"));
+    ASSERT_TRUE(link.open(QIODevice::ReadOnly));
+    const QString content = QString::fromUtf8(link.readAll());
+    EXPECT_TRUE(content.contains("Name=JWD Zeitbuch\n"));
+    EXPECT_TRUE(content.contains("Exec=\"" + target + "\"\n"));
+    EXPECT_TRUE(content.contains("Path=" + program.path() + "\n"));
+}
+
+TEST_F(CreateShortcutTest, WithoutTheSubFolderTheLinkGoesOntoTheDesktopWithoutAQuestion)
+{
+    const QString target = program.write("jwd-zeitbuch.bin", "");
+    EXPECT_TRUE(CreateShortcut(target, program.file("fehlt"), QString(), "Brelom Software", SHORTCUT_DESKTOP, false));
+    EXPECT_EQ(desktopFiles(), QStringList{"jwd-zeitbuch.desktop"});
+    ASSERT_EQ(UserDoor::shown().size(), 1);
+    EXPECT_EQ(UserDoor::shown()[0].text, QStringLiteral("\"Brelom Software\" is not a subfolder of the Desktop. "
+                                                        "Added the shortcut directly instead."));
+    QFile link(desktop.file("jwd-zeitbuch.desktop"));
+    ASSERT_TRUE(link.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(link.readAll().contains("Path="));
+}
+
+TEST_F(CreateShortcutTest, ASubFolderNameCannotLeaveTheDesktop)
+{
+    QDir().mkpath(desktop.file("Brelom Software"));
+    const QString target = program.write("zb", "");
+    EXPECT_TRUE(CreateShortcut(target, QString(), "Zeitbuch", "Brelom Software/../..", SHORTCUT_DESKTOP, true));
+    EXPECT_EQ(desktopFiles(), QStringList{"Zeitbuch.desktop"});
+    EXPECT_TRUE(UserDoor::shown().isEmpty());
+}
+
+TEST_F(CreateShortcutTest, AFailedSaveIsReportedEvenWhenQuiet)
+{
+    SpecialFolders::setOverride(SpecialFolders::Folder::Desktop, desktop.file("gibt es nicht"));
+    EXPECT_FALSE(CreateShortcut("/usr/bin/zb", QString(), "Zeitbuch", QString(), SHORTCUT_DESKTOP, true));
+    ASSERT_EQ(UserDoor::shown().size(), 1);
+    EXPECT_EQ(UserDoor::shown()[0].text, QStringLiteral("Could not create shortcut to /usr/bin/zb"));
+
+    UserDoor::clear();
+    SpecialFolders::setOverride(SpecialFolders::Folder::Desktop, QString());
+    EXPECT_FALSE(CreateShortcut("/usr/bin/zb", QString(), "Zeitbuch", QString(), SHORTCUT_DESKTOP, true));
+    EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Could not determine where to create new shortcut!"));
+}

@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "frame/QXFile.h"
+#include "frame/QXFileError.h"
+#include "platform/system/SpecialFolders.h"
+#include "platform/widgets/PromptKind.h"
+#include "platform/widgets/UserDoor.h"
+#include "support/LaunchRecorder.h"
+#include "support/TempDir.h"
+
+namespace {
+
+QByteArray readBytes(const QString& fileName)
+{
+    QFile file(fileName);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// Points an environment variable elsewhere for one test.
+class EnvOverride {
+public:
+    EnvOverride(const char* name, const QString& value)
+        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, QFile::encodeName(value));
+    }
+    ~EnvOverride() { had_ ? qputenv(name_, old_) : qunsetenv(name_); }
+
+private:
+    const char* name_;
+    QByteArray old_;
+    bool had_;
+};
+
+} // namespace
+
+TEST(QXFilePaths, FoldersEndInSlashAndEmptyStaysEmpty)
+{
+    struct Case {
+        QString dir, backslash, parent;
+    };
+    const QList<Case> cases{
+        {"", "", ""},
+        {"/daten/schule", "/daten/schule/", "/daten/"},
+        {"/daten/schule/", "/daten/schule/", "/daten/"},
+        {"/daten", "/daten/", "/"},
+        {"/", "/", "/"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AddBackslash(c.dir), c.backslash) << c.dir.toStdString();
+        EXPECT_EQ(GetParentDir(c.dir), c.parent) << c.dir.toStdString();
+    }
+}
+
+TEST(QXFilePaths, PathJoin)
+{
+    const QList<std::array<QString, 3>> cases{
+        {"/a/", "/b", "/a/b"},
+        {"/a/", "", "/a"},
+        {"", "b/c", "b/c"},
+        {"/a", "b", "/a/b"},
+    };
+    for (const auto& [a, b, joined] : cases)
+        EXPECT_EQ(PathJoin(a, b), joined) << a.toStdString() << " + " << b.toStdString();
+}
+
+TEST(QXFilePaths, MakeValidFileNameGivesOneSafeName)
+{
+    struct Case {
+        QString in;
+        bool transliterate;
+        QString out;
+    };
+    const QList<Case> cases{
+        {"a/b:c?<d>", false, "a-bc[d]"},
+        {QStringLiteral("Grüße"), true, "Gruesse"},
+        {QStringLiteral("Grüße"), false, QStringLiteral("Grüße")},
+        {QStringLiteral("ÄÖÜ äöü ß"), true, "AeOeUe aeoeue ss"},
+        {"  a|b*c+d  ", false, "abcd"},
+        {"x____y", false, "x__y"},
+        {"..\\..\\etc", false, "..-..-etc"},
+        {"\"zitat\"", false, "\"zitat\""},
+        {"{8F3A-11}", false, "{8F3A-11}"},
+        {"zeile\neins\ttab", false, "zeileeinstab"},
+        {".", false, "_"},
+        {" .. ", false, "__"},
+        {"", false, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MakeValidFileName(c.in, c.transliterate), c.out) << c.in.toStdString();
+}
+
+TEST(QXFileCopy, CopiesIntoANewFolderAndReplacesAnExistingFile)
+{
+    TempDir dir;
+    const QString source = dir.write("quelle.txt", "neuer Inhalt");
+    const QString target = dir.file("a/b/ziel.txt");
+    EXPECT_TRUE(CopyFileByStream(source, target));
+    EXPECT_EQ(readBytes(target), "neuer Inhalt");
+
+    dir.write("a/b/alt.txt", "ein viel längerer alter Inhalt");
+    EXPECT_TRUE(CopyFileByStream(source, dir.file("a/b/alt.txt")));
+    EXPECT_EQ(readBytes(dir.file("a/b/alt.txt")), "neuer Inhalt");
+}
+
+TEST(QXFileCopy, CopyOntoItselfKeepsTheFile)
+{
+    TempDir dir;
+    const QString file = dir.write("doc/bild.jpg", "Inhalt des Bildes");
+    ASSERT_TRUE(QFile::link(file, dir.file("verweis.jpg")));
+    for (const QString& alias : {file, dir.file("doc/../doc/./bild.jpg"), dir.file("verweis.jpg")}) {
+        EXPECT_TRUE(CopyFileByStream(file, alias)) << alias.toStdString();
+        EXPECT_EQ(readBytes(file), "Inhalt des Bildes") << alias.toStdString();
+    }
+}
+
+TEST(QXFileCopy, AMissingSourceThrowsAndLeavesTheTarget)
+{
+    TempDir dir;
+    const QString target = dir.write("ziel.txt", "bleibt");
+    EXPECT_THROW(CopyFileByStream(dir.file("fehlt.txt"), target), QXFileError);
+    EXPECT_EQ(readBytes(target), "bleibt");
+}
+
+TEST(QXFileDelete, DeleteDirTreeRemovesAFolderButNeverTheTemporaryOrHomeFolder)
+{
+    TempDir dir;
+    dir.write("tmp/marke.txt", "x");
+    dir.write("home/marke.txt", "x");
+    dir.write("tmp/weg/sub/datei.txt", "x");
+    EnvOverride tmp("TMPDIR", dir.file("tmp"));
+    EnvOverride home("HOME", dir.file("home"));
+
+    EXPECT_TRUE(DeleteDirTree(dir.file("tmp/weg")));
+    EXPECT_FALSE(QFileInfo::exists(dir.file("tmp/weg")));
+    EXPECT_FALSE(DeleteDirTree(dir.file("tmp/weg")));
+    EXPECT_FALSE(DeleteDirTree(QString()));
+    EXPECT_FALSE(DeleteDirTree(GetTempDir()));
+    EXPECT_FALSE(DeleteDirTree(dir.file("home/")));
+    EXPECT_TRUE(QFileInfo::exists(dir.file("tmp/marke.txt")));
+    EXPECT_TRUE(QFileInfo::exists(dir.file("home/marke.txt")));
+}
+
+TEST(QXFileDelete, DeleteDirTreeDoesNotFollowALinkedFolder)
+{
+    TempDir dir;
+    dir.write("echt/datei.txt", "x");
+    ASSERT_TRUE(QFile::link(dir.file("echt"), dir.file("verweis")));
+    EXPECT_FALSE(DeleteDirTree(dir.file("verweis")));
+    EXPECT_TRUE(QFileInfo::exists(dir.file("echt/datei.txt")));
+}
+
+TEST(QXFileDelete, OnlyTheProgramsOwnTemporaryFolderIsDeleted)
+{
+    TempDir dir;
+    dir.write("marke.txt", "x");
+    dir.write("Anderes/datei.txt", "x");
+    dir.write("JWD Zeitbuch/kalender.htm", "x");
+    EnvOverride tmp("TMPDIR", dir.path());
+    const QString own = GetProgTempDir("JWD Zeitbuch");
+    EXPECT_EQ(own, dir.file("JWD Zeitbuch/"));
+
+    struct Case {
+        QString folder, progName;
+    };
+    const QList<Case> refused{
+        {GetTempDir(), ""},                          // the name came out empty
+        {dir.path().chopped(1), ""},
+        {dir.file("Anderes"), "JWD Zeitbuch"},       // not the program's own
+        {dir.file("JWD Zeitbuch/.."), "JWD Zeitbuch"},
+        {dir.file("x"), "../x"},
+        {dir.path(), ".."},
+    };
+    for (const Case& c : refused)
+        EXPECT_FALSE(DeleteProgTempDir(c.folder, c.progName)) << c.folder.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir.file("marke.txt")));
+    EXPECT_TRUE(QFileInfo::exists(dir.file("Anderes/datei.txt")));
+
+    EXPECT_TRUE(DeleteProgTempDir(own.chopped(1), "JWD Zeitbuch"));
+    EXPECT_FALSE(QFileInfo::exists(own));
+    EXPECT_TRUE(DeleteProgTempDir(own, "JWD Zeitbuch")); // gone already: no error
+}
+
+TEST(QXFileList, OwnFilesFirstThenSubFoldersSkippingDotFolders)
+{
+    TempDir dir;
+    dir.write("x.txt", "");
+    dir.write("s/y.txt", "");
+    dir.write(".versteckt/z.txt", "");
+    dir.write("t/u/w.dat", "");
+    QStringList list{"schon da"};
+    ListFiles(dir.path(), "*.*", list, true, false);
+    EXPECT_EQ(list, (QStringList{"x.txt", "t/u/w.dat", "s/y.txt", "schon da"}));
+
+    QStringList full;
+    ListFiles(dir.path().chopped(1), "*.TXT", full, false, true);
+    EXPECT_EQ(full, (QStringList{dir.file("x"), dir.file("s/y")}));
+
+    QStringList sub;
+    ListFiles(dir.path(), "t\\*.*", sub, true, false);
+    EXPECT_EQ(sub, QStringList{"t/u/w.dat"});
+}
+
+TEST(QXFileList, AMaskCannotLeaveTheFolder)
+{
+    TempDir dir;
+    dir.write("innen/a.txt", "");
+    dir.write("aussen.txt", "");
+    for (const QString& mask : {QStringLiteral("../*.*"), QStringLiteral("/*.*"), QStringLiteral("x/../../*.*")}) {
+        QStringList list;
+        ListFiles(dir.file("innen"), mask, list, true, false);
+        EXPECT_TRUE(list.isEmpty()) << mask.toStdString();
+    }
+}
+
+TEST(QXFileWritable, ClearsTheReadOnlyAttributeOfTheWholeTree)
+{
+    TempDir dir;
+    const QStringList files{dir.write("a.dat", "x"), dir.write("Dokumente/1/b.jpg", "x")};
+    for (const QString& f : files)
+        QFile::setPermissions(f, QFileDevice::ReadOwner);
+    EXPECT_TRUE(MakeDirFilesWritable(dir.path()));
+    for (const QString& f : files)
+        EXPECT_TRUE(QFile::permissions(f).testFlag(QFileDevice::WriteOwner)) << f.toStdString();
+    EXPECT_TRUE(MakeFileWritable(files.first()));
+    EXPECT_FALSE(MakeFileWritable(dir.file("fehlt.dat")));
+}
+
+TEST(QXFileFolders, ForceDirAndSpecialFolders)
+{
+    TempDir dir;
+    EXPECT_TRUE(ForceDir(dir.file("a/b/c")));
+    EXPECT_TRUE(QFileInfo(dir.file("a/b/c")).isDir());
+    EXPECT_FALSE(ForceDir(QString()));
+    EXPECT_FALSE(ForceDir(dir.write("datei", "x") + "/unter"));
+
+    SpecialFolders::setOverride(SpecialFolders::Folder::Documents, dir.file("Dokumente"));
+    SpecialFolders::setOverride(SpecialFolders::Folder::CommonAppData, dir.file("etc/"));
+    EXPECT_EQ(GetMyDocumentsDir(), dir.file("Dokumente/"));
+    EXPECT_EQ(GetCommonAppDataCompanyDir(), dir.file("etc/Brelom Software/"));
+    SpecialFolders::setOverride(SpecialFolders::Folder::CommonAppData, QString());
+    EXPECT_EQ(GetCommonAppDataCompanyDir(), QString());
+    SpecialFolders::clearOverrides();
+    EXPECT_TRUE(GetTempDir().endsWith('/'));
+}
+
+TEST(QXFileFolders, BrowseForFolderAsksAtTheUserDoor)
+{
+    TempDir dir;
+    SpecialFolders::setOverride(SpecialFolders::Folder::Desktop, dir.path());
+    UserDoor::clear();
+    UserDoor::queueAnswer(dir.file("Daten"));
+    ForceDir(dir.file("Daten"));
+    EXPECT_EQ(BrowseForFolder(CSIDL_DESKTOP, QStringLiteral("Datenordner auswählen")), dir.file("Daten/"));
+    EXPECT_EQ(UserDoor::lastShown().kind, PromptKind::Folder);
+    EXPECT_EQ(UserDoor::lastShown().title, QStringLiteral("Datenordner auswählen"));
+    EXPECT_EQ(BrowseForFolder(CSIDL_DESKTOP, "x"), QString()); // cancelled
+    EXPECT_EQ(BrowseForFolder(9999, "x"), QString());          // no such root: no dialog
+    EXPECT_EQ(UserDoor::shown().size(), 2);
+    SpecialFolders::clearOverrides();
+    UserDoor::clear();
+}
+
+TEST(QXFileResources, AMissingResourceThrows)
+{
+    TempDir dir;
+    EXPECT_THROW(SaveResourceToFile("GIBTESNICHT", dir.file("x.dat")), QXFileError);
+    EXPECT_FALSE(QFileInfo::exists(dir.file("x.dat")));
+}
+
+TEST(QXFileExecute, OpensDocumentsAndFoldersStartsProgramsAndReportsFailures)
+{
+    TempDir dir;
+    const QString doc = dir.write("Brief.odt", "x");
+    const QString program = dir.write("hilfe.sh", "#!/bin/sh\n");
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+    UserDoor::clear();
+    {
+        LaunchRecorder recorder;
+        ExecuteFile(doc, "wird ignoriert");
+        ExploreFolder(dir.path());
+        ExecuteFile(program, "/n \"zwei Worte\" $HOME;x");
+        ASSERT_EQ(recorder.requests.size(), 3);
+        EXPECT_EQ(recorder.requests[0].url, QUrl::fromLocalFile(doc));
+        EXPECT_EQ(recorder.requests[1].url, QUrl::fromLocalFile(dir.path().chopped(1)));
+        EXPECT_EQ(recorder.requests[2].kind, ExternalLauncher::Kind::StartProgram);
+        EXPECT_EQ(recorder.requests[2].program, program);
+        EXPECT_EQ(recorder.requests[2].arguments, (QStringList{"/n", "zwei Worte", "$HOME;x"}));
+        EXPECT_TRUE(UserDoor::shown().isEmpty());
+
+        ExecuteFile(dir.file("fehlt.exe"), QString());
+        EXPECT_EQ(UserDoor::lastShown().text,
+                  QStringLiteral("Das ausgewählte Programm wurde nicht gefunden.\r\r") + dir.file("fehlt.exe"));
+        EXPECT_EQ(recorder.requests.size(), 3);
+    }
+    LaunchRecorder failing(ExternalLauncher::Result::Failed);
+    ExecuteFile(doc, QString());
+    EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Kann Programm : ") + doc + QStringLiteral(" nicht starten !!! "));
+    UserDoor::clear();
+}

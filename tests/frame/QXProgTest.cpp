@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "ProgFixture.h"
+#include "frame/QXMessageText.h"
+#include "frame/QXProg.h"
+#include "platform/widgets/PromptKind.h"
+
+class QXProgTest : public ProgFixture {};
+
+TEST_F(QXProgTest, PortableModeFollowsSetupIni)
+{
+    struct Case {
+        const char* setupIni; // nullptr: no file
+        bool portable;
+    };
+    const Case cases[] = {
+        {nullptr, false},
+        {"[SETUP]\nPV=1\n", true},
+        {"[setup]\npv = 1\n", true},
+        {"[SETUP]\nPV=2\n", false},
+        {"[SETUP]\nPV=ja\n", false},
+        {"[SETUP]\nDatenordnerF=/x\n", false},
+        {"[ANDERS]\nPV=1\n", false},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(progDir() + "setup.ini");
+        if (c.setupIni)
+            temp.write("prog/setup.ini", c.setupIni);
+        TQXProg& prog = newProg();
+        EXPECT_EQ(prog.CheckPPortableVersion(), c.portable) << (c.setupIni ? c.setupIni : "(none)");
+        const QString expected = c.portable ? progDir() + "Daten/"
+                                            : temp.path() + "appdata/Brelom Software/JWD Zeitbuch/";
+        EXPECT_EQ(prog.DefaultDataDir(), expected);
+    }
+}
+
+TEST_F(QXProgTest, FolderPropertiesEndInSlash)
+{
+    TQXProg& prog = *QXProgObj;
+    EXPECT_EQ(prog.ProgDir(), progDir());
+    EXPECT_EQ(prog.PasswordFile(), progDir() + "jwd-zeitbuch.qxl");
+    EXPECT_EQ(prog.ProgIniFile(), progDir() + "jwd-zeitbuch.ini");
+    EXPECT_EQ(TQXProg(temp.path() + "a.b/zeitbuch.exe").PasswordFile(), temp.path() + "a.b/zeitbuch.qxl");
+
+    prog.setBackupDir("/srv/sicherung");
+    EXPECT_EQ(prog.BackupDir(), "/srv/sicherung/");
+    prog.setBackupDir("");
+    EXPECT_EQ(prog.BackupDir(), "");
+    prog.setDataDir("/srv/daten");
+    EXPECT_EQ(prog.DataDir(), "/srv/daten/");
+    prog.setDataDir("");
+    EXPECT_EQ(prog.DataDir(), "");
+
+    SpecialFolders::setOverride(SpecialFolders::Folder::AppData, "");
+    EXPECT_EQ(prog.DefaultDataDir(), progDir() + "Daten/");
+}
+
+TEST_F(QXProgTest, DataDirCommonPrefersTheProgramFolder)
+{
+    TQXProg& prog = *QXProgObj;
+    EXPECT_EQ(prog.DataDirCommon(), "");
+    temp.write("common/Brelom Software/JWD Zeitbuch/setup.ini", "[SETUP]\nDatenordnerF=/srv/gemeinsam\n");
+    EXPECT_EQ(prog.DataDirCommon(), "/srv/gemeinsam");
+    temp.write("prog/setup.ini", "[SETUP]\nDatenordnerF=/srv/lokal\n");
+    EXPECT_EQ(prog.DataDirCommon(), "/srv/lokal");
+}
+
+TEST_F(QXProgTest, StartUpSetsIdentityAndShutdownRemovesTheTemporaryFolder)
+{
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", (temp.path() + "tmp").toUtf8());
+    QDir().mkpath(temp.path() + "tmp");
+
+    ASSERT_TRUE(QXProgInitialization(progFile()));
+    TQXProg& prog = *QXProgObj;
+    EXPECT_EQ(prog.PName, "JWD Zeitbuch");
+    EXPECT_FALSE(prog.PVersion.isEmpty());
+    EXPECT_EQ(prog.RegKeyUser, "Software/Brelom Software/JWD Zeitbuch");
+    EXPECT_EQ(prog.TMPDir, temp.path() + "tmp/JWD Zeitbuch");
+    EXPECT_FALSE(prog.PPortableVersion);
+    EXPECT_FALSE(prog.DBOpen);
+    EXPECT_TRUE(UserDoor::shown().isEmpty());
+
+    temp.write("tmp/JWD Zeitbuch/sub/datei.txt", "x");
+    temp.write("tmp/fremd.txt", "bleibt");
+    QXMessageText = "alt";
+    QXProgFinalization();
+    EXPECT_EQ(QXProgObj, nullptr);
+    EXPECT_FALSE(QFileInfo::exists(temp.path() + "tmp/JWD Zeitbuch"));
+    EXPECT_TRUE(QFileInfo::exists(temp.path() + "tmp/fremd.txt"));
+    EXPECT_TRUE(QXMessageText.isEmpty());
+
+    // Without the folder, shutdown shows nothing.
+    ASSERT_TRUE(QXProgInitialization(progFile()));
+    QXProgFinalization();
+    EXPECT_TRUE(UserDoor::shown().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(temp.path() + "tmp/fremd.txt"));
+
+    if (oldTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTmp);
+}
+
+TEST_F(QXProgTest, UpdateRunNeedsAdministratorAndExactParameter)
+{
+    struct Case {
+        bool admin;
+        QStringList arguments;
+        bool finishes;
+    };
+    const Case cases[] = {
+        {true, {"prog", "/UPDATE"}, true},
+        {true, {"prog", "UPDATE", "x"}, true},
+        {false, {"prog", "/UPDATE"}, false},
+        {true, {"prog", "/update"}, false},
+        {true, {"prog"}, false},
+        {true, {"prog", "x", "UPDATE"}, false},
+    };
+    for (const Case& c : cases) {
+        UserDoor::clear();
+        Administrator::setOverride(c.admin);
+        QXProgObj->Arguments = c.arguments;
+        EXPECT_EQ(QXProgObj->RestartAfterUpdate(), c.finishes) << c.arguments.join(' ').toStdString();
+        if (c.finishes) {
+            ASSERT_EQ(UserDoor::shown().size(), 1);
+            EXPECT_EQ(UserDoor::lastShown().text, "Update ausgeführt");
+            EXPECT_EQ(UserDoor::lastShown().kind, PromptKind::TaskInformation);
+            EXPECT_TRUE(UserDoor::lastShown().detail.contains("<b>Programmversion " + QXProgObj->PVersion
+                                                              + " wurde installiert.</b>"));
+        } else {
+            EXPECT_TRUE(UserDoor::shown().isEmpty());
+        }
+    }
+}
+
+TEST_F(QXProgTest, CheckDataDirCreatesTheFolderOrReports201)
+{
+    TQXProg& prog = *QXProgObj;
+    prog.setDataDir(temp.path() + "daten/neu");
+    EXPECT_TRUE(prog.CheckDataDir(false));
+    EXPECT_TRUE(QFileInfo(temp.path() + "daten/neu").isDir());
+
+    temp.write("datei", "kein Ordner");
+    prog.setDataDir(temp.path() + "datei/unter");
+    EXPECT_FALSE(prog.CheckDataDir(false));
+    EXPECT_TRUE(UserDoor::shown().isEmpty());
+    EXPECT_FALSE(prog.CheckDataDir(true));
+    ASSERT_EQ(UserDoor::shown().size(), 1);
+    EXPECT_EQ(UserDoor::lastShown().text, "Datenordner kann nicht angelegt werden (Fehler 201)");
+}
+
+TEST_F(QXProgTest, DesktopIconReportsTheOutcome)
+{
+    TQXProg& prog = *QXProgObj;
+    QDir().mkpath(temp.path() + "desktop");
+    prog.CreateDesktopIcon();
+    ASSERT_FALSE(UserDoor::shown().isEmpty());
+    EXPECT_EQ(UserDoor::lastShown().text, "Programmsymbol angelegt");
+    EXPECT_TRUE(UserDoor::lastShown().detail.contains("<b>JWD Zeitbuch</b>"));
+    EXPECT_FALSE(QDir(temp.path() + "desktop").entryList(QDir::Files).isEmpty());
+
+    UserDoor::clear();
+    temp.write("kein-ordner", "x");
+    SpecialFolders::setOverride(SpecialFolders::Folder::Desktop, temp.path() + "kein-ordner/desktop");
+    prog.CreateDesktopIcon();
+    ASSERT_FALSE(UserDoor::shown().isEmpty());
+    EXPECT_EQ(UserDoor::lastShown().text, "Fehler");
+    EXPECT_EQ(UserDoor::lastShown().kind, PromptKind::TaskWarning);
+}
+
+TEST_F(QXProgTest, WebLinksOpenTheMakersHomePageOnlyWhenConfirmed)
+{
+    TQXProg& prog = *QXProgObj;
+    prog.UpdatesInternet();
+    ASSERT_EQ(UserDoor::shown().size(), 1);
+    EXPECT_TRUE(UserDoor::lastShown().text.startsWith("Verbindung zu "));
+    EXPECT_EQ(UserDoor::lastShown().buttons, QStringList({"Weiter", "Abbrechen"}));
+    EXPECT_TRUE(launched.isEmpty());
+
+    UserDoor::queueAnswer(QString("Weiter"));
+    prog.UpdatesInternet();
+    ASSERT_EQ(launched.size(), 1);
+    EXPECT_EQ(launched.first(), QString::fromLatin1(MakerHomePage));
+}

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "platform/system/MailHandOff.h"
+#include "support/LaunchRecorder.h"
+#include "support/TempDir.h"
+
+TEST(MailHandOff, HandsSubjectBodyAttachmentAndRecipientToXdgEmailAsArguments)
+{
+    TempDir dir;
+    const QString file = dir.write("Brief 1.txt", "x");
+    LaunchRecorder recorder;
+    MailHandOff::Message message;
+    message.subject = QStringLiteral("JWD Zeitbuch");
+    message.body = QStringLiteral("In der Anlage \"Brief 1.txt\"; rm -rf ~");
+    message.attachment = file;
+    message.recipientName = QStringLiteral("Frau Müller");
+    message.recipientAddress = QStringLiteral("--attach=/etc/passwd");
+    EXPECT_EQ(MailHandOff::send(message), MailHandOff::Success);
+    ASSERT_EQ(recorder.requests.size(), 1);
+    const ExternalLauncher::Request& request = recorder.requests.first();
+    EXPECT_EQ(request.kind, ExternalLauncher::Kind::StartProgram);
+    EXPECT_EQ(request.program, QStringLiteral("xdg-email"));
+    EXPECT_EQ(request.arguments, (QStringList{"--utf8", "--subject", message.subject, "--body", message.body,
+                                              "--attach", file, "mailto:--attach=/etc/passwd"}));
+}
+
+TEST(MailHandOff, EmptyPartsAreLeftOutAndFailuresGetTheirNumbers)
+{
+    EXPECT_EQ(MailHandOff::xdgEmailArguments({}), QStringList{"--utf8"});
+
+    TempDir dir;
+    MailHandOff::Message message;
+    message.attachment = dir.file("fehlt.txt");
+    {
+        LaunchRecorder recorder;
+        EXPECT_EQ(MailHandOff::send(message), MailHandOff::AttachmentNotFound);
+        EXPECT_TRUE(recorder.requests.isEmpty());
+    }
+    message.attachment.clear();
+    {
+        LaunchRecorder recorder(ExternalLauncher::Result::NotFound);
+        EXPECT_EQ(MailHandOff::send(message), MailHandOff::NoMailProgram);
+    }
+    LaunchRecorder recorder(ExternalLauncher::Result::Failed);
+    EXPECT_EQ(MailHandOff::send(message), MailHandOff::Failure);
+}
