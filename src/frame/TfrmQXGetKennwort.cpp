@@ -8,19 +8,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "platform/widgets/UserDoor.h"
-
-namespace {
-
-QFont arial(int pixels, bool bold = false)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-} // namespace
+#include "frame/DialogLook.h"
+#include "frame/PasswordDialogFrame.h"
 
 TfrmQXGetKennwort::TfrmQXGetKennwort(QWidget* parent)
     : QDialog(parent)
@@ -32,11 +21,8 @@ TfrmQXGetKennwort::TfrmQXGetKennwort(QWidget* parent)
 
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));
-    panel->setAutoFillBackground(true);
-    QPalette pal = panel->palette();
-    pal.setColor(QPalette::Window, QColor(0, 128, 192));
-    pal.setColor(QPalette::WindowText, Qt::white);
-    panel->setPalette(pal);
+    DialogLook::setFill(panel, QColor(0, 128, 192));
+    DialogLook::setTextColour(panel, Qt::white);
     panel->setFixedHeight(81);
 
     auto* key = new QLabel(panel);
@@ -47,7 +33,7 @@ TfrmQXGetKennwort::TfrmQXGetKennwort(QWidget* parent)
                                        "Berechtigung verfügbar. Bitte geben Sie das gültige Kennwort ein."),
                         panel);
     lbText->setObjectName(QStringLiteral("lbText"));
-    lbText->setFont(arial(12));
+    lbText->setFont(DialogLook::pixelFont(QStringLiteral("Arial"), 12));
     lbText->setWordWrap(true);
     auto* panelLayout = new QHBoxLayout(panel);
     panelLayout->addWidget(key, 0, Qt::AlignTop);
@@ -55,12 +41,9 @@ TfrmQXGetKennwort::TfrmQXGetKennwort(QWidget* parent)
 
     lbTitel = new QLabel(QStringLiteral("Administratorkennwort"), this);
     lbTitel->setObjectName(QStringLiteral("lbTitel"));
-    lbTitel->setFont(arial(12, true));
+    lbTitel->setFont(DialogLook::pixelFont(QStringLiteral("Arial"), 12, true));
 
-    ePW = new QLineEdit(this);
-    ePW->setObjectName(QStringLiteral("ePW"));
-    ePW->setEchoMode(QLineEdit::Password);
-    ePW->setFont(arial(19, true));
+    ePW = PasswordDialogFrame::passwordEdit(this, QStringLiteral("ePW"));
 
     btnOK = new QPushButton(QStringLiteral("&OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
@@ -83,20 +66,7 @@ QString TfrmQXGetKennwort::execute(const QString& aTitel, const QString& aText)
     if (!aText.isEmpty())
         lbText->setText(aText);
     ePW->clear();
-
-    UserDoor::Prompt prompt;
-    prompt.kind = QStringLiteral("password");
-    prompt.title = windowTitle();
-    prompt.text = lbTitel->text();
-    prompt.detail = lbText->text();
-    prompt.buttons = {QStringLiteral("OK")};
-    const QVariant answer = UserDoor::ask(prompt);
-    if (UserDoor::scripted()) {
-        // A queued text is typed and confirmed; nothing queued is the close box.
-        if (answer.typeId() != QMetaType::QString)
-            return {};
-        ePW->setText(answer.toString());
-        return ePW->text();
-    }
-    return exec() == QDialog::Accepted ? ePW->text() : QString();
+    const UserDoor::Prompt prompt =
+        PasswordDialogFrame::prompt(this, lbTitel->text(), lbText->text(), {QStringLiteral("OK")});
+    return PasswordDialogFrame::askPassword(this, ePW, prompt);
 }

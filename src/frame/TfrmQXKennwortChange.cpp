@@ -1,37 +1,11 @@
 #include "frame/TfrmQXKennwortChange.h"
 
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
-#include <QVBoxLayout>
 
-#include "platform/widgets/UserDoor.h"
-
-namespace {
-
-QFont pixelFont(const QString& family, int pixels, bool bold = false)
-{
-    QFont f(family);
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
-
-QLineEdit* passwordEdit(QWidget* parent, const QString& name)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setEchoMode(QLineEdit::Password);
-    edit->setFont(pixelFont(QStringLiteral("Arial"), 19, true));
-    return edit;
-}
-
-} // namespace
+#include "frame/DialogLook.h"
+#include "frame/PasswordDialogFrame.h"
 
 TfrmQXKennwortChange::TfrmQXKennwortChange(QWidget* parent)
     : QDialog(parent)
@@ -42,74 +16,30 @@ TfrmQXKennwortChange::TfrmQXKennwortChange(QWidget* parent)
                    | Qt::WindowStaysOnTopHint);
     resize(318, 350);
 
-    auto* panel = new QFrame(this);
-    panel->setFrameShape(QFrame::Box);
-    panel->setAutoFillBackground(true);
-    QPalette pal = panel->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(pal);
+    const PasswordDialogFrame::Panel panel = PasswordDialogFrame::addPanel(
+        this, QStringLiteral(" Kennwort ändern "), QStringLiteral("Kennwort ändern"));
+    lbSchuljahr = panel.banner;
+    lbTitle = panel.title;
 
-    lbSchuljahr = new QLabel(QStringLiteral(" Kennwort ändern "), panel);
-    lbSchuljahr->setObjectName(QStringLiteral("lbSchuljahr"));
-    lbSchuljahr->setFont(pixelFont(QStringLiteral("Arial"), 16, true));
-    lbSchuljahr->setAutoFillBackground(true);
-    QPalette grey = lbSchuljahr->palette();
-    grey.setColor(QPalette::Window, Qt::gray);
-    grey.setColor(QPalette::WindowText, Qt::white);
-    lbSchuljahr->setPalette(grey);
-
-    auto* picture = new QLabel(panel);
-    picture->setPixmap(QIcon::fromTheme(QStringLiteral("dialog-password"),
-                                        style()->standardIcon(QStyle::SP_DriveHDIcon))
-                           .pixmap(32, 32));
-
-    lbTitle = new QLabel(QStringLiteral("Kennwort ändern"), panel);
-    lbTitle->setObjectName(QStringLiteral("lbTitle"));
-    lbTitle->setFont(pixelFont(QStringLiteral("Segoe UI"), 19));
-    QPalette navy = lbTitle->palette();
-    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    lbTitle->setPalette(navy);
-
-    Label5 = new QLabel(QStringLiteral("Neues Kennwort"), panel);
+    Label5 = new QLabel(QStringLiteral("Neues Kennwort"), panel.frame);
     Label5->setObjectName(QStringLiteral("Label5"));
-    edPassword = passwordEdit(panel, QStringLiteral("edPassword"));
-    Label1 = new QLabel(QStringLiteral("Neues Kennwort   (Wiederholung)"), panel);
+    edPassword = PasswordDialogFrame::passwordEdit(panel.frame, QStringLiteral("edPassword"));
+    Label1 = new QLabel(QStringLiteral("Neues Kennwort   (Wiederholung)"), panel.frame);
     Label1->setObjectName(QStringLiteral("Label1"));
-    edPasswordWDH = passwordEdit(panel, QStringLiteral("edPasswordWDH"));
-    lbDataBase = new QLabel(panel);
+    edPasswordWDH = PasswordDialogFrame::passwordEdit(panel.frame, QStringLiteral("edPasswordWDH"));
+    lbDataBase = new QLabel(panel.frame);
     lbDataBase->setObjectName(QStringLiteral("lbDataBase"));
-    lbDataBase->setFont(pixelFont(QStringLiteral("Arial"), 13, true));
+    lbDataBase->setFont(DialogLook::pixelFont(QStringLiteral("Arial"), 13, true));
 
-    auto* panelLayout = new QGridLayout(panel);
-    panelLayout->addWidget(lbSchuljahr, 0, 0, Qt::AlignLeft | Qt::AlignTop);
-    panelLayout->addWidget(picture, 0, 1, Qt::AlignRight | Qt::AlignTop);
-    panelLayout->addWidget(lbTitle, 1, 0, 1, 2);
-    panelLayout->addWidget(Label5, 2, 0, 1, 2);
-    panelLayout->addWidget(edPassword, 3, 0, 1, 2);
-    panelLayout->addWidget(Label1, 4, 0, 1, 2);
-    panelLayout->addWidget(edPasswordWDH, 5, 0, 1, 2);
-    panelLayout->addWidget(lbDataBase, 6, 0, 1, 2);
-    panelLayout->setRowStretch(7, 1);
+    PasswordDialogFrame::addRows(panel, {Label5, edPassword, Label1, edPasswordWDH, lbDataBase});
 
-    btnOK = new QPushButton(QStringLiteral("Speichern"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
+    const PasswordDialogFrame::Buttons buttons =
+        PasswordDialogFrame::addButtonsBelow(this, panel.frame, QStringLiteral("Speichern"));
+    btnOK = buttons.ok;
+    btnCancel = buttons.cancel;
     btnOK->setEnabled(false);
-    btnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(edPassword, &QLineEdit::textChanged, this, &TfrmQXKennwortChange::edPasswordChange);
     connect(edPasswordWDH, &QLineEdit::textChanged, this, &TfrmQXKennwortChange::edPasswordChange);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(panel, 1);
-    layout->addLayout(buttons);
 }
 
 void TfrmQXKennwortChange::edPasswordChange()
@@ -123,13 +53,8 @@ QString TfrmQXKennwortChange::execute()
     edPassword->clear();
     edPassword->setFocus();
 
-    UserDoor::Prompt prompt;
-    prompt.kind = QStringLiteral("password");
-    prompt.title = windowTitle();
-    prompt.text = lbTitle->text();
-    prompt.detail = lbDataBase->text();
-    prompt.buttons = {btnOK->text(), btnCancel->text()};
-    const QVariant answer = UserDoor::ask(prompt);
+    const QVariant answer = UserDoor::ask(PasswordDialogFrame::prompt(
+        this, lbTitle->text(), lbDataBase->text(), {btnOK->text(), btnCancel->text()}));
     if (UserDoor::scripted()) {
         QStringList entries;
         if (answer.typeId() == QMetaType::QStringList)

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "BuildInfo.h"
+#include "frame/DialogLook.h"
 #include "frame/QXProg.h"
 #include "platform/system/ShellOpen.h"
 #include "platform/widgets/PromptKind.h"
@@ -17,27 +18,12 @@ namespace {
 
 const char* const Caption = " Infos zum Programm";
 
-QFont fontOf(const char* family, int pixels, bool bold = false)
-{
-    QFont font(QString::fromLatin1(family));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 QLabel* label(const QString& text, const QFont& font, QWidget* parent)
 {
     auto* result = new QLabel(text, parent);
     result->setTextFormat(Qt::PlainText);
     result->setFont(font);
     return result;
-}
-
-void setTextColour(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
 }
 
 QString titleText(const QString& aTitle)
@@ -75,18 +61,12 @@ TfrmQXPInfoFRM::TfrmQXPInfoFRM(const QString& aTitle, bool portable, QWidget* pa
     auto* Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::Box);
-    Panel1->setAutoFillBackground(true);
-    QPalette white = Panel1->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    Panel1->setPalette(white);
+    DialogLook::setFill(Panel1, Qt::white);
+    DialogLook::setTextColour(Panel1, Qt::black);
 
     auto* strip = new QWidget(Panel1);
     strip->setFixedWidth(77);
-    strip->setAutoFillBackground(true);
-    QPalette orange = strip->palette();
-    orange.setColor(QPalette::Window, QColor(255, 177, 100));
-    strip->setPalette(orange);
+    DialogLook::setFill(strip, QColor(255, 177, 100));
 
     ProgramIcon = new QLabel(strip);
     ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
@@ -99,18 +79,19 @@ TfrmQXPInfoFRM::TfrmQXPInfoFRM(const QString& aTitle, bool portable, QWidget* pa
     stripLayout->addWidget(ProgramIcon, 0, Qt::AlignTop | Qt::AlignLeft);
     stripLayout->addStretch();
 
-    QFont company = fontOf("Segoe UI", 16);
+    QFont company = DialogLook::pixelFont(QStringLiteral("Segoe UI"), 16);
     company.setUnderline(true);
     auto* lbCompany = label(QStringLiteral("Brelom Software"), company, Panel1);
-    lbtitle = label(titleText(aTitle), fontOf("Segoe UI", 27), Panel1);
+    lbtitle = label(titleText(aTitle), DialogLook::pixelFont(QStringLiteral("Segoe UI"), 27), Panel1);
     lbtitle->setObjectName(QStringLiteral("lbtitle"));
-    lbVersion = label(versionText(portable), fontOf("Arial", 12), Panel1);
+    lbVersion = label(versionText(portable), DialogLook::pixelFont(QStringLiteral("Arial"), 12), Panel1);
     lbVersion->setObjectName(QStringLiteral("lbVersion"));
-    lbInternet = label(webAddressText(), fontOf("Arial", 13, true), Panel1);
+    lbInternet = label(webAddressText(), DialogLook::pixelFont(QStringLiteral("Arial"), 13, true), Panel1);
     lbInternet->setObjectName(QStringLiteral("lbInternet"));
     lbInternet->setCursor(Qt::PointingHandCursor);
-    setTextColour(lbInternet, QColor(0, 0, 128));
-    lbCopyright = label(QString::fromUtf8(BuildInfo::Copyright), fontOf("Arial", 11), Panel1);
+    DialogLook::setTextColour(lbInternet, QColor(0, 0, 128));
+    lbCopyright = label(QString::fromUtf8(BuildInfo::Copyright),
+                        DialogLook::pixelFont(QStringLiteral("Arial"), 11), Panel1);
     lbCopyright->setObjectName(QStringLiteral("lbCopyright"));
 
     btOK = new QPushButton(QStringLiteral("&OK"), this);
@@ -157,7 +138,7 @@ bool TfrmQXPInfoFRM::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmQXPInfoFRM::lbInternetClick()
 {
-    setTextColour(lbInternet, QColor(255, 0, 0));
+    DialogLook::setTextColour(lbInternet, QColor(255, 0, 0));
     ShellOpen::openUrl(QString::fromLatin1(MakerHomePage));
 }
 

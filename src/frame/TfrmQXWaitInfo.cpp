@@ -5,17 +5,11 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "frame/DialogLook.h"
+
 TfrmQXWaitInfo* frmQXWaitInfo = nullptr;
 
 namespace {
-
-QFont arial(int pixels, bool bold)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 QRect centreArea()
 {
@@ -38,29 +32,21 @@ TfrmQXWaitInfo::TfrmQXWaitInfo(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmQXWaitInfo"));
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setAutoFillBackground(true);
-    QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
-    setPalette(black);
+    DialogLook::setFill(this, Qt::black);
 
     auto* panel = new QWidget(this);
-    panel->setAutoFillBackground(true);
-    QPalette white = panel->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    panel->setPalette(white);
+    DialogLook::setFill(panel, Qt::white);
+    DialogLook::setTextColour(panel, Qt::black);
 
     auto* caption = new QLabel(QStringLiteral("Bitte warten!"), panel);
-    caption->setFont(arial(21, true));
+    caption->setFont(DialogLook::pixelFont(QStringLiteral("Arial"), 21, true));
     caption->setAlignment(Qt::AlignCenter);
-    QPalette red = caption->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    caption->setPalette(red);
+    DialogLook::setTextColour(caption, Qt::red);
 
     lbText = new QLabel(QStringLiteral("***"), panel);
     lbText->setObjectName(QStringLiteral("lbText"));
     lbText->setTextFormat(Qt::PlainText);
-    lbText->setFont(arial(13, false));
+    lbText->setFont(DialogLook::pixelFont(QStringLiteral("Arial"), 13));
     lbText->setAlignment(Qt::AlignCenter);
 
     auto* inner = new QVBoxLayout(panel);

@@ -55,6 +55,21 @@ void plainBox(QLatin1String kind, QMessageBox::Icon icon, QWidget* parent, const
     box.exec();
 }
 
+using FileChooser = QString (*)(QWidget*, const QString&, const QString&, const QString&, QString*,
+                               QFileDialog::Options);
+
+QString fileName(QLatin1String kind, FileChooser choose, QWidget* parent, const QString& caption,
+                 const QString& dir, const QString& filter)
+{
+    UserDoor::Prompt prompt = promptOf(kind, caption, dir);
+    prompt.detail = filter;
+    prompt.cancelAnswer = QString();
+    const QVariant answer = UserDoor::ask(prompt);
+    if (UserDoor::scripted())
+        return answer.toString();
+    return choose(parent, prompt.title, dir, filter, nullptr, QFileDialog::Options());
+}
+
 } // namespace
 
 namespace Ask {
@@ -121,24 +136,12 @@ std::optional<QString> inputText(QWidget* parent, const QString& title, const QS
 
 QString openFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
 {
-    UserDoor::Prompt prompt = promptOf(PromptKind::OpenFile, caption, dir);
-    prompt.detail = filter;
-    prompt.cancelAnswer = QString();
-    const QVariant answer = UserDoor::ask(prompt);
-    if (UserDoor::scripted())
-        return answer.toString();
-    return QFileDialog::getOpenFileName(parent, prompt.title, dir, filter);
+    return fileName(PromptKind::OpenFile, QFileDialog::getOpenFileName, parent, caption, dir, filter);
 }
 
 QString saveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
 {
-    UserDoor::Prompt prompt = promptOf(PromptKind::SaveFile, caption, dir);
-    prompt.detail = filter;
-    prompt.cancelAnswer = QString();
-    const QVariant answer = UserDoor::ask(prompt);
-    if (UserDoor::scripted())
-        return answer.toString();
-    return QFileDialog::getSaveFileName(parent, prompt.title, dir, filter);
+    return fileName(PromptKind::SaveFile, QFileDialog::getSaveFileName, parent, caption, dir, filter);
 }
 
 QString existingFolder(QWidget* parent, const QString& caption, const QString& dir)

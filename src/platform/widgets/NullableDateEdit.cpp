@@ -16,9 +16,10 @@ namespace {
 const QString kFormat = QStringLiteral("dd.MM.yyyy");
 }
 
-NullableDateEdit::NullableDateEdit(QWidget* parent) : NullableEdit(parent)
+NullableDateEdit::NullableDateEdit(QWidget* parent)
+    : NullableEdit(parent, {QStringLiteral("Datum als TT.MM.JJJJ eingeben; leer lassen für kein Datum"),
+                            QStringLiteral("ist kein gültiges Datum"), QStringLiteral("00.00.00000")})
 {
-    setToolTip(QStringLiteral("Datum als TT.MM.JJJJ eingeben; leer lassen für kein Datum"));
     calendarAction_ = lineEdit()->addAction(StockIcons::icon(StockIcons::Calendar), QLineEdit::TrailingPosition);
     calendarAction_->setToolTip(QStringLiteral("Kalender öffnen"));
     connect(calendarAction_, &QAction::triggered, this, &NullableDateEdit::showCalendar);
@@ -52,12 +53,7 @@ QDate NullableDateEdit::parseGermanDate(const QString& text)
 
 QVariant NullableDateEdit::parseText(const QString& text) const
 {
-    QDate date;
-    try {
-        date = parser_ ? parser_(text) : parseGermanDate(text);
-    } catch (...) {
-        return {};
-    }
+    const QDate date = parser_ ? parser_(text) : parseGermanDate(text);
     // Only dates that "dd.mm.yyyy" can show are values.
     if (!date.isValid() || date.year() < 1 || date.year() > 9999)
         return {};
@@ -69,21 +65,11 @@ QString NullableDateEdit::formatValue(const QVariant& value) const
     return value.isValid() ? value.toDate().toString(kFormat) : QString();
 }
 
-QString NullableDateEdit::rejectionNote(const QString& text) const
-{
-    return QStringLiteral("„%1“ ist kein gültiges Datum. Der vorige Wert bleibt erhalten.").arg(text.trimmed());
-}
-
 void NullableDateEdit::notifyChanged(bool byUser)
 {
     emit valueChanged(value());
     if (byUser)
         emit valueEdited(value());
-}
-
-QString NullableDateEdit::widestText() const
-{
-    return QStringLiteral("00.00.00000");
 }
 
 void NullableDateEdit::buildCalendar()

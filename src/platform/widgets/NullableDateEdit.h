@@ -42,9 +42,7 @@ signals:
 protected:
     QVariant parseText(const QString& text) const override;
     QString formatValue(const QVariant& value) const override;
-    QString rejectionNote(const QString& text) const override;
     void notifyChanged(bool byUser) override;
-    QString widestText() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -6,8 +6,10 @@
 #include <QLineEdit>
 #include <QToolTip>
 
-NullableEdit::NullableEdit(QWidget* parent) : QWidget(parent), edit_(new QLineEdit(this))
+NullableEdit::NullableEdit(QWidget* parent, Texts texts)
+    : QWidget(parent), texts_(std::move(texts)), edit_(new QLineEdit(this))
 {
+    setToolTip(texts_.hint);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(edit_);
@@ -41,13 +43,22 @@ void NullableEdit::commit()
         storeValue(QVariant(), true);
         return;
     }
-    const QVariant parsed = parseText(text);
-    if (parsed.isValid())
-        storeValue(parsed, true);
+    const QVariant value = parsed(text);
+    if (value.isValid())
+        storeValue(value, true);
     else if (text.trimmed().isEmpty())
         storeValue(QVariant(), true);
     else
         reject(text);
+}
+
+QVariant NullableEdit::parsed(const QString& text) const
+{
+    try {
+        return parseText(text);
+    } catch (...) {
+        return {};
+    }
 }
 
 void NullableEdit::storeValue(const QVariant& value, bool byUser)
@@ -62,7 +73,8 @@ void NullableEdit::storeValue(const QVariant& value, bool byUser)
 void NullableEdit::reject(const QString& text)
 {
     edit_->setText(formatValue(value_));
-    const QString note = rejectionNote(text);
+    const QString note =
+        QStringLiteral("„%1“ %2. Der vorige Wert bleibt erhalten.").arg(text.trimmed(), texts_.notAValue);
     if (isVisible())
         QToolTip::showText(edit_->mapToGlobal(QPoint(0, edit_->height())), note, edit_);
     emit inputRejected(text);
@@ -80,7 +92,7 @@ bool NullableEdit::eventFilter(QObject* watched, QEvent* event)
 QSize NullableEdit::sizeHint() const
 {
     const QSize base = edit_->sizeHint();
-    const int textWidth = edit_->fontMetrics().horizontalAdvance(widestText());
+    const int textWidth = edit_->fontMetrics().horizontalAdvance(texts_.widest);
     // Room for the frame, the text margins and a trailing button.
     return {textWidth + 24 + (edit_->actions().isEmpty() ? 0 : 22), base.height()};
 }

@@ -29,15 +29,19 @@ signals:
     void inputRejected(const QString& text);
 
 protected:
-    explicit NullableEdit(QWidget* parent);
+    struct Texts {
+        QString hint;      // tool tip of the field
+        QString notAValue; // follows the quoted text in the note on refused input
+        QString widest;    // the widest text the field shows, for its size
+    };
 
-    // An invalid QVariant when the text is no value.
+    NullableEdit(QWidget* parent, Texts texts);
+
+    // An invalid QVariant when the text is no value; a throw counts as no value too.
     virtual QVariant parseText(const QString& text) const = 0;
     virtual QString formatValue(const QVariant& value) const = 0;
-    virtual QString rejectionNote(const QString& text) const = 0;
     // Called after the value changed; byUser when it came from typing or picking.
     virtual void notifyChanged(bool byUser) = 0;
-    virtual QString widestText() const = 0;
 
     const QVariant& storedValue() const { return value_; }
     void storeValue(const QVariant& value, bool byUser);
@@ -45,8 +49,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QVariant parsed(const QString& text) const;
     void reject(const QString& text);
 
+    Texts texts_;
     QLineEdit* edit_;
     QVariant value_;
 };

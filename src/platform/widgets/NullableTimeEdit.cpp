@@ -3,9 +3,10 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
-NullableTimeEdit::NullableTimeEdit(QWidget* parent) : NullableEdit(parent)
+NullableTimeEdit::NullableTimeEdit(QWidget* parent)
+    : NullableEdit(parent, {QStringLiteral("Uhrzeit als SS:MM eingeben; leer lassen für keine Uhrzeit"),
+                            QStringLiteral("ist keine gültige Uhrzeit (SS:MM)"), QStringLiteral("00:000")})
 {
-    setToolTip(QStringLiteral("Uhrzeit als SS:MM eingeben; leer lassen für keine Uhrzeit"));
 }
 
 QTime NullableTimeEdit::value() const
@@ -46,12 +47,7 @@ QTime NullableTimeEdit::parseGermanTime(const QString& text)
 
 QVariant NullableTimeEdit::parseText(const QString& text) const
 {
-    QTime time;
-    try {
-        time = parser_ ? parser_(text) : parseGermanTime(text);
-    } catch (...) {
-        return {};
-    }
+    const QTime time = parser_ ? parser_(text) : parseGermanTime(text);
     return time.isValid() ? QVariant(time) : QVariant();
 }
 
@@ -60,19 +56,9 @@ QString NullableTimeEdit::formatValue(const QVariant& value) const
     return value.isValid() ? value.toTime().toString(QStringLiteral("HH:mm")) : QString();
 }
 
-QString NullableTimeEdit::rejectionNote(const QString& text) const
-{
-    return QStringLiteral("„%1“ ist keine gültige Uhrzeit (SS:MM). Der vorige Wert bleibt erhalten.").arg(text.trimmed());
-}
-
 void NullableTimeEdit::notifyChanged(bool byUser)
 {
     emit valueChanged(value());
     if (byUser)
         emit valueEdited(value());
-}
-
-QString NullableTimeEdit::widestText() const
-{
-    return QStringLiteral("00:000");
 }

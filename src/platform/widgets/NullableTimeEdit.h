@@ -29,9 +29,7 @@ signals:
 protected:
     QVariant parseText(const QString& text) const override;
     QString formatValue(const QVariant& value) const override;
-    QString rejectionNote(const QString& text) const override;
     void notifyChanged(bool byUser) override;
-    QString widestText() const override;
 
 private:
     Parser parser_;

@@ -271,10 +271,7 @@ void roundBadge(QPainter& p, const QColor& color)
 void drawHelp(QPainter& p)
 {
     roundBadge(p, kBlue);
-    QPen pen(kPaper, 3.4);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    p.setPen(pen);
+    p.setPen(outline(kPaper, 3.4));
     p.setBrush(Qt::NoBrush);
     QPainterPath q;
     q.moveTo(11.5, 12.5);
@@ -348,19 +345,23 @@ QImage greyed(QImage image)
     return image;
 }
 
+// The largest square centred in rect.
+QRect centredSquare(const QRect& rect)
+{
+    const int side = qMin(rect.width(), rect.height());
+    return {rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2, side, side};
+}
+
 class StockIconEngine : public QIconEngine {
 public:
     explicit StockIconEngine(DrawFn draw) : draw_(draw) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
     {
-        const int side = qMin(rect.width(), rect.height());
-        const QRect square(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2, side, side);
+        const QRect square = centredSquare(rect);
         if (mode == QIcon::Disabled) {
             const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-            QPixmap px = render(QSize(side, side) * dpr, mode);
-            px.setDevicePixelRatio(dpr);
-            painter->drawPixmap(square.topLeft(), px);
+            painter->drawPixmap(square.topLeft(), scaledPixmap(square.size(), mode, QIcon::Off, dpr));
             return;
         }
         drawInto(*painter, square);
@@ -401,8 +402,7 @@ private:
         image.fill(Qt::transparent);
         {
             QPainter painter(&image);
-            const int side = qMin(size.width(), size.height());
-            drawInto(painter, QRect((size.width() - side) / 2, (size.height() - side) / 2, side, side));
+            drawInto(painter, centredSquare(image.rect()));
         }
         return QPixmap::fromImage(mode == QIcon::Disabled ? greyed(image) : image);
     }

@@ -42,36 +42,26 @@ QString titleOf(const TaskDialog::Options& options)
     return options.title.isEmpty() ? QGuiApplication::applicationDisplayName() : options.title;
 }
 
-QString kindOf(TaskDialog::Icon icon)
-{
-    switch (icon) {
-    case TaskDialog::Icon::Warning:
-        return PromptKind::TaskWarning;
-    case TaskDialog::Icon::Error:
-        return PromptKind::TaskError;
-    case TaskDialog::Icon::Question:
-        return PromptKind::TaskQuestion;
-    case TaskDialog::Icon::None:
-    case TaskDialog::Icon::Information:
-        break;
-    }
-    return PromptKind::TaskInformation;
-}
+// The kind a task dialog records at the user door and the picture it shows.
+struct IconLook {
+    QLatin1String kind;
+    QStyle::StandardPixmap pixmap;
+};
 
-QStyle::StandardPixmap pixmapOf(TaskDialog::Icon icon)
+IconLook lookOf(TaskDialog::Icon icon)
 {
     switch (icon) {
     case TaskDialog::Icon::Warning:
-        return QStyle::SP_MessageBoxWarning;
+        return {PromptKind::TaskWarning, QStyle::SP_MessageBoxWarning};
     case TaskDialog::Icon::Error:
-        return QStyle::SP_MessageBoxCritical;
+        return {PromptKind::TaskError, QStyle::SP_MessageBoxCritical};
     case TaskDialog::Icon::Question:
-        return QStyle::SP_MessageBoxQuestion;
+        return {PromptKind::TaskQuestion, QStyle::SP_MessageBoxQuestion};
     case TaskDialog::Icon::None:
     case TaskDialog::Icon::Information:
         break;
     }
-    return QStyle::SP_MessageBoxInformation;
+    return {PromptKind::TaskInformation, QStyle::SP_MessageBoxInformation};
 }
 
 } // namespace
@@ -91,7 +81,7 @@ TaskDialog::TaskDialog(const Options& options, QWidget* parent)
     m_icon = new QLabel(panel);
     m_icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     if (options.icon != Icon::None)
-        m_icon->setPixmap(style()->standardIcon(pixmapOf(options.icon)).pixmap(32, 32));
+        m_icon->setPixmap(style()->standardIcon(lookOf(options.icon).pixmap).pixmap(32, 32));
 
     m_instruction = new QLabel(options.instruction, panel);
     m_instruction->setTextFormat(Qt::PlainText);
@@ -173,7 +163,7 @@ int TaskDialog::ask(const Options& options, QWidget* owner)
     }
 
     UserDoor::Prompt prompt;
-    prompt.kind = kindOf(options.icon);
+    prompt.kind = lookOf(options.icon).kind;
     prompt.title = titleOf(options);
     prompt.text = options.instruction;
     prompt.detail = options.content;

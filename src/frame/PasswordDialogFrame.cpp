@@ -1,0 +1,111 @@
+#include "frame/PasswordDialogFrame.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "frame/DialogLook.h"
+
+namespace PasswordDialogFrame {
+
+QLineEdit* passwordEdit(QWidget* parent, const QString& objectName)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setFont(DialogLook::pixelFont(QStringLiteral("Arial"), 19, true));
+    return edit;
+}
+
+Panel addPanel(QDialog* dialog, const QString& banner, const QString& title)
+{
+    Panel panel;
+    panel.frame = new QFrame(dialog);
+    panel.frame->setFrameShape(QFrame::Box);
+    DialogLook::setFill(panel.frame, Qt::white);
+
+    panel.banner = new QLabel(banner, panel.frame);
+    panel.banner->setObjectName(QStringLiteral("lbSchuljahr"));
+    panel.banner->setFont(DialogLook::pixelFont(QStringLiteral("Arial"), 16, true));
+    DialogLook::setFill(panel.banner, Qt::gray);
+    DialogLook::setTextColour(panel.banner, Qt::white);
+
+    auto* picture = new QLabel(panel.frame);
+    picture->setPixmap(QIcon::fromTheme(QStringLiteral("dialog-password"),
+                                        dialog->style()->standardIcon(QStyle::SP_DriveHDIcon))
+                           .pixmap(32, 32));
+
+    panel.title = new QLabel(title, panel.frame);
+    panel.title->setObjectName(QStringLiteral("lbTitle"));
+    panel.title->setFont(DialogLook::pixelFont(QStringLiteral("Segoe UI"), 19));
+    DialogLook::setTextColour(panel.title, QColor(0, 0, 128));
+
+    panel.grid = new QGridLayout(panel.frame);
+    panel.grid->addWidget(panel.banner, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    panel.grid->addWidget(picture, 0, 1, Qt::AlignRight | Qt::AlignTop);
+    panel.grid->addWidget(panel.title, 1, 0, 1, 2);
+    return panel;
+}
+
+void addRows(const Panel& panel, const QList<QWidget*>& rows)
+{
+    const int first = panel.grid->rowCount();
+    for (int i = 0; i < rows.size(); ++i)
+        panel.grid->addWidget(rows.at(i), first + i, 0, 1, 2);
+    panel.grid->setRowStretch(first + static_cast<int>(rows.size()), 1);
+}
+
+Buttons addButtonsBelow(QDialog* dialog, QWidget* panel, const QString& okCaption)
+{
+    Buttons buttons;
+    buttons.ok = new QPushButton(okCaption, dialog);
+    buttons.ok->setObjectName(QStringLiteral("btnOK"));
+    buttons.ok->setDefault(true);
+    buttons.cancel = new QPushButton(QStringLiteral("Abbrechen"), dialog);
+    buttons.cancel->setObjectName(QStringLiteral("btnCancel"));
+    QObject::connect(buttons.ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(buttons.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(buttons.ok);
+    row->addWidget(buttons.cancel);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(panel, 1);
+    layout->addLayout(row);
+    return buttons;
+}
+
+UserDoor::Prompt prompt(const QDialog* dialog, const QString& text, const QString& detail,
+                        const QStringList& buttons)
+{
+    UserDoor::Prompt result;
+    result.kind = QStringLiteral("password");
+    result.title = dialog->windowTitle();
+    result.text = text;
+    result.detail = detail;
+    result.buttons = buttons;
+    return result;
+}
+
+QString askPassword(QDialog* dialog, QLineEdit* edit, const UserDoor::Prompt& prompt)
+{
+    const QVariant answer = UserDoor::ask(prompt);
+    if (UserDoor::scripted()) {
+        if (answer.typeId() != QMetaType::QString)
+            return {};
+        edit->setText(answer.toString());
+        return edit->text();
+    }
+    return dialog->exec() == QDialog::Accepted ? edit->text() : QString();
+}
+
+} // namespace PasswordDialogFrame
