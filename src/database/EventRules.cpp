@@ -1,0 +1,242 @@
+#include "database/EventRules.h"
+
+#include "database/EventTable.h"
+#include "database/TQXZeitbuch.h"
+#include "frame/GermanDateText.h"
+#include "frame/Qxdate.h"
+#include "platform/dataset/SilentAbort.h"
+#include "platform/dataset/Table.h"
+#include "platform/system/Clock.h"
+#include "platform/widgets/Ask.h"
+
+#include <QUuid>
+
+namespace {
+
+TDateTime today()
+{
+    return DateTimeValue::fromDate(Clock::today());
+}
+
+void setOrClear(Field& field, TDateTime value)
+{
+    if (value == 0)
+        field.clear();
+    else
+        field.setAsDateTime(value);
+}
+
+QString idOf(const Dataset& dataset)
+{
+    const Field* id = dataset.findField(QStringLiteral("ID"));
+    return id && !dataset.isEmpty() ? id->asString() : QString();
+}
+
+const QString kKeyViolation = QStringLiteral("Datenbankfehler: Doppelter Eintrag in Schlüsselfeld!\n"
+                                             "Ein Datensatz mit diesem Eintrag ist bereits vorhanden.\n"
+                                             "Bitte ändern Sie die Daten und speichern Sie erneut.");
+const QString kRecordLocked =
+    QStringLiteral("Datenbankfehler:\nDer Datensatz ist zur Zeit gesperrt. Möchten Sie es erneut versuchen.");
+const QString kTableLocked =
+    QStringLiteral("Datenbankfehler:\nDie Tabelle ist zur Zeit gesperrt. Möchten Sie es erneut versuchen.");
+const QString kRecordChanged = QStringLiteral(
+    "Der Datensatz wurde von einem anderen Benutzer geändert. Die Daten werden jetzt aktualisiert.");
+const QString kNotSaved =
+    QStringLiteral("Die Änderungen am Ereignis wurden nicht gespeichert und verworfen.");
+
+} // namespace
+
+EventRules::EventRules(TQXZeitbuch& settings) : settings_(settings) {}
+
+void EventRules::bind(Table& table)
+{
+    table.onNewRecord = [this](Dataset& ds) { tbDatenNewRecord(ds); };
+    table.beforePost = [this](Dataset& ds) { tbDatenBeforePost(ds); };
+    table.afterPost = [this](Dataset& ds) { tbDatenAfterPost(ds); };
+    table.beforeDelete = [this](Dataset& ds) { tbDatenBeforeDelete(ds); };
+    table.beforeClose = [this](Dataset& ds) { tbDatenBeforeClose(ds); };
+    table.onCalcFields = [this](Dataset& ds) { tbDatenCalcFields(ds); };
+    table.onPostError = [this](Dataset& ds, const EngineError& e, ErrorAction& a) {
+        tbDatenPostError(ds, e, a);
+    };
+    const Dataset::ErrorHandler editError = [this](Dataset& ds, const EngineError& e, ErrorAction& a) {
+        tbDatenEditError(ds, e, a);
+    };
+    table.onEditError = editError;
+    table.onDeleteError = editError;
+    EventTable::declareCalculatedFields(table);
+}
+
+void EventRules::bindFields(Table& table)
+{
+    EventTable::applyDisplaySettings(table);
+    table.fieldByName(QStringLiteral("Kategorie")).onValidate = [this](Field& f) {
+        tbDatenKategorieValidate(f);
+    };
+    for (const char* name : {"Startdatum", "Enddatum"}) {
+        table.fieldByName(QLatin1String(name)).onSetText = [this](Field& f, const QString& text) {
+            tbDatenStartdatumSetText(f, text);
+        };
+    }
+}
+
+QString EventRules::newId()
+{
+    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}
+
+void EventRules::tbDatenNewRecord(Dataset& dataset)
+{
+    const TDateTime start = settings_.ADatum > 0 ? settings_.ADatum : today();
+    dataset.fieldByName(QStringLiteral("Startdatum")).setAsDateTime(DateTimeValue::dateOf(start));
+    dataset.fieldByName(QStringLiteral("ID")).setAsString(newId());
+    for (const char* name : {"M", "Internet", "Schulnet"})
+        dataset.fieldByName(QLatin1String(name)).setAsBoolean(false);
+}
+
+EventRules::Span EventRules::normalised(Span s, TDateTime today)
+{
+    if (s.startDatum == 0)
+        s.startDatum = today;
+    if (s.startDatum > s.endDatum)
+        s.endDatum = s.startDatum;
+    if (s.startDatum == s.endDatum) {
+        if (s.endZeit == 0) {
+            s.endDatum = 0;
+        } else if (s.startZeit > s.endZeit) {
+            s.endZeit = s.startZeit;
+        } else if (s.startZeit == s.endZeit) {
+            s.endDatum = 0;
+            s.endZeit = 0;
+        }
+    }
+    return s;
+}
+
+void EventRules::tbDatenBeforePost(Dataset& dataset)
+{
+    Field& startDatum = dataset.fieldByName(QStringLiteral("Startdatum"));
+    Field& startZeit = dataset.fieldByName(QStringLiteral("Startzeit"));
+    Field& endDatum = dataset.fieldByName(QStringLiteral("Enddatum"));
+    Field& endZeit = dataset.fieldByName(QStringLiteral("Endzeit"));
+
+    const Span s = normalised(
+        {startDatum.asDateTime(), startZeit.asDateTime(), endDatum.asDateTime(), endZeit.asDateTime()},
+        today());
+    setOrClear(startDatum, s.startDatum);
+    setOrClear(startZeit, s.startZeit);
+    setOrClear(endDatum, s.endDatum);
+    setOrClear(endZeit, s.endZeit);
+    // Without an end the stored end is the zero date-time, not empty.
+    dataset.fieldByName(QStringLiteral("TStart")).setAsDateTime(s.startDatum + s.startZeit);
+    dataset.fieldByName(QStringLiteral("TEnde")).setAsDateTime(s.endDatum + s.endZeit);
+
+    Field& mark = dataset.fieldByName(QStringLiteral("M"));
+    if (!mark.asBoolean())
+        mark.setAsBoolean(false);
+}
+
+void EventRules::tbDatenAfterPost(Dataset& dataset)
+{
+    settings_.ADatum = dataset.fieldByName(QStringLiteral("Startdatum")).asDateTime();
+}
+
+void EventRules::tbDatenBeforeDelete(Dataset& dataset)
+{
+    if (dataset.isEmpty())
+        throw SilentAbort();
+}
+
+void EventRules::tbDatenBeforeClose(Dataset& dataset)
+{
+    if (!dataset.isEditing())
+        return;
+    QString reason;
+    try {
+        dataset.post();
+        return;
+    } catch (const SilentAbort&) {
+        // The failed save has shown its message already.
+    } catch (const EngineError& e) {
+        reason = e.message();
+    } catch (const std::exception& e) {
+        reason = QString::fromUtf8(e.what());
+    }
+    try {
+        dataset.cancel();
+    } catch (...) {
+    }
+    // The table is closing, so the edit cannot be kept; at least the user learns that it is lost.
+    Ask::warning(nullptr, QString(), reason.isEmpty() ? kNotSaved : reason + QLatin1Char('\n') + kNotSaved);
+}
+
+void EventRules::tbDatenCalcFields(Dataset& dataset)
+{
+    const TDateTime start = dataset.fieldByName(QStringLiteral("TStart")).asDateTime();
+    if (start != 0) {
+        dataset.fieldByName(QStringLiteral("STag"))
+            .setAsString(GermanDateText::format(QStringLiteral("ddd"), start));
+        dataset.fieldByName(QStringLiteral("SDatum"))
+            .setAsString(GermanDateText::format(QStringLiteral("dd.mm.yyyy"), start));
+        const QString time = GermanDateText::format(QStringLiteral("hh:nn"), start);
+        dataset.fieldByName(QStringLiteral("SZeit"))
+            .setAsString(time == QLatin1String("00:00") ? QString() : time);
+        dataset.fieldByName(QStringLiteral("Kalenderwoche")).setAsInteger(Qxdate::WeekOfYear(start));
+    }
+    const TDateTime end = dataset.fieldByName(QStringLiteral("Enddatum")).asDateTime();
+    if (end != 0)
+        dataset.fieldByName(QStringLiteral("ETag"))
+            .setAsString(GermanDateText::format(QStringLiteral("ddd"), end));
+    if (dataset.fieldByName(QStringLiteral("Internet")).asBoolean())
+        dataset.fieldByName(QStringLiteral("SStatus")).setAsString(QStringLiteral("H"));
+}
+
+void EventRules::tbDatenPostError(Dataset&, const EngineError& error, ErrorAction& action)
+{
+    action = ErrorAction::Abort;
+    Ask::error(nullptr, QString(),
+               error.code() == EngineError::KeyViolation ? kKeyViolation : error.message());
+}
+
+void EventRules::tbDatenEditError(Dataset& dataset, const EngineError& error, ErrorAction& action)
+{
+    action = ErrorAction::Abort;
+    switch (error.code()) {
+    case EngineError::RecordLocked:
+    case EngineError::TableLocked:
+        if (Ask::yesNo(nullptr, QString(),
+                       error.code() == EngineError::RecordLocked ? kRecordLocked : kTableLocked))
+            action = ErrorAction::Retry;
+        break;
+    case EngineError::RecordChanged: {
+        Ask::warning(nullptr, QString(), kRecordChanged);
+        const QString id = idOf(dataset);
+        dataset.refresh();
+        // A record deleted meanwhile leaves the cursor on another one, which must not be
+        // edited or deleted in its place.
+        if (id.isEmpty() || idOf(dataset) == id)
+            action = ErrorAction::Retry;
+        break;
+    }
+    default:
+        Ask::error(nullptr, QString(), error.message());
+        break;
+    }
+}
+
+void EventRules::tbDatenKategorieValidate(Field& field)
+{
+    const QString name = field.asString();
+    if (name.trimmed().isEmpty())
+        return;
+    try {
+        settings_.Kategos.add(name);
+    } catch (...) {
+        throw SilentAbort();
+    }
+}
+
+void EventRules::tbDatenStartdatumSetText(Field& field, const QString& text)
+{
+    setOrClear(field, Qxdate::ParseDateInput(text));
+}

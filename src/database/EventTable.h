@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/dataset/TableDef.h"
+
+#include <QString>
+
+class Table;
+
+// The event table "zeitbuch": one row per event of the chronicle.
+namespace EventTable {
+
+inline constexpr const char* FileName = "zeitbuch.dat";
+inline constexpr const char* Description = "Zeitbuch";
+
+// Stored fields in physical order, the primary key and the four named indexes in
+// creation order, and the table properties of a new, empty table.
+TableDef definition();
+
+// The calculated display fields (STag, SDatum, SZeit, SStatus, Kalenderwoche, ETag);
+// declared once, before the table opens for the first time.
+void declareCalculatedFields(Table& table);
+
+// Display formats and widths of the stored fields; after the table is open.
+void applyDisplaySettings(Table& table);
+
+} // namespace EventTable

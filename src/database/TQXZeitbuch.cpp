@@ -1,0 +1,179 @@
+#include "database/TQXZeitbuch.h"
+
+#include "platform/dataset/Query.h"
+#include "platform/system/Clock.h"
+#include "platform/system/IniFile.h"
+#include "platform/system/TextLines.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+TQXZeitbuch* QXZeitbuchObj = nullptr;
+
+namespace {
+
+const QString kZeitbuch = QStringLiteral("ZEITBUCH");
+const QString kBenutzer = QStringLiteral("BENUTZER");
+const QString kInternet = QStringLiteral("INTERNET");
+
+// The owner's keys of [BENUTZER] in the order they are written.
+struct OwnerKey {
+    const char* key;
+    QString TQXZeitbuch::*field;
+};
+const OwnerKey kOwnerKeys[] = {
+    {"BNName1", &TQXZeitbuch::BNName1},     {"BNName2", &TQXZeitbuch::BNName2},
+    {"BNName3", &TQXZeitbuch::BNName3},     {"BNStrasse", &TQXZeitbuch::BNStrasse},
+    {"BNPLZ", &TQXZeitbuch::BNPLZ},         {"BNOrt", &TQXZeitbuch::BNOrt},
+    {"BNTelefon", &TQXZeitbuch::BNTelefon}, {"BNFax", &TQXZeitbuch::BNFax},
+    {"BNEMail", &TQXZeitbuch::BNEMail},     {"BNInternet", &TQXZeitbuch::BNInternet},
+    {"BNArt", &TQXZeitbuch::BNArt},         {"BNNummer", &TQXZeitbuch::BNNummer},
+};
+
+QString normalisedPath(const QString& fileName)
+{
+    return fileName.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
+}
+
+} // namespace
+
+TQXZeitbuch::TQXZeitbuch() : ADatum(DateTimeValue::fromDate(Clock::today())) {}
+
+void TQXZeitbuch::LoadData()
+{
+    const IniFile ini(Datafile);
+    Bezeichnung = ini.ReadString(kZeitbuch, QStringLiteral("Bezeichnung"), QString());
+    for (const OwnerKey& k : kOwnerKeys)
+        this->*k.field = ini.ReadString(kBenutzer, QLatin1String(k.key), QString());
+    HTTP = ini.ReadString(kInternet, QStringLiteral("HTTP"), QStringLiteral("www"));
+    FTPHost = ini.ReadString(kInternet, QStringLiteral("FTPHost"), QString());
+    FTPHostDir = ini.ReadString(kInternet, QStringLiteral("FTPHostDir"), QString());
+    FTPID = ini.ReadString(kInternet, QStringLiteral("FTPID"), QString());
+    FTPPassword = ini.ReadString(kInternet, QStringLiteral("FTPPassword"), QString());
+    FTPPassiv = ini.ReadBool(kInternet, QStringLiteral("FTPPassiv"), false);
+    HPFormat = ini.ReadInteger(kInternet, QStringLiteral("HPFormat"), 0);
+
+    ApplySchulnetRule();
+    if (onOwnerLoaded)
+        onOwnerLoaded(*this);
+}
+
+bool TQXZeitbuch::SaveData()
+{
+    if (Datafile.isEmpty() || !QFileInfo(Datafile).absoluteDir().exists())
+        return false;
+    IniFile ini(Datafile);
+    ini.WriteString(kZeitbuch, QStringLiteral("Bezeichnung"), Bezeichnung);
+    for (const OwnerKey& k : kOwnerKeys)
+        ini.WriteString(kBenutzer, QLatin1String(k.key), this->*k.field);
+    ini.WriteString(kInternet, QStringLiteral("HTTP"), HTTP);
+    ini.WriteString(kInternet, QStringLiteral("FTPHost"), FTPHost);
+    ini.WriteString(kInternet, QStringLiteral("FTPHostDir"), FTPHostDir);
+    ini.WriteString(kInternet, QStringLiteral("FTPID"), FTPID);
+    ini.WriteString(kInternet, QStringLiteral("FTPPassword"), FTPPassword);
+    ini.WriteBool(kInternet, QStringLiteral("FTPPassiv"), FTPPassiv);
+    ini.WriteInteger(kInternet, QStringLiteral("HPFormat"), HPFormat);
+    return ini.UpdateFile();
+}
+
+void TQXZeitbuch::ApplySchulnetRule()
+{
+    if (FTPHost != QLatin1String(SchulnetFTPHost))
+        return;
+    HTTP = QLatin1String(SchulnetHTTPPrefix) + FTPID;
+    FTPPassiv = true;
+}
+
+void TQXZeitbuch::LoadKatego()
+{
+    // Categories belong to their database: another database's file starts from an empty list.
+    const QString file = normalisedPath(KategoFile);
+    if (file != loadedKategoFile_)
+        Kategos.clear();
+    loadedKategoFile_ = file;
+
+    if (!file.isEmpty() && QFileInfo(file).isFile()) {
+        bool ok = false;
+        const QStringList lines = TextLines::read(file, &ok);
+        if (ok) {
+            Kategos.clear();
+            for (const QString& line : lines) {
+                if (!line.trimmed().isEmpty())
+                    Kategos.add(line);
+            }
+        }
+    }
+    if (Kategos.isEmpty()) {
+        for (const QString& name : builtInCategories())
+            Kategos.add(name);
+    }
+}
+
+bool TQXZeitbuch::SaveKatego()
+{
+    return !KategoFile.isEmpty() && TextLines::write(KategoFile, Kategos.items());
+}
+
+void TQXZeitbuch::UpdateKatego(Query& qy)
+{
+    qy.close();
+    qy.clearSql();
+    qy.addSql(QStringLiteral("SELECT Kategorie"));
+    qy.addSql(QStringLiteral("FROM \"zeitbuch.dat\""));
+    qy.addSql(QStringLiteral("GROUP BY Kategorie"));
+    qy.addSql(QStringLiteral("ORDER BY Kategorie"));
+    try {
+        qy.open();
+        for (qy.first(); !qy.eof(); qy.next()) {
+            const QString name = qy.fieldByName(QStringLiteral("Kategorie")).asString();
+            if (!name.trimmed().isEmpty())
+                Kategos.add(name);
+        }
+    } catch (...) {
+        qy.close();
+        throw;
+    }
+    qy.close();
+}
+
+QStringList TQXZeitbuch::builtInCategories()
+{
+    return {
+        QStringLiteral("Konferenz"),
+        QStringLiteral("Konferenz:Zeugnis"),
+        QStringLiteral("Konferenz:Gesamt"),
+        QStringLiteral("Konferenz:Eltern"),
+        QStringLiteral("Eltern"),
+        QStringLiteral("Eltern:Elternabend"),
+        QStringLiteral("Eltern:Elternsprechtag"),
+        QStringLiteral("Schulfest"),
+        QStringLiteral("Ferien"),
+        QStringLiteral("Sport"),
+        QStringLiteral("Sport:Bundesjugendspiele"),
+        QStringLiteral("Sport:Fahrradturnier"),
+        QStringLiteral("Wandertag"),
+        QStringLiteral("Ausflug"),
+        QStringLiteral("Ausflug:Lehrer"),
+        QStringLiteral("Ausflug:Schüler"),
+        QStringLiteral("Fortbildung"),
+        QStringLiteral("Fortbildung:Computer"),
+        QStringLiteral("Fortbildung:Sport"),
+        QStringLiteral("Praktikum"),
+        QStringLiteral("Theater"),
+        QStringLiteral("Personal"),
+        QStringLiteral("Personal:Dienstbesprechnung"),
+        QStringLiteral("Personal:Feier"),
+    };
+}
+
+void QXZeitbuchInitialization()
+{
+    if (!QXZeitbuchObj)
+        QXZeitbuchObj = new TQXZeitbuch;
+}
+
+void QXZeitbuchFinalization()
+{
+    delete QXZeitbuchObj;
+    QXZeitbuchObj = nullptr;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "database/DataSource.h"
+#include "database/EventRules.h"
+#include "platform/dataset/Database.h"
+#include "platform/dataset/Query.h"
+#include "platform/dataset/Session.h"
+#include "platform/dataset/Table.h"
+#include "platform/system/TDateTime.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class EngineError;
+class Field;
+
+// The data module: the engine session, the database connection, the event table tbDaten
+// with its data source, the general query Qy and the print query QYPrint, and the
+// lifecycle of the databases inside the program object's data folder. A database is a
+// folder there; the program object's AFileName names the one open or to be opened.
+class TdmData : public QObject {
+    Q_OBJECT
+public:
+    // QXZeitbuchObj must exist, and QXDBStatusObj while databases are opened and closed.
+    explicit TdmData(QObject* parent = nullptr);
+    ~TdmData() override;
+
+    // Declared in this order so that the datasets go before the database they use.
+    ::Session Session{QStringLiteral("Session_1")};
+    Database DataBase{&Session, QStringLiteral("Data")};
+    Table tbDaten{&DataBase};
+    DataSource dsDaten{&tbDaten};
+    Query Qy{&DataBase};
+    Query QYPrint{&DataBase};
+
+    // Opens the database AFileName: true when the event table opened. Silent when the data
+    // folder is unusable, the name is empty or its folder is missing, or a password prompt
+    // was cancelled; reports a failed connect (the name is then cleared), a damaged or
+    // foreign table (the name stays, so a repair can reach it) and a read-only table.
+    bool DBOpen();
+    // Saves a pending edit and closes the database; false when that raised an error.
+    bool DBClose();
+    // Asks for the name of a new database (aDBName preset) and writes its empty event table.
+    // Closes the open database first and opens it again when cancelled. An existing database
+    // or a name that is no plain folder name is refused with a message. True when written;
+    // aCreatedName then receives the name used. The new database is not opened.
+    bool DBNew(const QString& aDBName, QString* aCreatedName = nullptr);
+    // Unpacks the sample database "Musterschule" into the data folder.
+    bool DBCreateMusterdaten();
+    // The selection dialog; on OK switches to the chosen database (creating its table when
+    // it has none). Cancelling anything leaves the open database as it was.
+    void DBSelect();
+
+    // The data folder followed by the database name, without a trailing "/".
+    QString DBDir() const;
+
+    // The list filter in the engine's filter dialect; an empty text switches filtering off.
+    QString DBFilter() const { return FDBFilter; }
+    void setDBFilter(const QString& value);
+
+    // "MIN" or "MAX" start date of all events; 0 when there is none. Errors pass on.
+    TDateTime GetMINMAXdatum(const QString& aMinMax);
+    // Events starting from ADatum to the end of the day EDatum, only homepage events when
+    // AInternet, only of category AKategorie when it is not empty. Errors pass on.
+    qint32 CountEreignisse(TDateTime ADatum, TDateTime EDatum, bool AInternet, const QString& AKategorie);
+    // The distinct non-empty values of field ADatenfeld of table ATable in German order.
+    // Errors pass on.
+    void SetAuswahlliste(const QString& ATable, const QString& ADatenfeld, QStringList& AStrings);
+
+    // The engine's password handler: offers the remembered password first, then asks.
+    bool SessionPassword(::Session& session);
+    void dsDatenDataChange(Field* field);
+
+private:
+    bool connectDatabase();
+    bool openEventTable();
+    void closeEventTable();
+    void reportOpenError(const EngineError& error);
+    void reportConnectError();
+    void reportReadOnly();
+    void reportCreateError();
+    void loadDatabaseSettings();
+    bool writeEmptyTable(const QString& folder);
+
+    QString FDBFilter;
+    EventRules rules_;
+};
+
+// The one data module; created by the program entry, freed at exit.
+extern TdmData* dmData;

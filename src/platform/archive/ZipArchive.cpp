@@ -1,0 +1,437 @@
+#include "platform/archive/ZipArchive.h"
+
+#include "platform/archive/ZipEntryPath.h"
+#include "platform/archive/ZipErrorText.h"
+#include "platform/archive/ZipFileSource.h"
+#include "platform/archive/ZipNames.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <zip.h>
+
+namespace {
+
+constexpr quint32 kUnixTypeMask = 0170000;
+constexpr quint32 kUnixSymlink = 0120000;
+constexpr qint64 kChunk = 64 * 1024;
+
+QByteArray nativePath(const QString& fileName)
+{
+#ifdef Q_OS_WIN
+    return fileName.toUtf8(); // libzip takes UTF-8 names on Windows
+#else
+    return QFile::encodeName(fileName);
+#endif
+}
+
+int errorCode(zip* archive)
+{
+    return zip_error_code_zip(zip_get_error(archive));
+}
+
+int percent(qint64 done, qint64 total)
+{
+    if (total <= 0)
+        return 100;
+    return qRound(100.0 * static_cast<double>(qMin(done, total)) / static_cast<double>(total));
+}
+
+QString quoted(const QString& text)
+{
+    return QStringLiteral("„%1“").arg(text);
+}
+
+QString withSlash(const QString& folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+// The nearest existing folder on the way to path lies inside the base folder, also
+// after resolving links.
+bool staysInside(const QString& path, const QString& canonicalBase)
+{
+    QFileInfo info(path);
+    while (!info.exists() && !info.isSymLink() && info.absoluteFilePath() != info.absolutePath())
+        info.setFile(info.absolutePath());
+    const QString real = info.canonicalFilePath();
+    return !real.isEmpty() && (real == canonicalBase || real.startsWith(withSlash(canonicalBase)));
+}
+
+bool isUnixSymlink(zip* archive, zip_uint64_t index)
+{
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &opsys, &attributes) != 0)
+        return false;
+    return opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & kUnixTypeMask) == kUnixSymlink;
+}
+
+} // namespace
+
+ZipArchive::ZipArchive() = default;
+
+ZipArchive::~ZipArchive()
+{
+    discard();
+}
+
+bool ZipArchive::fail(const QString& message)
+{
+    error_ = message;
+    return false;
+}
+
+void ZipArchive::discard()
+{
+    if (zip_)
+        zip_discard(zip_);
+    zip_ = nullptr;
+    writing_ = false;
+}
+
+bool ZipArchive::create(const QString& fileName)
+{
+    discard();
+    error_.clear();
+    fileName_ = fileName;
+    comment_.clear();
+    addedBytes_ = 0;
+    if (!QFileInfo(fileName).absoluteDir().exists())
+        return fail(QStringLiteral("Das Archiv %1 kann nicht angelegt werden: Der Ordner existiert nicht.")
+                        .arg(quoted(fileName)));
+    int code = ZIP_ER_OK;
+    zip_ = zip_open(nativePath(fileName).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!zip_)
+        return fail(QStringLiteral("Das Archiv %1 kann nicht angelegt werden: %2.")
+                        .arg(quoted(fileName), ZipErrorText::describe(code)));
+    writing_ = true;
+    return true;
+}
+
+bool ZipArchive::open(const QString& fileName)
+{
+    discard();
+    error_.clear();
+    fileName_ = fileName;
+    comment_.clear();
+    int code = ZIP_ER_OK;
+    zip_ = zip_open(nativePath(fileName).constData(), ZIP_RDONLY, &code);
+    if (!zip_) {
+        switch (code) {
+        case ZIP_ER_NOENT:
+            return fail(QStringLiteral("Die Datei %1 wurde nicht gefunden.").arg(quoted(fileName)));
+        case ZIP_ER_NOZIP:
+        case ZIP_ER_INCONS:
+        case ZIP_ER_EOF:
+            return fail(QStringLiteral("Die Datei %1 ist kein gültiges ZIP-Archiv oder ist beschädigt.")
+                            .arg(quoted(fileName)));
+        default:
+            return fail(QStringLiteral("Das Archiv %1 kann nicht geöffnet werden: %2.")
+                            .arg(quoted(fileName), ZipErrorText::describe(code)));
+        }
+    }
+    int length = 0;
+    const char* comment = zip_get_archive_comment(zip_, &length, ZIP_FL_ENC_RAW);
+    if (comment && length > 0)
+        comment_ = ZipNames::decodeComment(QByteArray(comment, length));
+    return true;
+}
+
+void ZipArchive::setCompressionLevel(int level)
+{
+    level_ = qBound(0, level, 9);
+}
+
+bool ZipArchive::addFile(const QString& sourceFile, const QString& storedName)
+{
+    if (!isWriting())
+        return fail(QStringLiteral("Das Archiv ist nicht zum Schreiben geöffnet."));
+    const QString name = ZipEntryPath::relative(storedName);
+    if (name.isEmpty() || ZipEntryPath::isDirectory(storedName))
+        return fail(QStringLiteral("%1 ist kein zulässiger Name für eine Datei im Archiv.").arg(quoted(storedName)));
+    const QFileInfo info(sourceFile);
+    if (!info.isFile() || !info.isReadable())
+        return fail(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(quoted(sourceFile)));
+
+    ZipFileSource::Callbacks callbacks;
+    const qint64 size = info.size();
+    callbacks.progress = [this, name, size](qint64 done) { return reportProgress(name, done, size); };
+    callbacks.finished = [this](qint64 done) { finishedBytes_ += done; };
+    callbacks.failed = [this](const QString& message) { sourceError_ = message; };
+    zip_source* source = ZipFileSource::create(zip_, sourceFile, std::move(callbacks));
+    if (!source)
+        return fail(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(quoted(sourceFile)));
+
+    const ZipNames::Encoded encoded = ZipNames::encodeName(name);
+    const zip_int64_t index = zip_file_add(zip_, encoded.bytes.constData(), source,
+                                           encoded.utf8 ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_CP437);
+    if (index < 0) {
+        const int code = errorCode(zip_);
+        zip_source_free(source);
+        if (code == ZIP_ER_EXISTS)
+            return fail(QStringLiteral("Der Eintrag %1 ist im Archiv bereits vorhanden.").arg(quoted(name)));
+        return fail(QStringLiteral("Die Datei %1 kann nicht in das Archiv aufgenommen werden: %2.")
+                        .arg(quoted(sourceFile), ZipErrorText::describe(code)));
+    }
+    const zip_int32_t method = level_ == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+    zip_set_file_compression(zip_, static_cast<zip_uint64_t>(index), method, static_cast<zip_uint32_t>(level_));
+    addedBytes_ += size;
+    return true;
+}
+
+bool ZipArchive::close()
+{
+    if (!zip_)
+        return true;
+    if (!writing_) {
+        discard();
+        return true;
+    }
+    return writeArchive();
+}
+
+bool ZipArchive::writeArchive()
+{
+    startRun(addedBytes_);
+    sourceError_.clear();
+    if (zip_get_num_entries(zip_, 0) == 0) {
+        discard();
+        return true;
+    }
+    const QByteArray comment = comment_.toUtf8();
+    if (zip_set_archive_comment(zip_, comment.constData(), static_cast<zip_uint16_t>(qMin(comment.size(), 0xFFFF))) != 0) {
+        discard();
+        return fail(QStringLiteral("Der Kommentar des Archivs %1 kann nicht gespeichert werden.").arg(quoted(fileName_)));
+    }
+    if (zip_close(zip_) == 0) {
+        zip_ = nullptr;
+        writing_ = false;
+        return true;
+    }
+    const int code = errorCode(zip_);
+    discard();
+    if (cancelled_)
+        return fail(QStringLiteral("Das Archiv %1 wurde nicht geschrieben: Der Vorgang wurde abgebrochen.")
+                        .arg(quoted(fileName_)));
+    const QString why = sourceError_.isEmpty() ? ZipErrorText::describe(code) + QLatin1Char('.') : sourceError_;
+    return fail(QStringLiteral("Das Archiv %1 kann nicht geschrieben werden: %2").arg(quoted(fileName_), why));
+}
+
+QList<ZipEntry> ZipArchive::entries() const
+{
+    QList<ZipEntry> list;
+    if (!zip_)
+        return list;
+    const zip_int64_t count = zip_get_num_entries(zip_, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        zip_stat_t st;
+        if (zip_stat_index(zip_, index, ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+            continue;
+        ZipEntry entry;
+        entry.index = static_cast<int>(i);
+        const QByteArray raw(st.name);
+        entry.name = ZipNames::decodeName(raw).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        entry.isDirectory = ZipEntryPath::isDirectory(entry.name);
+        entry.isSymlink = isUnixSymlink(zip_, index);
+        if (st.valid & ZIP_STAT_SIZE)
+            entry.size = static_cast<qint64>(st.size);
+        if (st.valid & ZIP_STAT_COMP_SIZE)
+            entry.compressedSize = static_cast<qint64>(st.comp_size);
+        if (st.valid & ZIP_STAT_CRC)
+            entry.crc = st.crc;
+        if (st.valid & ZIP_STAT_MTIME)
+            entry.modified = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(st.mtime));
+        list << entry;
+    }
+    return list;
+}
+
+bool ZipArchive::requireReadable()
+{
+    if (zip_ && !writing_)
+        return true;
+    return fail(QStringLiteral("Das Archiv ist nicht zum Lesen geöffnet."));
+}
+
+void ZipArchive::startRun(qint64 totalBytes)
+{
+    error_.clear();
+    problems_.clear();
+    cancelled_ = false;
+    totalBytes_ = totalBytes;
+    finishedBytes_ = 0;
+    lastName_.clear();
+    lastFilePercent_ = -1;
+    lastOverallPercent_ = -1;
+}
+
+bool ZipArchive::finishRun(const QString& heading)
+{
+    if (cancelled_)
+        return fail(QStringLiteral("Der Vorgang wurde abgebrochen."));
+    if (!problems_.isEmpty())
+        return fail(heading + QLatin1Char('\n') + problems_.join(QLatin1Char('\n')));
+    return true;
+}
+
+bool ZipArchive::reportProgress(const QString& name, qint64 done, qint64 size)
+{
+    if (cancelled_)
+        return false;
+    if (!onProgress)
+        return true;
+    const int filePercent = percent(done, size);
+    const int overallPercent = percent(finishedBytes_ + qMin(done, size), totalBytes_);
+    if (name == lastName_ && filePercent == lastFilePercent_ && overallPercent == lastOverallPercent_)
+        return true;
+    lastName_ = name;
+    lastFilePercent_ = filePercent;
+    lastOverallPercent_ = overallPercent;
+    if (!onProgress(ZipProgress{name, filePercent, overallPercent}))
+        cancelled_ = true;
+    return !cancelled_;
+}
+
+void ZipArchive::refuse(const ZipEntry& entry, const QString& reason)
+{
+    problems_ << QStringLiteral("%1: %2").arg(quoted(entry.name), reason);
+}
+
+bool ZipArchive::extractAll(const QString& baseFolder)
+{
+    if (!requireReadable())
+        return false;
+    const QList<ZipEntry> list = entries();
+    qint64 total = 0;
+    for (const ZipEntry& entry : list)
+        total += entry.size;
+    startRun(total);
+    if (baseFolder.isEmpty() || !QDir().mkpath(baseFolder))
+        return fail(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(quoted(baseFolder)));
+    const QString base = QFileInfo(baseFolder).canonicalFilePath();
+    for (const ZipEntry& entry : list) {
+        extractEntry(entry, base);
+        if (cancelled_)
+            break;
+        finishedBytes_ += entry.size;
+    }
+    return finishRun(QStringLiteral("Das Archiv %1 wurde nicht vollständig entpackt:").arg(quoted(fileName_)));
+}
+
+void ZipArchive::extractEntry(const ZipEntry& entry, const QString& base)
+{
+    if (entry.isSymlink)
+        return refuse(entry, QStringLiteral("symbolische Verknüpfung, nicht entpackt"));
+    const QString relative = ZipEntryPath::relative(entry.name);
+    if (relative.isEmpty() && entry.isDirectory && QDir::cleanPath(entry.name) == QLatin1String("."))
+        return; // the base folder itself
+    if (relative.isEmpty())
+        return refuse(entry, QStringLiteral("unzulässiger Pfad (außerhalb des Zielordners), nicht entpackt"));
+    const QString target = withSlash(base) + relative;
+    if (!staysInside(QFileInfo(target).absolutePath(), base))
+        return refuse(entry, QStringLiteral("der Zielpfad führt über eine Verknüpfung aus dem Zielordner hinaus, nicht entpackt"));
+    if (entry.isDirectory) {
+        if (!QDir().mkpath(target))
+            refuse(entry, QStringLiteral("der Ordner kann nicht angelegt werden"));
+        return;
+    }
+    const QFileInfo info(target);
+    if (info.isSymLink())
+        return refuse(entry, QStringLiteral("am Ziel liegt eine Verknüpfung, nicht entpackt"));
+    if (info.isDir())
+        return refuse(entry, QStringLiteral("am Ziel liegt ein Ordner gleichen Namens, nicht entpackt"));
+    if (!QDir().mkpath(info.absolutePath()))
+        return refuse(entry, QStringLiteral("der Ordner kann nicht angelegt werden"));
+    extractFile(entry, target);
+}
+
+void ZipArchive::extractFile(const ZipEntry& entry, const QString& target)
+{
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return refuse(entry, QStringLiteral("die Datei kann nicht geschrieben werden"));
+    int code = ZIP_ER_OK;
+    const ReadResult result = readEntry(entry, &out, &code);
+    if (result != ReadResult::Ok) {
+        out.cancelWriting();
+        if (result == ReadResult::Damaged)
+            refuse(entry, QStringLiteral("beschädigt – %1; nicht entpackt").arg(ZipErrorText::describe(code)));
+        else if (result == ReadResult::WriteFailed)
+            refuse(entry, QStringLiteral("die Datei kann nicht geschrieben werden"));
+        return;
+    }
+    const QFile::Permissions permissions = QFile::permissions(target);
+    if (QFile::exists(target) && !(permissions & QFile::WriteOwner))
+        QFile::setPermissions(target, permissions | QFile::WriteOwner);
+    if (!out.commit())
+        refuse(entry, QStringLiteral("die Datei kann nicht geschrieben werden"));
+}
+
+ZipArchive::ReadResult ZipArchive::readEntry(const ZipEntry& entry, QIODevice* out, int* zipError)
+{
+    const auto damaged = [zipError](int code) {
+        *zipError = code;
+        return ReadResult::Damaged;
+    };
+    zip_file_t* file = zip_fopen_index(zip_, static_cast<zip_uint64_t>(entry.index), 0);
+    if (!file)
+        return damaged(errorCode(zip_));
+    if (!reportProgress(entry.name, 0, entry.size)) {
+        zip_fclose(file);
+        return ReadResult::Cancelled;
+    }
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    qint64 done = 0;
+    for (;;) {
+        const zip_int64_t n = zip_fread(file, buffer.data(), static_cast<zip_uint64_t>(buffer.size()));
+        if (n < 0) {
+            const int code = zip_error_code_zip(zip_file_get_error(file));
+            zip_fclose(file);
+            return damaged(code);
+        }
+        if (n == 0)
+            break;
+        if (out && out->write(buffer.constData(), n) != n) {
+            zip_fclose(file);
+            return ReadResult::WriteFailed;
+        }
+        done += n;
+        if (!reportProgress(entry.name, done, entry.size)) {
+            zip_fclose(file);
+            return ReadResult::Cancelled;
+        }
+    }
+    const int closeCode = zip_fclose(file);
+    if (closeCode != 0)
+        return damaged(closeCode);
+    if (done != entry.size)
+        return damaged(ZIP_ER_INCONS);
+    return ReadResult::Ok;
+}
+
+bool ZipArchive::test()
+{
+    if (!requireReadable())
+        return false;
+    const QList<ZipEntry> list = entries();
+    qint64 total = 0;
+    for (const ZipEntry& entry : list)
+        total += entry.size;
+    startRun(total);
+    for (const ZipEntry& entry : list) {
+        if (!entry.isDirectory) {
+            int code = ZIP_ER_OK;
+            const ReadResult result = readEntry(entry, nullptr, &code);
+            if (result == ReadResult::Cancelled)
+                break;
+            if (result != ReadResult::Ok)
+                refuse(entry, QStringLiteral("beschädigt – %1").arg(ZipErrorText::describe(code)));
+        }
+        finishedBytes_ += entry.size;
+    }
+    return finishRun(QStringLiteral("Das Archiv %1 enthält fehlerhafte Dateien:").arg(quoted(fileName_)));
+}

@@ -1,0 +1,107 @@
+#include "platform/archive/ZipFileSource.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace ZipFileSource {
+
+namespace {
+
+struct State {
+    QFile file;
+    ZipFileSource::Callbacks callbacks;
+    qint64 done = 0;
+    zip_error_t error;
+};
+
+zip_int64_t fail(State* s, int code)
+{
+    zip_error_set(&s->error, code, 0);
+    if (code != ZIP_ER_CANCELLED && s->callbacks.failed)
+        s->callbacks.failed(QStringLiteral("Die Datei „%1“ kann nicht gelesen werden.").arg(s->file.fileName()));
+    return -1;
+}
+
+zip_int64_t stat(State* s, void* data, zip_uint64_t len)
+{
+    auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &s->error);
+    if (!st)
+        return -1;
+    const QFileInfo info(s->file.fileName());
+    if (!info.isFile())
+        return fail(s, ZIP_ER_NOENT);
+    zip_stat_init(st);
+    st->size = static_cast<zip_uint64_t>(info.size());
+    st->mtime = static_cast<time_t>(info.lastModified().toSecsSinceEpoch());
+    st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+    return sizeof(zip_stat_t);
+}
+
+zip_int64_t read(State* s, void* data, zip_uint64_t len)
+{
+    const auto wanted = static_cast<qint64>(std::min<zip_uint64_t>(len, std::numeric_limits<int>::max()));
+    const qint64 n = s->file.read(static_cast<char*>(data), wanted);
+    if (n < 0)
+        return fail(s, ZIP_ER_READ);
+    s->done += n;
+    if (n == 0 && s->callbacks.finished)
+        s->callbacks.finished(s->done);
+    if (s->callbacks.progress && !s->callbacks.progress(s->done))
+        return fail(s, ZIP_ER_CANCELLED);
+    return n;
+}
+
+zip_int64_t callback(void* userdata, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
+{
+    auto* s = static_cast<State*>(userdata);
+    switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+        s->done = 0;
+        if (!s->file.open(QIODevice::ReadOnly))
+            return fail(s, ZIP_ER_OPEN);
+        if (s->callbacks.progress && !s->callbacks.progress(0))
+            return fail(s, ZIP_ER_CANCELLED);
+        return 0;
+    case ZIP_SOURCE_READ:
+        return read(s, data, len);
+    case ZIP_SOURCE_CLOSE:
+        s->file.close();
+        return 0;
+    case ZIP_SOURCE_STAT:
+        return stat(s, data, len);
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&s->error, data, len);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&s->error);
+        delete s;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return ZIP_SOURCE_SUPPORTS_READABLE;
+    default:
+        zip_error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+} // namespace
+
+zip_source* create(zip* archive, const QString& fileName, Callbacks callbacks)
+{
+    auto* s = new State;
+    s->file.setFileName(fileName);
+    s->callbacks = std::move(callbacks);
+    zip_error_init(&s->error);
+    zip_source* source = zip_source_function(archive, callback, s);
+    if (!source) {
+        zip_error_fini(&s->error);
+        delete s;
+    }
+    return source;
+}
+
+} // namespace ZipFileSource

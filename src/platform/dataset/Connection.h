@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/dataset/EngineError.h"
+
+#include <QMap>
+#include <QString>
+
+struct sqlite3;
+class Session;
+
+// The one SQLite connection of a database. Its main database is in memory;
+// every table file in use is attached under a schema name of its own, with the
+// password that opened it. Unqualified table names find the attached tables.
+class Connection {
+  public:
+    struct Attachment {
+        QString schema;
+        QString path;
+        QString tableName; // as named inside the file
+        bool readOnly = false;
+        bool exclusive = false;
+        int users = 0;
+    };
+
+    explicit Connection(int busyTimeoutMs);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* handle() const { return db_; }
+    void setBusyTimeout(int ms);
+    void exec(const QString& sql);
+    int changes() const;
+    qint64 lastInsertRowId() const;
+    bool inTransaction() const;
+
+    // Raises the EngineError for an SQLite result code.
+    [[noreturn]] void fail(int rc, const QString& context = {}) const;
+    static EngineError errorFor(int rc, const QString& sqliteMessage, const QString& context = {});
+
+    // Attaches a table file (or counts one more user of it). Encrypted files
+    // open with a password of the session. readOnly: attach read-only;
+    // exclusive: hold an exclusive lock until released. ask: the session's
+    // callback may be asked for a password.
+    const Attachment& acquire(const QString& path, Session* session, bool readOnly, bool exclusive,
+                              bool ask = true);
+    void release(const QString& path);
+    // Detaches the files no longer in use (SQLite refuses that inside a transaction).
+    void releaseUnused();
+    const Attachment* find(const QString& path) const;
+    // Attaches a new, empty file for writing its definition; detach() it afterwards.
+    QString attachNew(const QString& path, const QString& password);
+    void detach(const QString& schema);
+
+    static QString quoted(const QString& identifier);
+
+  private:
+    bool tryAttach(const QString& path, const QString& schema, const QString& password, bool readOnly);
+    void attachWithPasswords(const QString& path, const QString& schema, Session* session, bool readOnly,
+                             bool ask);
+    QString nextSchema();
+
+    sqlite3* db_ = nullptr;
+    QMap<QString, Attachment> attachments_;
+    int schemaCounter_ = 0;
+};

@@ -1,0 +1,231 @@
+#include "platform/dataset/Database.h"
+
+#include "platform/dataset/Connection.h"
+#include "platform/dataset/Dataset.h"
+#include "platform/dataset/EngineError.h"
+#include "platform/dataset/TableFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <exception>
+
+Database::Database(Session* session, const QString& name) : name_(name), session_(session) {}
+
+Database::~Database()
+{
+    try {
+        disconnect();
+    } catch (...) {
+        // a destructor reports nothing; the datasets are closed all the same
+    }
+    for (Dataset* dataset : std::as_const(datasets_))
+        dataset->databaseGone();
+}
+
+void Database::setDirectory(const QString& folder)
+{
+    disconnect();
+    directory_ = folder;
+    if (!directory_.isEmpty() && !directory_.endsWith(QLatin1Char('/')))
+        directory_ += QLatin1Char('/');
+}
+
+void Database::connect()
+{
+    if (connection_)
+        return;
+    if (directory_.isEmpty() || !QFileInfo(directory_).isDir())
+        throw EngineError(EngineError::FolderNotFound,
+                          QStringLiteral("Der Datenbankordner „%1“ wurde nicht gefunden.").arg(directory_));
+    connection_ = std::make_unique<Connection>(busyTimeout_);
+    if (afterConnect)
+        afterConnect(*this);
+}
+
+void Database::disconnect()
+{
+    if (!connection_)
+        return;
+    std::exception_ptr firstError;
+    const QList<Dataset*> open = datasets_;
+    for (Dataset* dataset : open) {
+        try {
+            dataset->close();
+        } catch (...) {
+            if (!firstError)
+                firstError = std::current_exception();
+            dataset->closeWithoutHandlers();
+        }
+    }
+    if (connection_->inTransaction()) {
+        try {
+            connection_->exec(QStringLiteral("ROLLBACK"));
+        } catch (const EngineError&) {
+        }
+    }
+    pinned_.clear();
+    connection_.reset();
+    if (firstError)
+        std::rethrow_exception(firstError);
+}
+
+bool Database::isConnected() const
+{
+    return connection_ != nullptr;
+}
+
+void Database::setBusyTimeout(int ms)
+{
+    busyTimeout_ = ms;
+    if (connection_)
+        connection_->setBusyTimeout(ms);
+}
+
+QStringList Database::tableNames() const
+{
+    return tableNamesIn(directory_);
+}
+
+QStringList Database::tableNamesIn(const QString& folder)
+{
+    QStringList names;
+    if (folder.isEmpty())
+        return names;
+    const QFileInfoList files =
+        QDir(folder).entryInfoList({QStringLiteral("*.dat")}, QDir::Files, QDir::Name);
+    for (const QFileInfo& file : files)
+        names.append(file.completeBaseName());
+    return names;
+}
+
+QString Database::tableFileName(const QString& tableName) const
+{
+    const QString name = tableName.trimmed();
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name.startsWith(QLatin1Char('.')))
+        throw EngineError(EngineError::TableNotFound,
+                          QStringLiteral("Ungültiger Tabellenname „%1“.").arg(tableName));
+    if (name.endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive))
+        return directory_ + name;
+    return directory_ + name + QStringLiteral(".dat");
+}
+
+void Database::createTable(const QString& tableName, const TableDef& def, const QString& password)
+{
+    const QString path = tableFileName(tableName);
+    if (directory_.isEmpty() || !QFileInfo(directory_).isDir())
+        throw EngineError(EngineError::FolderNotFound,
+                          QStringLiteral("Der Datenbankordner „%1“ wurde nicht gefunden.").arg(directory_));
+    if (QFileInfo::exists(path))
+        throw EngineError(EngineError::TableExists,
+                          QStringLiteral("Die Tabelle „%1“ existiert bereits und wird nicht überschrieben.")
+                              .arg(TableFile::tableNameOf(path)));
+    std::unique_ptr<Connection> own;
+    Connection* connection = connection_.get();
+    if (!connection) {
+        own = std::make_unique<Connection>(busyTimeout_);
+        connection = own.get();
+    }
+    QString schema;
+    try {
+        schema = connection->attachNew(path, password);
+        TableFile::create(*connection, schema, TableFile::tableNameOf(path), def);
+        connection->detach(schema);
+    } catch (...) {
+        if (!schema.isEmpty()) {
+            try {
+                connection->detach(schema);
+            } catch (const EngineError&) {
+            }
+        }
+        QFile::remove(path); // our own half-written file
+        throw;
+    }
+}
+
+void Database::startTransaction()
+{
+    Connection& db = connection();
+    // SQLite attaches no file inside a transaction: every table that opens
+    // without asking is attached now, so statements in the transaction find it.
+    for (const QString& table : tableNames()) {
+        try {
+            db.acquire(tableFileName(table), session_, !writableFile(tableFileName(table)), false, false);
+            pinned_.append(tableFileName(table));
+        } catch (const EngineError&) {
+            // not usable in this transaction (foreign file, unknown password)
+        }
+    }
+    try {
+        db.exec(QStringLiteral("BEGIN"));
+    } catch (...) {
+        unpin();
+        throw;
+    }
+}
+
+void Database::commit()
+{
+    connection().exec(QStringLiteral("COMMIT"));
+    unpin();
+}
+
+void Database::rollback()
+{
+    connection().exec(QStringLiteral("ROLLBACK"));
+    unpin();
+    for (Dataset* dataset : std::as_const(datasets_))
+        dataset->dataChangedElsewhere();
+}
+
+void Database::unpin()
+{
+    for (const QString& path : std::as_const(pinned_))
+        connection_->release(path);
+    pinned_.clear();
+    connection_->releaseUnused();
+}
+
+bool Database::writableFile(const QString& path)
+{
+    const QFileInfo file(path);
+    return file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
+}
+
+bool Database::inTransaction() const
+{
+    return connection_ && connection_->inTransaction();
+}
+
+Connection& Database::connection()
+{
+    requireConnected();
+    return *connection_;
+}
+
+void Database::registerDataset(Dataset* dataset)
+{
+    if (!datasets_.contains(dataset))
+        datasets_.append(dataset);
+}
+
+void Database::unregisterDataset(Dataset* dataset)
+{
+    datasets_.removeAll(dataset);
+}
+
+void Database::datasetsChanged(const Dataset* except)
+{
+    for (Dataset* dataset : std::as_const(datasets_))
+        if (dataset != except)
+            dataset->dataChangedElsewhere();
+}
+
+void Database::requireConnected() const
+{
+    if (!connection_)
+        throw EngineError(EngineError::NotConnected,
+                          QStringLiteral("Die Datenbank „%1“ ist nicht verbunden.").arg(name_));
+}

@@ -1,0 +1,810 @@
+#include "platform/dataset/Dataset.h"
+
+#include "platform/dataset/DatasetNotifier.h"
+#include "platform/dataset/IndexDef.h"
+#include "platform/dataset/RowCache.h"
+#include "platform/dataset/SilentAbort.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kCacheSize = 512;
+
+EngineError asEngineError(const std::exception& error)
+{
+    return EngineError(EngineError::General, QString::fromUtf8(error.what()));
+}
+
+} // namespace
+
+Dataset::Dataset()
+    : cache_(std::make_unique<RowCache>(kCacheSize)), notifier_(std::make_unique<DatasetNotifier>())
+{
+}
+
+Dataset::~Dataset() = default;
+
+template <typename Signal, typename... Args> void Dataset::notify(Signal signal, Args... args) const
+{
+    if (disableCount_ > 0) {
+        changedWhileDisabled_ = true;
+        return;
+    }
+    (notifier_.get()->*signal)(args...);
+}
+
+// --- open and close
+
+void Dataset::open()
+{
+    if (isActive())
+        return;
+    const QList<FieldDef> stored = openCursor();
+    notify(&DatasetNotifier::rowsAboutToBeReset);
+    try {
+        std::vector<std::unique_ptr<Field>> previous = std::move(fields_);
+        fields_.clear();
+        auto takePrevious = [&](const QString& name, FieldKind kind) -> std::unique_ptr<Field> {
+            for (auto& field : previous)
+                if (field && field->kind() == kind && field->name().compare(name, Qt::CaseInsensitive) == 0)
+                    return std::move(field);
+            return nullptr;
+        };
+        for (const FieldDef& def : stored) {
+            std::unique_ptr<Field> field = takePrevious(def.name, FieldKind::Data);
+            if (field)
+                field->def_ = def;
+            else
+                field = std::make_unique<Field>(this, def, FieldKind::Data);
+            fields_.push_back(std::move(field));
+        }
+        storedCount_ = static_cast<int>(fields_.size());
+        for (auto& field : previous)
+            if (field && field->isCalculated())
+                fields_.push_back(std::move(field));
+        for (int i = 0; i < fieldCount(); ++i)
+            fields_[i]->index_ = i;
+        keys_ = readKeys();
+    } catch (...) {
+        closeCursor();
+        keys_.clear();
+        notify(&DatasetNotifier::rowsReset);
+        throw;
+    }
+    cache_->clear();
+    state_ = DatasetState::Browse;
+    cur_ = keys_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = keys_.empty();
+    emitReset();
+    notify(&DatasetNotifier::stateChanged);
+}
+
+void Dataset::close()
+{
+    if (!isActive())
+        return;
+    if (beforeClose)
+        beforeClose(*this);
+    closeWithoutHandlers();
+}
+
+void Dataset::closeWithoutHandlers()
+{
+    if (!isActive())
+        return;
+    notify(&DatasetNotifier::rowsAboutToBeReset);
+    state_ = DatasetState::Inactive;
+    insertRow_ = -1;
+    modified_ = false;
+    buffer_ = Record();
+    original_ = Record();
+    try {
+        closeCursor();
+    } catch (...) {
+        // closing reports nothing: the cursor is gone either way
+    }
+    keys_.clear();
+    cache_->clear();
+    cur_ = -1;
+    bof_ = eof_ = true;
+    emitReset();
+    notify(&DatasetNotifier::stateChanged);
+}
+
+void Dataset::setActive(bool active)
+{
+    if (active)
+        open();
+    else
+        close();
+}
+
+void Dataset::requireActive() const
+{
+    if (!isActive())
+        throw EngineError(EngineError::NotOpen, QStringLiteral("Die Tabelle ist nicht geöffnet."));
+}
+
+void Dataset::requireModify() const
+{
+    requireActive();
+    if (!canModify())
+        throw EngineError(
+            EngineError::ReadOnly,
+            QStringLiteral("Die Daten sind schreibgeschützt und können nicht geändert werden."));
+}
+
+// --- fields
+
+QList<Field*> Dataset::fields() const
+{
+    QList<Field*> list;
+    for (const auto& field : fields_)
+        list.append(field.get());
+    return list;
+}
+
+Field& Dataset::field(int index) const
+{
+    return *fields_.at(static_cast<size_t>(index));
+}
+
+Field* Dataset::findField(const QString& name) const
+{
+    for (const auto& field : fields_)
+        if (field->name().compare(name, Qt::CaseInsensitive) == 0)
+            return field.get();
+    return nullptr;
+}
+
+Field& Dataset::fieldByName(const QString& name) const
+{
+    if (Field* found = findField(name))
+        return *found;
+    throw EngineError(EngineError::FieldNotFound, QStringLiteral("Feld „%1“ nicht gefunden.").arg(name));
+}
+
+Field& Dataset::addCalculatedField(const QString& name, FieldType type, int size)
+{
+    if (isActive())
+        throw EngineError(
+            EngineError::General,
+            QStringLiteral("Berechnete Felder werden vor dem Öffnen festgelegt („%1“).").arg(name));
+    if (findField(name))
+        throw EngineError(EngineError::General, QStringLiteral("Das Feld „%1“ gibt es schon.").arg(name));
+    fields_.push_back(
+        std::make_unique<Field>(this, FieldDef{name, type, size, false}, FieldKind::Calculated));
+    fields_.back()->index_ = fieldCount() - 1;
+    return *fields_.back();
+}
+
+QVariant Dataset::storedValueOf(const Record& record, int fieldIndex) const
+{
+    return fieldIndex < record.values.size() ? record.values.at(fieldIndex) : QVariant();
+}
+
+QVariant Dataset::currentValue(int index) const
+{
+    if (calcTarget_)
+        return storedValueOf(*calcTarget_, index);
+    if (isEditing())
+        return storedValueOf(buffer_, index);
+    const Record* record = currentRecord();
+    return record ? storedValueOf(*record, index) : QVariant();
+}
+
+void Dataset::setCurrentValue(Field& field, const QVariant& value)
+{
+    const int index = field.index();
+    if (field.isCalculated()) {
+        if (!calcTarget_)
+            throw EngineError(EngineError::NotEditing,
+                              QStringLiteral("Das berechnete Feld „%1“ wird nur beim Berechnen gesetzt.")
+                                  .arg(field.name()));
+        calcTarget_->values[index] = field.convert(value);
+        return;
+    }
+    if (!isEditing())
+        throw EngineError(
+            EngineError::NotEditing,
+            QStringLiteral("Der Datensatz ist nicht im Bearbeitungs- oder Einfügemodus (Feld „%1“).")
+                .arg(field.name()));
+    const QVariant converted = field.convert(value);
+    const QVariant previous = buffer_.values[index];
+    buffer_.values[index] = converted;
+    if (field.onValidate) {
+        try {
+            field.onValidate(field);
+        } catch (...) {
+            buffer_.values[index] = previous;
+            throw;
+        }
+    }
+    modified_ = true;
+    computeCalcFields(buffer_);
+    notify(&DatasetNotifier::rowChanged, currentViewRow());
+    notify(&DatasetNotifier::dataChanged, &field);
+}
+
+void Dataset::computeCalcFields(Record& record) const
+{
+    if (!onCalcFields || storedCount_ == fieldCount() || record.missing)
+        return;
+    for (int i = storedCount_; i < fieldCount(); ++i)
+        record.values[i] = QVariant();
+    Record* previous = calcTarget_;
+    calcTarget_ = &record;
+    try {
+        onCalcFields(const_cast<Dataset&>(*this));
+    } catch (const std::exception& error) {
+        // a list paints whatever the handler computed; it never fails a read
+        qWarning("calculated fields: %s", error.what());
+    } catch (...) {
+    }
+    calcTarget_ = previous;
+}
+
+// --- rows
+
+const Record* Dataset::recordAtRow(int row) const
+{
+    if (row < 0 || row >= static_cast<int>(keys_.size()))
+        return nullptr;
+    const qint64 key = keys_[static_cast<size_t>(row)];
+    if (const Record* cached = cache_->find(key))
+        return cached;
+    Record record;
+    if (!const_cast<Dataset*>(this)->fetch(key, record)) {
+        record = Record();
+        record.missing = true;
+        record.raw.resize(storedCount_);
+    }
+    record.values.resize(fieldCount());
+    computeCalcFields(record);
+    return cache_->insert(key, std::move(record));
+}
+
+const Record* Dataset::currentRecord() const
+{
+    return recordAtRow(cur_);
+}
+
+void Dataset::invalidateCache()
+{
+    cache_->clear();
+}
+
+void Dataset::dataChangedElsewhere()
+{
+    notify(&DatasetNotifier::rowsAboutToBeReset);
+    cache_->clear();
+    emitReset();
+}
+
+void Dataset::resetList()
+{
+    const qint64 current =
+        cur_ >= 0 && cur_ < static_cast<int>(keys_.size()) ? keys_[static_cast<size_t>(cur_)] : -1;
+    std::vector<qint64> fresh = readKeys();
+    notify(&DatasetNotifier::rowsAboutToBeReset);
+    keys_ = std::move(fresh);
+    cache_->clear();
+    const auto found = std::find(keys_.begin(), keys_.end(), current);
+    const int count = static_cast<int>(keys_.size());
+    if (found != keys_.end())
+        cur_ = static_cast<int>(found - keys_.begin());
+    else
+        cur_ = count == 0 ? -1 : std::clamp(cur_, 0, count - 1);
+    bof_ = eof_ = count == 0;
+    emitReset();
+}
+
+void Dataset::emitReset()
+{
+    notify(&DatasetNotifier::rowsReset);
+    notifyCurrent();
+}
+
+void Dataset::notifyCurrent()
+{
+    notify(&DatasetNotifier::currentRowChanged, currentViewRow());
+    notify(&DatasetNotifier::dataChanged, static_cast<Field*>(nullptr));
+}
+
+// --- navigation
+
+void Dataset::moveTo(int row)
+{
+    cur_ = row;
+    bof_ = eof_ = false;
+    notifyCurrent();
+}
+
+void Dataset::first()
+{
+    requireActive();
+    checkBrowseMode();
+    if (keys_.empty()) {
+        cur_ = -1;
+        bof_ = eof_ = true;
+        return;
+    }
+    moveTo(0);
+    bof_ = true;
+}
+
+void Dataset::last()
+{
+    requireActive();
+    checkBrowseMode();
+    if (keys_.empty()) {
+        cur_ = -1;
+        bof_ = eof_ = true;
+        return;
+    }
+    moveTo(static_cast<int>(keys_.size()) - 1);
+    eof_ = true;
+}
+
+void Dataset::next()
+{
+    moveBy(1);
+}
+
+void Dataset::prior()
+{
+    moveBy(-1);
+}
+
+int Dataset::moveBy(int distance)
+{
+    requireActive();
+    checkBrowseMode();
+    const int count = static_cast<int>(keys_.size());
+    if (count == 0) {
+        bof_ = eof_ = true;
+        return 0;
+    }
+    if (distance == 0)
+        return 0;
+    const int target = std::clamp(static_cast<qint64>(cur_) + distance, qint64(0), qint64(count - 1));
+    const int moved = target - cur_;
+    if (moved != 0)
+        moveTo(target);
+    eof_ = distance > 0 && moved < distance;
+    bof_ = distance < 0 && moved > distance;
+    return moved;
+}
+
+bool Dataset::isEmpty() const
+{
+    return keys_.empty() && state_ != DatasetState::Insert;
+}
+
+int Dataset::recordCount() const
+{
+    return static_cast<int>(keys_.size());
+}
+
+int Dataset::recNo() const
+{
+    if (state_ == DatasetState::Insert || cur_ < 0)
+        return 0;
+    return cur_ + 1;
+}
+
+void Dataset::setRecNo(int recNo)
+{
+    requireActive();
+    checkBrowseMode();
+    if (keys_.empty())
+        return;
+    moveTo(std::clamp(recNo, 1, static_cast<int>(keys_.size())) - 1);
+}
+
+bool Dataset::locate(const QString& keyFields, const QVariantList& values, LocateOptions options)
+{
+    requireActive();
+    checkBrowseMode();
+    const QStringList names = IndexDef::splitFields(keyFields);
+    if (names.isEmpty() || names.size() != values.size())
+        throw EngineError(
+            EngineError::General,
+            QStringLiteral("Suchfelder und Suchwerte passen nicht zusammen („%1“).").arg(keyFields));
+    for (const QString& name : names)
+        fieldByName(name);
+    const int row = locateRow(names, values, options);
+    if (row < 0)
+        return false;
+    moveTo(row);
+    return true;
+}
+
+bool Dataset::locate(const QString& keyField, const QVariant& value, LocateOptions options)
+{
+    return locate(keyField, QVariantList{value}, options);
+}
+
+int Dataset::locateRow(const QStringList& names, const QVariantList& values, LocateOptions options)
+{
+    QList<Field*> fields;
+    for (const QString& name : names)
+        fields.append(&fieldByName(name));
+    const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (int row = 0; row < recordCount(); ++row) {
+        const Record* record = recordAtRow(row);
+        bool match = record && !record->missing;
+        for (int i = 0; match && i < fields.size(); ++i) {
+            const QVariant have = record->values.value(fields[i]->index());
+            const QVariant want = fields[i]->convert(values[i]);
+            if (!want.isValid() || !have.isValid())
+                match = !want.isValid() && !have.isValid();
+            else if (FieldTypes::isText(fields[i]->type()))
+                match = options.partialKey ? have.toString().startsWith(want.toString(), cs)
+                                           : have.toString().compare(want.toString(), cs) == 0;
+            else
+                match = have == want;
+        }
+        if (match)
+            return row;
+    }
+    return -1;
+}
+
+void Dataset::refresh()
+{
+    requireActive();
+    checkBrowseMode();
+    resetList();
+}
+
+void Dataset::disableControls()
+{
+    ++disableCount_;
+}
+
+void Dataset::enableControls()
+{
+    if (disableCount_ == 0 || --disableCount_ > 0)
+        return;
+    if (!changedWhileDisabled_)
+        return;
+    changedWhileDisabled_ = false;
+    notify(&DatasetNotifier::rowsAboutToBeReset);
+    notify(&DatasetNotifier::rowsReset);
+    notify(&DatasetNotifier::stateChanged);
+    notifyCurrent();
+}
+
+// --- the shared cursor
+
+int Dataset::viewRowCount() const
+{
+    return recordCount() + (state_ == DatasetState::Insert ? 1 : 0);
+}
+
+int Dataset::currentViewRow() const
+{
+    return state_ == DatasetState::Insert ? insertRow_ : cur_;
+}
+
+void Dataset::moveToViewRow(int row)
+{
+    if (state_ == DatasetState::Insert && row == insertRow_)
+        return;
+    if (state_ == DatasetState::Insert && row > insertRow_)
+        --row;
+    if (row < 0 || row >= recordCount())
+        return;
+    // Saving a pending record may shift the rows: aim at the record, not the row number.
+    const qint64 key = keys_[static_cast<size_t>(row)];
+    checkBrowseMode();
+    const auto found = std::find(keys_.begin(), keys_.end(), key);
+    if (found != keys_.end() && found - keys_.begin() != cur_)
+        moveTo(static_cast<int>(found - keys_.begin()));
+}
+
+QVariant Dataset::valueAt(int row, const Field& field) const
+{
+    if (state_ == DatasetState::Insert) {
+        if (row == insertRow_)
+            return storedValueOf(buffer_, field.index());
+        if (row > insertRow_)
+            --row;
+    } else if (state_ == DatasetState::Edit && row == cur_) {
+        return storedValueOf(buffer_, field.index());
+    }
+    const Record* record = recordAtRow(row);
+    return record ? storedValueOf(*record, field.index()) : QVariant();
+}
+
+QString Dataset::displayTextAt(int row, const Field& field) const
+{
+    return field.formatValue(valueAt(row, field));
+}
+
+// --- editing
+
+void Dataset::startInsert(int row)
+{
+    requireModify();
+    checkBrowseMode();
+    rowBeforeInsert_ = cur_;
+    buffer_ = Record();
+    buffer_.raw.resize(storedCount_);
+    buffer_.values.resize(fieldCount());
+    original_ = Record();
+    editKey_ = -1;
+    row = std::clamp(row, 0, recordCount());
+    notify(&DatasetNotifier::rowAboutToBeInserted, row);
+    insertRow_ = row;
+    state_ = DatasetState::Insert;
+    modified_ = false;
+    notify(&DatasetNotifier::rowInserted, insertRow_);
+    try {
+        computeCalcFields(buffer_);
+        if (onNewRecord)
+            onNewRecord(*this);
+    } catch (...) {
+        leaveEditState();
+        throw;
+    }
+    modified_ = false;
+    computeCalcFields(buffer_);
+    notify(&DatasetNotifier::stateChanged);
+    notifyCurrent();
+}
+
+void Dataset::append()
+{
+    requireModify();
+    checkBrowseMode();
+    startInsert(recordCount());
+}
+
+void Dataset::insert()
+{
+    requireModify();
+    checkBrowseMode();
+    startInsert(cur_ < 0 ? 0 : cur_);
+}
+
+void Dataset::handleError(const ErrorHandler& handler, const EngineError& error)
+{
+    ErrorAction action = ErrorAction::Fail;
+    if (handler)
+        handler(*this, error, action);
+    switch (action) {
+    case ErrorAction::Retry:
+        return;
+    case ErrorAction::Abort:
+        throw SilentAbort();
+    case ErrorAction::Fail:
+        break;
+    }
+    throw error;
+}
+
+void Dataset::edit()
+{
+    if (isEditing())
+        return;
+    requireModify();
+    if (keys_.empty()) {
+        append();
+        return;
+    }
+    for (;;) {
+        try {
+            const Record* record = currentRecord();
+            if (!record)
+                throw EngineError(EngineError::EmptyDataset,
+                                  QStringLiteral("Kein aktueller Datensatz vorhanden."));
+            checkRowUnchanged(keys_[static_cast<size_t>(cur_)], *record);
+            break;
+        } catch (const EngineError& error) {
+            handleError(onEditError, error);
+        } catch (const SilentAbort&) {
+            throw;
+        } catch (const std::exception& error) {
+            handleError(onEditError, asEngineError(error));
+        }
+    }
+    const Record* record = currentRecord();
+    buffer_ = *record;
+    original_ = *record;
+    editKey_ = keys_[static_cast<size_t>(cur_)];
+    state_ = DatasetState::Edit;
+    modified_ = false;
+    notify(&DatasetNotifier::stateChanged);
+    notify(&DatasetNotifier::dataChanged, static_cast<Field*>(nullptr));
+}
+
+void Dataset::checkRequired() const
+{
+    for (int i = 0; i < storedCount_; ++i) {
+        const Field& f = *fields_[static_cast<size_t>(i)];
+        const QVariant& value = buffer_.values.at(i);
+        if (f.isRequired() && (!value.isValid() || value.isNull()))
+            throw EngineError(EngineError::RequiredField,
+                              QStringLiteral("Feld „%1“ muss einen Wert haben.").arg(f.name()));
+    }
+}
+
+void Dataset::post()
+{
+    if (!isEditing())
+        return;
+    if (beforePost)
+        beforePost(*this);
+    for (;;) {
+        try {
+            checkRequired();
+            doPost();
+            break;
+        } catch (const EngineError& error) {
+            handleError(onPostError, error);
+        } catch (const SilentAbort&) {
+            throw;
+        } catch (const std::exception& error) {
+            handleError(onPostError, asEngineError(error));
+        }
+    }
+    if (afterPost)
+        afterPost(*this);
+}
+
+void Dataset::doPost()
+{
+    const int oldRow = currentViewRow();
+    qint64 key = editKey_;
+    std::vector<qint64> rest = keys_; // the list without the saved row
+    if (state_ == DatasetState::Insert) {
+        key = insertRow(buffer_);
+    } else {
+        updateRow(editKey_, original_, buffer_);
+        if (cur_ >= 0 && cur_ < recordCount() && rest[static_cast<size_t>(cur_)] == key)
+            rest.erase(rest.begin() + cur_);
+    }
+    cache_->remove(key);
+    int place = std::clamp(oldRow, 0, static_cast<int>(rest.size()));
+    try {
+        place = placeOf(key, rest, oldRow);
+    } catch (const EngineError&) {
+        // saved; the row keeps its place in the list until the next refresh
+    }
+    if (place < 0)
+        notify(&DatasetNotifier::rowAboutToBeRemoved, oldRow);
+    else if (place != oldRow)
+        notify(&DatasetNotifier::rowAboutToBeMoved, oldRow, place);
+    state_ = DatasetState::Browse;
+    insertRow_ = -1;
+    modified_ = false;
+    buffer_ = Record();
+    original_ = Record();
+    keys_ = std::move(rest);
+    if (place < 0) {
+        const int count = recordCount();
+        cur_ = count == 0 ? -1 : std::clamp(oldRow, 0, count - 1);
+        notify(&DatasetNotifier::rowRemoved, oldRow);
+    } else {
+        keys_.insert(keys_.begin() + place, key);
+        cur_ = place;
+        if (place == oldRow)
+            notify(&DatasetNotifier::rowChanged, place);
+        else
+            notify(&DatasetNotifier::rowMoved, oldRow, place);
+    }
+    bof_ = eof_ = keys_.empty();
+    notify(&DatasetNotifier::stateChanged);
+    notifyCurrent();
+}
+
+void Dataset::leaveEditState()
+{
+    const DatasetState was = state_;
+    const int row = currentViewRow();
+    if (was == DatasetState::Insert)
+        notify(&DatasetNotifier::rowAboutToBeRemoved, row);
+    state_ = DatasetState::Browse;
+    insertRow_ = -1;
+    modified_ = false;
+    buffer_ = Record();
+    original_ = Record();
+    if (was == DatasetState::Insert) {
+        const int count = recordCount();
+        cur_ = count == 0 ? -1 : std::clamp(rowBeforeInsert_, 0, count - 1);
+        notify(&DatasetNotifier::rowRemoved, row);
+    } else if (was == DatasetState::Edit) {
+        notify(&DatasetNotifier::rowChanged, row);
+    }
+    notify(&DatasetNotifier::stateChanged);
+    notifyCurrent();
+}
+
+void Dataset::cancel()
+{
+    if (isEditing())
+        leaveEditState();
+}
+
+void Dataset::checkBrowseMode()
+{
+    if (!isEditing())
+        return;
+    if (modified_)
+        post();
+    else
+        cancel();
+}
+
+void Dataset::deleteRecord()
+{
+    requireActive();
+    if (state_ == DatasetState::Insert) {
+        cancel();
+        return;
+    }
+    requireModify();
+    cancel();
+    if (beforeDelete)
+        beforeDelete(*this);
+    if (keys_.empty() || cur_ < 0)
+        throw EngineError(EngineError::EmptyDataset,
+                          QStringLiteral("Es ist kein Datensatz zum Löschen vorhanden."));
+    // A retry deletes the same record again, never a neighbour that a refresh brought under the cursor.
+    const qint64 key = keys_[static_cast<size_t>(cur_)];
+    for (;;) {
+        try {
+            const Record* record = currentRecord();
+            deleteRow(key, *record);
+            break;
+        } catch (const EngineError& error) {
+            handleError(onDeleteError, error);
+        } catch (const SilentAbort&) {
+            throw;
+        } catch (const std::exception& error) {
+            handleError(onDeleteError, asEngineError(error));
+        }
+        if (cur_ < 0 || keys_[static_cast<size_t>(cur_)] != key)
+            return; // gone: a refresh in the handler took the record away
+    }
+    const int row = cur_;
+    notify(&DatasetNotifier::rowAboutToBeRemoved, row);
+    cache_->remove(key);
+    keys_.erase(keys_.begin() + row);
+    const int count = recordCount();
+    cur_ = count == 0 ? -1 : std::min(row, count - 1);
+    notify(&DatasetNotifier::rowRemoved, row);
+    bof_ = eof_ = count == 0;
+    if (afterDelete)
+        afterDelete(*this);
+    notifyCurrent();
+}
+
+// --- defaults for datasets that cannot change rows
+
+qint64 Dataset::insertRow(const Record&)
+{
+    requireModify();
+    return -1;
+}
+
+void Dataset::updateRow(qint64, const Record&, const Record&)
+{
+    requireModify();
+}
+
+void Dataset::deleteRow(qint64, const Record&)
+{
+    requireModify();
+}
+
+void Dataset::checkRowUnchanged(qint64, const Record&) {}
+
+int Dataset::placeOf(qint64, const std::vector<qint64>& keys, int hint)
+{
+    return hint >= 0 && hint <= static_cast<int>(keys.size()) ? hint : static_cast<int>(keys.size());
+}

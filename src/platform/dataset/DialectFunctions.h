@@ -1,0 +1,12 @@
+#pragma once
+
+struct sqlite3;
+
+// SQL functions and the collation that translated texts use; install them on every connection
+// that runs translated SQL:
+//   zb_lower(x), zb_upper(x): case mapping that knows umlauts (SQLite's own only knows A-Z);
+//   collation zb_german: German order (QCollator), used for ORDER BY on text columns.
+// Returns false when SQLite refused one of them.
+bool registerDialectFunctions(sqlite3* db);
+
+inline constexpr const char* kDialectGermanCollation = "zb_german";

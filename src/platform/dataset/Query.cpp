@@ -1,0 +1,320 @@
+#include "platform/dataset/Query.h"
+
+#include "platform/dataset/Connection.h"
+#include "platform/dataset/Database.h"
+#include "platform/dataset/DialectLexer.h"
+#include "platform/dataset/DialectTranslator.h"
+#include "platform/dataset/DialectValues.h"
+#include "platform/dataset/Statement.h"
+#include "platform/dataset/TableFile.h"
+#include "platform/dataset/ValueCodec.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+// The table files a statement used, attached while it runs.
+class Attached {
+  public:
+    Attached(Database& database, Connection& connection) : database_(database), connection_(connection) {}
+    ~Attached()
+    {
+        for (const QString& path : std::as_const(paths_))
+            connection_.release(path);
+    }
+    Attached(const Attached&) = delete;
+    Attached& operator=(const Attached&) = delete;
+
+    std::optional<DialectTable> resolve(const QString& name)
+    {
+        QString path;
+        for (const QString& table : database_.tableNames())
+            if (table.compare(name, Qt::CaseInsensitive) == 0)
+                path = database_.tableFileName(table);
+        if (path.isEmpty())
+            return std::nullopt;
+        const bool readOnly = !Database::writableFile(path);
+        const Connection::Attachment& attachment =
+            connection_.acquire(path, database_.session(), readOnly, false);
+        paths_.append(path);
+        DialectTable table;
+        table.name = attachment.tableName;
+        table.schema = attachment.schema;
+        table.fields = TableFile::read(connection_, attachment.schema, attachment.tableName).fields;
+        return table;
+    }
+
+  private:
+    Database& database_;
+    Connection& connection_;
+    QStringList paths_;
+};
+
+TranslatedSql translate(const QString& text, Attached& attached)
+{
+    try {
+        return translateSql(text, [&](const QString& name) { return attached.resolve(name); });
+    } catch (const DialectError& error) {
+        throw EngineError(EngineError::SqlError,
+                          QStringLiteral("Fehler in der SQL-Anweisung: ") + error.message());
+    }
+}
+
+QVariant typedParamValue(const QueryParam& param)
+{
+    switch (param.type()) {
+    case FieldType::Date:
+        return DateTimeValue::toDate(param.value().toDouble());
+    case FieldType::Time:
+        return DateTimeValue::toTime(param.value().toDouble());
+    case FieldType::DateTime:
+        return DateTimeValue::toDateTime(param.value().toDouble());
+    default:
+        return param.value();
+    }
+}
+
+FieldType typeOfValue(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+        return FieldType::LargeInt;
+    case QMetaType::Double:
+        return FieldType::Float;
+    case QMetaType::QByteArray:
+        return FieldType::Blob;
+    default:
+        return FieldType::String;
+    }
+}
+
+} // namespace
+
+Query::Query(Database* database)
+{
+    setDatabase(database);
+}
+
+Query::~Query()
+{
+    closeWithoutHandlers();
+    if (database_)
+        database_->unregisterDataset(this);
+}
+
+void Query::setDatabase(Database* database)
+{
+    if (database == database_)
+        return;
+    close();
+    if (database_)
+        database_->unregisterDataset(this);
+    database_ = database;
+    if (database_)
+        database_->registerDataset(this);
+}
+
+void Query::databaseGone()
+{
+    database_ = nullptr;
+}
+
+void Query::clearSql()
+{
+    sql_.clear();
+    sqlChanged();
+}
+
+void Query::addSql(const QString& line)
+{
+    sql_.append(line);
+    sqlChanged();
+}
+
+void Query::setSql(const QString& text)
+{
+    sql_ = text.split(QLatin1Char('\n'));
+    sqlChanged();
+}
+
+void Query::sqlChanged()
+{
+    close();
+    QStringList names;
+    try {
+        for (const DialectToken& token : tokenizeDialect(sqlText()))
+            if (token.kind == DialectTokenKind::Parameter)
+                names.append(token.text);
+    } catch (const DialectError&) {
+        return; // an unfinished text: the parameters follow once it is whole
+    }
+    QList<QueryParam> params;
+    for (const QString& name : std::as_const(names)) {
+        bool known = false;
+        for (const QueryParam& param : std::as_const(params))
+            known = known || param.name().compare(name, Qt::CaseInsensitive) == 0;
+        if (known)
+            continue;
+        const QueryParam* previous = findParam(name);
+        params.append(previous ? *previous : QueryParam(name));
+    }
+    params_ = params;
+}
+
+QueryParam* Query::findParam(const QString& name)
+{
+    for (QueryParam& param : params_)
+        if (param.name().compare(name, Qt::CaseInsensitive) == 0)
+            return &param;
+    return nullptr;
+}
+
+QueryParam& Query::paramByName(const QString& name)
+{
+    if (QueryParam* found = findParam(name))
+        return *found;
+    throw EngineError(EngineError::ParamNotFound, QStringLiteral("Parameter „%1“ nicht gefunden.").arg(name));
+}
+
+void Query::bindParams(Statement& statement, const TranslatedSql& translated)
+{
+    for (int i = 0; i < translated.params.size(); ++i) {
+        const DialectParam& p = translated.params.at(i);
+        if (p.name.isEmpty()) {
+            statement.bind(i + 1, p.value);
+            continue;
+        }
+        const QueryParam& param = paramByName(p.name);
+        if (param.isNull())
+            statement.bind(i + 1, QVariant());
+        else if (p.target == FieldType::Unknown)
+            statement.bind(i + 1, param.sqlValue());
+        else
+            statement.bind(i + 1, dialectStoredValue(typedParamValue(param), p.target));
+    }
+}
+
+Connection& Query::connection()
+{
+    if (!database_)
+        throw EngineError(EngineError::NotConnected,
+                          QStringLiteral("Der Abfrage ist keine Datenbank zugeordnet."));
+    return database_->connection();
+}
+
+QList<FieldDef> Query::openCursor()
+{
+    Connection& db = connection();
+    const QStringList statements = splitStatements();
+    if (statements.size() != 1)
+        throw EngineError(EngineError::SqlError,
+                          QStringLiteral("Eine Abfrage zum Lesen enthält genau eine SELECT-Anweisung."));
+    Attached attached(*database_, db);
+    const TranslatedSql translated = translate(statements.first(), attached);
+    if (translated.kind != DialectStatement::Select)
+        throw EngineError(EngineError::SqlError, QStringLiteral("Die Anweisung liefert keine Datenmenge."));
+    Statement statement(db, translated.sql);
+    bindParams(statement, translated);
+
+    rows_.clear();
+    const int columns = statement.columnCount();
+    while (statement.step()) {
+        QVector<QVariant> row(columns);
+        for (int i = 0; i < columns; ++i)
+            row[i] = statement.column(i);
+        rows_.append(row);
+    }
+
+    QList<FieldDef> defs;
+    QSet<QString> names;
+    for (int i = 0; i < columns; ++i) {
+        FieldDef def;
+        def.name = statement.columnName(i);
+        for (int n = 1; names.contains(def.name.toLower()); ++n)
+            def.name = statement.columnName(i) + QStringLiteral("_%1").arg(n);
+        names.insert(def.name.toLower());
+        if (i < translated.columns.size())
+            def.type = translated.columns.at(i).type;
+        if (def.type == FieldType::Unknown)
+            def.type = FieldTypes::fromDeclaredType(statement.declaredType(i));
+        for (int r = 0; def.type == FieldType::Unknown && r < rows_.size(); ++r)
+            if (rows_.at(r).at(i).isValid())
+                def.type = typeOfValue(rows_.at(r).at(i));
+        if (def.type == FieldType::Unknown)
+            def.type = FieldType::String;
+        def.size = 0;
+        defs.append(def);
+    }
+    return defs;
+}
+
+void Query::closeCursor()
+{
+    rows_.clear();
+}
+
+std::vector<qint64> Query::readKeys()
+{
+    std::vector<qint64> keys(static_cast<size_t>(rows_.size()));
+    for (size_t i = 0; i < keys.size(); ++i)
+        keys[i] = static_cast<qint64>(i);
+    return keys;
+}
+
+bool Query::fetch(qint64 key, Record& record)
+{
+    if (key < 0 || key >= rows_.size())
+        return false;
+    record.raw = rows_.at(key);
+    record.values.resize(record.raw.size());
+    for (int i = 0; i < record.raw.size(); ++i)
+        record.values[i] = ValueCodec::fromStored(field(i).type(), record.raw.at(i));
+    return true;
+}
+
+QStringList Query::splitStatements() const
+{
+    try {
+        return splitDialectStatements(sqlText());
+    } catch (const DialectError& error) {
+        throw EngineError(EngineError::SqlError,
+                          QStringLiteral("Fehler in der SQL-Anweisung: ") + error.message());
+    }
+}
+
+void Query::execSql()
+{
+    close();
+    rowsAffected_ = 0;
+    Connection& db = connection();
+    const QStringList statements = splitStatements();
+    const bool ownTransaction = statements.size() > 1 && !db.inTransaction();
+    Attached attached(*database_, db);
+    if (ownTransaction)
+        db.exec(QStringLiteral("BEGIN"));
+    try {
+        for (const QString& text : statements) {
+            const TranslatedSql translated = translate(text, attached);
+            Statement statement(db, translated.sql);
+            bindParams(statement, translated);
+            while (statement.step()) {
+            }
+            if (translated.kind != DialectStatement::Select && translated.kind != DialectStatement::DropTable)
+                rowsAffected_ += db.changes();
+        }
+        if (ownTransaction)
+            db.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (ownTransaction) {
+            try {
+                db.exec(QStringLiteral("ROLLBACK"));
+            } catch (const EngineError&) {
+                // the first error is the one to report
+            }
+        }
+        database_->datasetsChanged(this);
+        throw;
+    }
+    database_->datasetsChanged(this);
+}

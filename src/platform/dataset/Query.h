@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/dataset/Dataset.h"
+#include "platform/dataset/QueryParam.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Connection;
+class Database;
+class Statement;
+struct TranslatedSql;
+
+// An SQL statement in the program's dialect, added line by line, with named
+// parameters ":Name". open() runs a SELECT and gives a read-only cursor over
+// its rows (read at once, so the query holds no lock afterwards); execSql()
+// runs one statement or a script of several (separated by ";", in one
+// transaction) and tells the number of changed rows.
+class Query : public Dataset {
+  public:
+    explicit Query(Database* database = nullptr);
+    ~Query() override;
+
+    Database* database() const { return database_; }
+    void setDatabase(Database* database);
+
+    // Changing the text closes the query and keeps the values of parameters
+    // whose names remain.
+    const QStringList& sql() const { return sql_; }
+    void clearSql();
+    void addSql(const QString& line);
+    void setSql(const QString& text);
+    QString sqlText() const { return sql_.join(QLatin1Char('\n')); }
+
+    QList<QueryParam>& params() { return params_; }
+    QueryParam& paramByName(const QString& name); // throws ParamNotFound; name without regard to case
+    QueryParam* findParam(const QString& name);
+
+    void execSql();
+    int rowsAffected() const { return rowsAffected_; }
+
+  protected:
+    QList<FieldDef> openCursor() override;
+    void closeCursor() override;
+    std::vector<qint64> readKeys() override;
+    bool fetch(qint64 key, Record& record) override;
+
+  private:
+    void sqlChanged();
+    void databaseGone() override;
+    Connection& connection();
+    QStringList splitStatements() const;
+    void bindParams(Statement& statement, const TranslatedSql& translated);
+
+    Database* database_ = nullptr;
+    QStringList sql_;
+    QList<QueryParam> params_;
+    int rowsAffected_ = 0;
+    QList<QVector<QVariant>> rows_;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+struct sqlite3_stmt;
+class Connection;
+
+// One prepared SQLite statement. Values: NULL <-> invalid QVariant, integers
+// <-> qint64, reals <-> double, text <-> QString, blobs <-> QByteArray.
+// Errors become EngineErrors through the connection.
+class Statement {
+  public:
+    Statement(Connection& connection, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    void bind(int position, const QVariant& value); // 1-based
+    void bindAll(const QVariantList& values);
+    bool step(); // true while a row is there
+    void reset();
+
+    int columnCount() const;
+    QVariant column(int index) const;
+    qint64 columnInt64(int index) const;
+    QString columnName(int index) const;
+    QString declaredType(int index) const;
+
+  private:
+    Connection& connection_;
+    sqlite3_stmt* statement_ = nullptr;
+    QString sql_;
+};

@@ -1,0 +1,563 @@
+#include "platform/dataset/Table.h"
+
+#include "platform/dataset/Connection.h"
+#include "platform/dataset/Database.h"
+#include "platform/dataset/DialectFunctions.h"
+#include "platform/dataset/DialectTranslator.h"
+#include "platform/dataset/RowOrder.h"
+#include "platform/dataset/Statement.h"
+#include "platform/dataset/TableFile.h"
+#include "platform/dataset/ValueCodec.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+QString q(const QString& identifier)
+{
+    return Connection::quoted(identifier);
+}
+
+} // namespace
+
+struct Table::Cursor {
+    Connection* connection = nullptr;
+    QString path;
+    QString table; // "schema"."table"
+    QString schema;
+    QString sqlName;
+    TableDef def;
+    bool readOnly = false;
+
+    const IndexDef* index = nullptr; // nullptr: row id order
+    QString orderBy;
+    std::unique_ptr<RowOrder> order;
+    QString where;
+    QVariantList whereParams;
+
+    std::unique_ptr<Statement> fetch;
+    std::unique_ptr<Statement> sortKey;
+    std::unique_ptr<Statement> inFilter;
+
+    QString columns() const
+    {
+        QStringList names;
+        for (const FieldDef& field : def.fields)
+            names.append(q(field.name));
+        return names.join(QStringLiteral(", "));
+    }
+
+    QVector<QVariant> sortValues(qint64 key, bool* found = nullptr)
+    {
+        QVector<QVariant> values;
+        if (!sortKey) {
+            if (found)
+                *found = true;
+            return values;
+        }
+        sortKey->reset();
+        sortKey->bind(1, key);
+        const bool there = sortKey->step();
+        if (there)
+            for (int i = 0; i < sortKey->columnCount(); ++i)
+                values.append(sortKey->column(i));
+        sortKey->reset();
+        if (found)
+            *found = there;
+        return values;
+    }
+
+    bool readRaw(qint64 key, QVector<QVariant>& raw)
+    {
+        fetch->reset();
+        fetch->bind(1, key);
+        const bool there = fetch->step();
+        if (there) {
+            raw.resize(def.fields.size());
+            for (int i = 0; i < def.fields.size(); ++i)
+                raw[i] = fetch->column(i);
+        }
+        fetch->reset();
+        return there;
+    }
+
+    // "WHERE rowid=? AND "a" IS ? AND ..." with the values as read.
+    QString sameRowCondition() const
+    {
+        QString text = QStringLiteral(" WHERE rowid=?");
+        for (const FieldDef& field : def.fields)
+            text += QStringLiteral(" AND %1 IS ?").arg(q(field.name));
+        return text;
+    }
+};
+
+Table::Table(Database* database)
+{
+    setDatabase(database);
+}
+
+Table::~Table()
+{
+    closeWithoutHandlers();
+    if (database_)
+        database_->unregisterDataset(this);
+}
+
+void Table::setDatabase(Database* database)
+{
+    if (database == database_)
+        return;
+    close();
+    if (database_)
+        database_->unregisterDataset(this);
+    database_ = database;
+    if (database_)
+        database_->registerDataset(this);
+}
+
+void Table::databaseGone()
+{
+    database_ = nullptr;
+}
+
+void Table::setTableName(const QString& name)
+{
+    if (name == tableName_)
+        return;
+    close();
+    tableName_ = name;
+}
+
+QString Table::fileName() const
+{
+    return database_ ? database_->tableFileName(tableName_) : QString();
+}
+
+bool Table::exists() const
+{
+    return database_ && !tableName_.trimmed().isEmpty() && QFileInfo::exists(fileName());
+}
+
+void Table::setExclusive(bool exclusive)
+{
+    if (isActive())
+        throw EngineError(EngineError::General, QStringLiteral("Die Tabelle ist bereits geöffnet."));
+    exclusive_ = exclusive;
+}
+
+void Table::setReadOnly(bool readOnly)
+{
+    if (isActive())
+        throw EngineError(EngineError::General, QStringLiteral("Die Tabelle ist bereits geöffnet."));
+    readOnlyWanted_ = readOnly;
+}
+
+bool Table::isReadOnly() const
+{
+    return cursor_ ? cursor_->readOnly : readOnlyWanted_;
+}
+
+bool Table::canModify() const
+{
+    return isActive() && cursor_ && !cursor_->readOnly;
+}
+
+void Table::requireWritable() const
+{
+    if (!canModify())
+        throw EngineError(
+            EngineError::ReadOnly,
+            QStringLiteral("Die Tabelle „%1“ ist schreibgeschützt.").arg(TableFile::tableNameOf(fileName())));
+}
+
+// --- order and filter
+
+void Table::setIndexName(const QString& name)
+{
+    if (!isActive()) {
+        indexName_ = name;
+        return;
+    }
+    checkBrowseMode();
+    const QString previous = indexName_;
+    indexName_ = name;
+    try {
+        applyOrderAndFilter();
+    } catch (...) {
+        indexName_ = previous;
+        applyOrderAndFilter();
+        throw;
+    }
+    resetList();
+}
+
+QStringList Table::indexFieldNames() const
+{
+    if (cursor_)
+        return cursor_->index ? cursor_->index->fields : QStringList();
+    return {};
+}
+
+void Table::setFilter(const QString& filterText)
+{
+    if (!isActive() || !filtered_) {
+        filter_ = filterText;
+        return;
+    }
+    checkBrowseMode();
+    const QString previous = filter_;
+    filter_ = filterText;
+    try {
+        applyOrderAndFilter();
+    } catch (...) {
+        filter_ = previous;
+        applyOrderAndFilter();
+        throw;
+    }
+    resetList();
+}
+
+void Table::setFiltered(bool filtered)
+{
+    if (filtered == filtered_)
+        return;
+    if (!isActive()) {
+        filtered_ = filtered;
+        return;
+    }
+    checkBrowseMode();
+    filtered_ = filtered;
+    try {
+        applyOrderAndFilter();
+    } catch (...) {
+        filtered_ = !filtered;
+        applyOrderAndFilter();
+        throw;
+    }
+    resetList();
+}
+
+void Table::applyOrderAndFilter()
+{
+    Cursor& c = *cursor_;
+    const IndexDef* chosen = nullptr;
+    for (const IndexDef& index : c.def.indexes) {
+        if (indexName_.isEmpty() ? index.primary : index.name.compare(indexName_, Qt::CaseInsensitive) == 0) {
+            chosen = &index;
+            break;
+        }
+    }
+    if (!chosen && !indexName_.isEmpty())
+        throw EngineError(EngineError::General,
+                          QStringLiteral("Der Index „%1“ der Tabelle „%2“ wurde nicht gefunden.")
+                              .arg(indexName_, c.sqlName));
+
+    QString where;
+    QVariantList params;
+    if (filtered_ && !filter_.trimmed().isEmpty()) {
+        DialectTable table;
+        table.name = c.sqlName;
+        table.schema = c.schema;
+        table.fields = c.def.fields;
+        try {
+            const TranslatedSql translated = translateFilter(filter_, table);
+            where = translated.sql;
+            for (const DialectParam& param : translated.params) {
+                if (!param.name.isEmpty())
+                    throw EngineError(
+                        EngineError::SqlError,
+                        QStringLiteral("Ein Filter kann keinen Parameter „:%1“ enthalten.").arg(param.name));
+                params.append(param.value);
+            }
+        } catch (const DialectError& error) {
+            throw EngineError(EngineError::SqlError, QStringLiteral("Fehler im Filter: ") + error.message());
+        }
+    }
+
+    QStringList terms;
+    QVector<bool> german;
+    QStringList keyColumns;
+    const bool descending = chosen && chosen->descending;
+    if (chosen) {
+        for (const QString& name : chosen->fields) {
+            const FieldDef* field = c.def.findField(name);
+            const bool text = field && FieldTypes::isText(field->type) && !chosen->primary;
+            QString term = q(field ? field->name : name);
+            keyColumns.append(term);
+            if (text)
+                term += QStringLiteral(" COLLATE ") + QString::fromLatin1(kDialectGermanCollation);
+            if (descending)
+                term += QStringLiteral(" DESC");
+            terms.append(term);
+            german.append(text);
+        }
+    }
+    terms.append(descending ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
+
+    c.index = chosen;
+    c.orderBy = terms.join(QStringLiteral(", "));
+    c.order = std::make_unique<RowOrder>(german, descending);
+    c.where = where;
+    c.whereParams = params;
+    c.sortKey.reset();
+    c.inFilter.reset();
+    if (!keyColumns.isEmpty())
+        c.sortKey = std::make_unique<Statement>(*c.connection,
+                                                QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
+                                                    .arg(keyColumns.join(QStringLiteral(", ")), c.table));
+    if (!where.isEmpty())
+        c.inFilter = std::make_unique<Statement>(
+            *c.connection, QStringLiteral("SELECT 1 FROM %1 WHERE rowid=? AND %2").arg(c.table, where));
+}
+
+// --- the cursor
+
+QList<FieldDef> Table::openCursor()
+{
+    if (!database_)
+        throw EngineError(EngineError::NotConnected,
+                          QStringLiteral("Der Tabelle ist keine Datenbank zugeordnet."));
+    if (tableName_.trimmed().isEmpty())
+        throw EngineError(EngineError::TableNotFound,
+                          QStringLiteral("Der Tabelle ist kein Tabellenname zugeordnet."));
+    Connection& connection = database_->connection();
+    const QString path = fileName();
+    const bool readOnly = readOnlyWanted_ || (QFileInfo::exists(path) && !Database::writableFile(path));
+    const Connection::Attachment& attachment =
+        connection.acquire(path, database_->session(), readOnly, exclusive_);
+    auto cursor = std::make_unique<Cursor>();
+    cursor->connection = &connection;
+    cursor->path = attachment.path;
+    cursor->sqlName = attachment.tableName;
+    cursor->schema = attachment.schema;
+    cursor->table = q(attachment.schema) + QLatin1Char('.') + q(attachment.tableName);
+    cursor->readOnly = readOnly || attachment.readOnly;
+    try {
+        cursor->def = TableFile::read(connection, attachment.schema, attachment.tableName);
+        cursor->fetch = std::make_unique<Statement>(
+            connection,
+            QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(cursor->columns(), cursor->table));
+        cursor_ = std::move(cursor);
+        applyOrderAndFilter();
+    } catch (...) {
+        cursor.reset();
+        cursor_.reset();
+        connection.release(path);
+        throw;
+    }
+    return cursor_->def.fields;
+}
+
+void Table::closeCursor()
+{
+    if (!cursor_)
+        return;
+    const QString path = cursor_->path;
+    Connection* connection = cursor_->connection;
+    cursor_.reset(); // statements end before the file is detached
+    if (database_ && database_->isConnected())
+        connection->release(path);
+}
+
+std::vector<qint64> Table::readKeys()
+{
+    Cursor& c = *cursor_;
+    QString sql = QStringLiteral("SELECT rowid FROM ") + c.table;
+    if (!c.where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + c.where;
+    sql += QStringLiteral(" ORDER BY ") + c.orderBy;
+    Statement statement(*c.connection, sql);
+    statement.bindAll(c.whereParams);
+    std::vector<qint64> keys;
+    while (statement.step())
+        keys.push_back(statement.columnInt64(0));
+    return keys;
+}
+
+bool Table::fetch(qint64 key, Record& record)
+{
+    Cursor& c = *cursor_;
+    if (!c.readRaw(key, record.raw))
+        return false;
+    record.values.resize(c.def.fields.size());
+    for (int i = 0; i < c.def.fields.size(); ++i)
+        record.values[i] = ValueCodec::fromStored(c.def.fields.at(i).type, record.raw.at(i));
+    return true;
+}
+
+qint64 Table::insertRow(const Record& record)
+{
+    requireWritable();
+    Cursor& c = *cursor_;
+    QStringList marks;
+    QVariantList values;
+    for (int i = 0; i < c.def.fields.size(); ++i) {
+        marks.append(QStringLiteral("?"));
+        values.append(ValueCodec::toStored(c.def.fields.at(i).type, record.values.value(i)));
+    }
+    Statement insert(*c.connection, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                        .arg(c.table, c.columns(), marks.join(QStringLiteral(", "))));
+    insert.bindAll(values);
+    insert.step();
+    return c.connection->lastInsertRowId();
+}
+
+void Table::updateRow(qint64 key, const Record& original, const Record& changed)
+{
+    requireWritable();
+    Cursor& c = *cursor_;
+    QStringList assignments;
+    QVariantList values;
+    for (int i = 0; i < c.def.fields.size(); ++i) {
+        if (changed.values.value(i) == original.values.value(i))
+            continue;
+        assignments.append(q(c.def.fields.at(i).name) + QStringLiteral("=?"));
+        values.append(ValueCodec::toStored(c.def.fields.at(i).type, changed.values.value(i)));
+    }
+    if (assignments.isEmpty()) {
+        checkRowUnchanged(key, original);
+        return;
+    }
+    values.append(key);
+    for (int i = 0; i < c.def.fields.size(); ++i)
+        values.append(original.raw.value(i));
+    Statement update(*c.connection,
+                     QStringLiteral("UPDATE %1 SET %2").arg(c.table, assignments.join(QStringLiteral(", "))) +
+                         c.sameRowCondition());
+    update.bindAll(values);
+    update.step();
+    if (c.connection->changes() == 0)
+        checkRowUnchanged(key, original); // throws: the row is gone or holds other values
+}
+
+void Table::deleteRow(qint64 key, const Record& original)
+{
+    requireWritable();
+    Cursor& c = *cursor_;
+    QVariantList values{key};
+    for (int i = 0; i < c.def.fields.size(); ++i)
+        values.append(original.raw.value(i));
+    Statement remove(*c.connection, QStringLiteral("DELETE FROM %1").arg(c.table) + c.sameRowCondition());
+    remove.bindAll(values);
+    remove.step();
+    if (c.connection->changes() == 0) {
+        checkRowUnchanged(key, original);
+        throw EngineError(
+            EngineError::RecordChanged,
+            QStringLiteral("Der Datensatz wurde von einem anderen Benutzer geändert oder gelöscht."));
+    }
+}
+
+void Table::checkRowUnchanged(qint64 key, const Record& original)
+{
+    QVector<QVariant> now;
+    if (cursor_->readRaw(key, now) && now == original.raw)
+        return;
+    invalidateCache();
+    throw EngineError(
+        EngineError::RecordChanged,
+        QStringLiteral("Der Datensatz wurde von einem anderen Benutzer geändert oder gelöscht."));
+}
+
+int Table::placeOf(qint64 key, const std::vector<qint64>& keys, int hint)
+{
+    Cursor& c = *cursor_;
+    if (c.inFilter) {
+        c.inFilter->reset();
+        c.inFilter->bind(1, key);
+        for (int i = 0; i < c.whereParams.size(); ++i)
+            c.inFilter->bind(i + 2, c.whereParams.at(i));
+        const bool inside = c.inFilter->step();
+        c.inFilter->reset();
+        if (!inside)
+            return -1;
+    }
+    bool found = false;
+    const QVector<QVariant> probe = c.sortValues(key, &found);
+    if (!found)
+        return -1;
+    auto before = [&](size_t at) { // keys[at] sorts before the probe
+        return c.order->compare(c.sortValues(keys[at]), keys[at], probe, key) < 0;
+    };
+    const int count = static_cast<int>(keys.size());
+    if (hint >= 0 && hint <= count && (hint == 0 || before(static_cast<size_t>(hint - 1))) &&
+        (hint == count || !before(static_cast<size_t>(hint))))
+        return hint;
+    size_t low = 0;
+    size_t high = keys.size();
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (before(middle))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return static_cast<int>(low);
+}
+
+int Table::locateRow(const QStringList& names, const QVariantList& values, LocateOptions options)
+{
+    Cursor& c = *cursor_;
+    QStringList conditions;
+    QVariantList params = c.whereParams;
+    if (!c.where.isEmpty())
+        conditions.append(c.where);
+    for (int i = 0; i < names.size(); ++i) {
+        const Field& field = fieldByName(names.at(i));
+        if (field.isCalculated())
+            return Dataset::locateRow(names, values, options);
+        const QVariant want = field.convert(values.at(i));
+        const QString column = q(field.name());
+        if (!want.isValid()) {
+            conditions.append(column + QStringLiteral(" IS NULL"));
+            continue;
+        }
+        if (!FieldTypes::isText(field.type())) {
+            conditions.append(column + QStringLiteral("=?"));
+            params.append(ValueCodec::toStored(field.type(), want));
+            continue;
+        }
+        const QString text = want.toString();
+        QString left = column;
+        QString right = QStringLiteral("?");
+        if (options.caseInsensitive) {
+            left = QStringLiteral("zb_lower(%1)").arg(left);
+            right = QStringLiteral("zb_lower(?)");
+        }
+        if (options.partialKey)
+            left = QStringLiteral("substr(%1, 1, %2)").arg(left).arg(text.toUcs4().size());
+        conditions.append(left + QLatin1Char('=') + right);
+        params.append(text);
+    }
+    Statement search(*c.connection, QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
+                                        .arg(c.table, conditions.join(QStringLiteral(" AND ")), c.orderBy));
+    search.bindAll(params);
+    if (!search.step())
+        return -1;
+    const qint64 key = search.columnInt64(0);
+    const auto found = std::find(keys().begin(), keys().end(), key);
+    return found == keys().end() ? -1 : static_cast<int>(found - keys().begin());
+}
+
+bool Table::findKey(const QVariantList& values)
+{
+    requireActive();
+    const QStringList fields = indexFieldNames();
+    if (values.isEmpty() || values.size() > fields.size())
+        throw EngineError(EngineError::General,
+                          QStringLiteral("Die Suchwerte passen nicht zum Index „%1“.").arg(indexName_));
+    return locate(fields.mid(0, values.size()).join(QLatin1Char(';')), values);
+}
+
+TableDef Table::tableDef() const
+{
+    return cursor_ ? cursor_->def : TableDef();
+}
+
+const TableProperties& Table::properties() const
+{
+    static const TableProperties none;
+    return cursor_ ? cursor_->def.properties : none;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/dataset/TableDef.h"
+
+#include <QString>
+
+class Connection;
+
+// The layout of one table file: the table named as the file, its indexes, and
+// the metadata table with the table properties.
+namespace TableFile {
+
+inline constexpr const char* kPropertiesTable = "zb_properties";
+inline constexpr int kLayoutVersion = 1;
+
+enum class Kind {
+    Missing,
+    Unreadable,
+    Plain,     // starts with the SQLite header
+    Encrypted, // looks like an encrypted SQLite file (random pages)
+    Foreign,   // anything else: never opened by SQLite, never written
+};
+Kind probe(const QString& path);
+
+// "…/zeitbuch.dat" -> "zeitbuch"
+QString tableNameOf(const QString& path);
+
+// Finds the table inside an attached file (name without regard to case) and
+// checks that the file is one of ours; throws NotATable otherwise.
+QString verify(Connection& connection, const QString& schema, const QString& expectedTable);
+
+void create(Connection& connection, const QString& schema, const QString& tableName, const TableDef& def);
+TableDef read(Connection& connection, const QString& schema, const QString& tableName);
+
+} // namespace TableFile

@@ -1,0 +1,187 @@
+#include "DataModuleFixture.h"
+
+#include "platform/widgets/PromptKind.h"
+#include "platform/widgets/UserDoor.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+namespace {
+
+// Every path below the folder, to show that nothing was created or removed.
+QStringList tree(const QString& folder)
+{
+    QStringList paths;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths.append(it.next());
+    paths.sort();
+    return paths;
+}
+
+class DataModuleNew : public DataModuleFixture {
+protected:
+    void SetUp() override
+    {
+        DataModuleFixture::SetUp();
+        makeDatabase(QStringLiteral("Alt"));
+        addEvents(QStringLiteral("Alt"),
+                  {{QStringLiteral("Projektwoche"), QDateTime(QDate(2024, 5, 6), QTime(8, 0)), QStringLiteral("Projekt"), {}, false}});
+        ASSERT_TRUE(open(QStringLiteral("Alt")));
+        UserDoor::clear();
+    }
+
+    void expectOldDatabaseOpen()
+    {
+        EXPECT_EQ(QXProgObj->AFileName(), QStringLiteral("Alt"));
+        EXPECT_TRUE(QXDBStatusObj->DBOpen);
+        EXPECT_EQ(QXDBStatusObj->RecordCount, 1);
+    }
+};
+
+TEST_F(DataModuleNew, WritesAnEmptyTableAndLeavesTheDatabaseClosed)
+{
+    UserDoor::queueAnswer(QStringLiteral("Neue Schule"));
+    QString created;
+    ASSERT_TRUE(dmData->DBNew(QString(), &created));
+    EXPECT_EQ(created, QStringLiteral("Neue Schule"));
+    EXPECT_TRUE(QFile::exists(tableFile(QStringLiteral("Neue Schule"))));
+    EXPECT_EQ(QDir(dataDir() + QStringLiteral("Neue Schule")).entryList(QDir::Files), QStringList{"zeitbuch.dat"});
+    EXPECT_FALSE(QXDBStatusObj->DBOpen);
+
+    ASSERT_TRUE(open(QStringLiteral("Neue Schule")));
+    EXPECT_EQ(QXDBStatusObj->RecordCount, 0);
+}
+
+TEST_F(DataModuleNew, CancelReopensThePreviousDatabase)
+{
+    EXPECT_FALSE(dmData->DBNew(QStringLiteral("Vorschlag")));
+    EXPECT_FALSE(QDir(dataDir() + QStringLiteral("Vorschlag")).exists());
+    expectOldDatabaseOpen();
+}
+
+TEST_F(DataModuleNew, RefusesExistingDatabasesAndNamesOutsideTheDataFolder)
+{
+    struct Case {
+        const char* preset;
+        const char* answer; // the text left in the edit
+        bool warns;
+    };
+    const Case cases[] = {
+        {"", "Alt", true},
+        {"", "ALT", true},
+        {"Alt", "Alt", true},
+        {"../Draussen", "../Draussen", true},
+        {"a/b", "a/b", true},
+        {"..", "..", true},
+        {".versteckt", ".versteckt", true},
+        {"", "_intern", true},
+        {"", "Backup", true},
+        {"", "   ", false},
+    };
+    makeDatabase(QStringLiteral("../Draussen"));
+    const QStringList before = tree(temp.path());
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.preset) + " / " + c.answer);
+        UserDoor::clear();
+        UserDoor::queueAnswer(QString::fromLatin1(c.answer));
+        EXPECT_FALSE(dmData->DBNew(QString::fromLatin1(c.preset)));
+        EXPECT_EQ(tree(temp.path()), before);
+        int warnings = 0;
+        for (const UserDoor::Prompt& p : UserDoor::shown())
+            warnings += p.kind == PromptKind::Warning ? 1 : 0;
+        EXPECT_EQ(warnings, c.warns ? 1 : 0) << prompts().join('\n').toStdString();
+        expectOldDatabaseOpen();
+    }
+}
+
+TEST_F(DataModuleNew, UnwritableTargetReportsError100)
+{
+    temp.write(QStringLiteral("Daten/Datei"), "keine Datenbank");
+    UserDoor::queueAnswer(QStringLiteral("Datei"));
+
+    EXPECT_FALSE(dmData->DBNew(QString()));
+    const QStringList texts = prompts();
+    EXPECT_TRUE(texts.contains(QStringLiteral("task.error: Datenbank konnte nicht angelegt werden (Fehler 100)")))
+        << texts.join('\n').toStdString();
+    expectOldDatabaseOpen();
+}
+
+using DataModuleSelect = DataModuleNew;
+
+TEST_F(DataModuleSelect, SwitchesToTheChosenDatabaseAndForgetsPasswords)
+{
+    makeDatabase(QStringLiteral("Zweite"));
+    dmData->Session.addPassword(QStringLiteral("alt"));
+    UserDoor::queueAnswer(QStringLiteral("Zweite"));
+
+    dmData->DBSelect();
+    EXPECT_EQ(QXProgObj->AFileName(), QStringLiteral("Zweite"));
+    EXPECT_TRUE(QXDBStatusObj->DBOpen);
+    EXPECT_EQ(QXDBStatusObj->RecordCount, 0);
+    EXPECT_TRUE(dmData->Session.passwords().isEmpty());
+}
+
+TEST_F(DataModuleSelect, CancelChangesNothing)
+{
+    dmData->DBSelect();
+    expectOldDatabaseOpen();
+    EXPECT_EQ(UserDoor::shown().size(), 1);
+}
+
+TEST_F(DataModuleSelect, FolderWithoutTableGetsANewTable)
+{
+    ASSERT_TRUE(QDir().mkpath(dataDir() + QStringLiteral("Klasse 4")));
+    UserDoor::queueAnswer(QStringLiteral("Klasse 4")); // selection
+    UserDoor::queueAnswer(QStringLiteral("Klasse 4")); // new-database dialog, preset kept
+
+    dmData->DBSelect();
+    EXPECT_TRUE(QFile::exists(tableFile(QStringLiteral("Klasse 4"))));
+    EXPECT_EQ(QXProgObj->AFileName(), QStringLiteral("Klasse 4"));
+    EXPECT_TRUE(QXDBStatusObj->DBOpen);
+    EXPECT_EQ(QXDBStatusObj->RecordCount, 0);
+}
+
+TEST_F(DataModuleSelect, RenamedNewDatabaseIsTheOneOpened)
+{
+    ASSERT_TRUE(QDir().mkpath(dataDir() + QStringLiteral("Klasse 4")));
+    UserDoor::queueAnswer(QStringLiteral("Klasse 4"));
+    UserDoor::queueAnswer(QStringLiteral("Klasse 4b"));
+
+    dmData->DBSelect();
+    EXPECT_TRUE(QFile::exists(tableFile(QStringLiteral("Klasse 4b"))));
+    EXPECT_EQ(QXProgObj->AFileName(), QStringLiteral("Klasse 4b"));
+    EXPECT_TRUE(QXDBStatusObj->DBOpen);
+}
+
+TEST_F(DataModuleSelect, CancelledNewDatabaseKeepsThePreviousOneOpen)
+{
+    ASSERT_TRUE(QDir().mkpath(dataDir() + QStringLiteral("Klasse 4")));
+    dmData->setDBFilter(QStringLiteral("Kategorie='Projekt'"));
+    UserDoor::queueAnswer(QStringLiteral("Klasse 4"));
+
+    dmData->DBSelect();
+    EXPECT_FALSE(QFile::exists(tableFile(QStringLiteral("Klasse 4"))));
+    expectOldDatabaseOpen();
+    EXPECT_TRUE(dmData->tbDaten.filtered());
+}
+
+using DataModuleSample = DataModuleFixture;
+
+TEST_F(DataModuleSample, EmptyDataFolderGetsTheSampleDatabase)
+{
+    if (!QFile::exists(QStringLiteral(":/DBDATA/ZIP_Musterdaten")))
+        GTEST_SKIP() << "sample database resource not built in";
+    UserDoor::queueAnswer(QStringLiteral("Musterschule"));
+
+    dmData->DBSelect();
+    EXPECT_TRUE(QFile::exists(tableFile(QStringLiteral("Musterschule"))));
+    EXPECT_EQ(QXProgObj->AFileName(), QStringLiteral("Musterschule"));
+    ASSERT_TRUE(QXDBStatusObj->DBOpen) << prompts().join('\n').toStdString();
+    EXPECT_EQ(QXDBStatusObj->RecordCount, 29);
+    EXPECT_EQ(QXZeitbuchObj->Bezeichnung, QStringLiteral("Schulzeitbuch GS Musterhausen"));
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+#include "EngineFixture.h"
+
+#include "platform/dataset/EngineError.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QDate>
+#include <QTime>
+
+namespace {
+
+// What SQLite holds in a column of the only row, read without the engine: "text:..", "integer:..", "null".
+QString stored(const QString& path, const QString& column)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray sql = QStringLiteral("SELECT typeof(\"%1\"), \"%1\" FROM events").arg(column).toUtf8();
+    QString result = QStringLiteral("no row");
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        if (sqlite3_column_type(statement, 1) != SQLITE_NULL)
+            result += QLatin1Char(':') +
+                      QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)));
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return result;
+}
+
+TDateTime day(int y, int m, int d)
+{
+    return DateTimeValue::fromDate(QDate(y, m, d));
+}
+
+TDateTime clock(int h, int m, int s = 0)
+{
+    return DateTimeValue::fromTime(QTime(h, m, s));
+}
+
+} // namespace
+
+class FieldValues : public EngineFixture {
+  protected:
+    void SetUp() override
+    {
+        table.open();
+        table.append();
+        table.fieldByName("ID").setAsString("{1}");
+        table.fieldByName("Ereignis").setAsString("Fest");
+    }
+    Field& f(const char* name) { return table.fieldByName(QString::fromLatin1(name)); }
+};
+
+TEST_F(FieldValues, TypedValuesAreStoredInTheirTextFormsAndReadBackExactly)
+{
+    struct Case {
+        const char* field;
+        std::function<void(Field&)> set;
+        const char* storedAs;
+        const char* asString;
+    };
+    const Case cases[] = {
+        {"Startdatum", [](Field& x) { x.setAsDateTime(day(2024, 3, 5) + clock(10, 0)); }, "text:2024-03-05",
+         "05.03.2024"},
+        {"Startzeit", [](Field& x) { x.setAsDateTime(clock(14, 5, 30)); }, "text:14:05:30", "14:05:30"},
+        {"TStart", [](Field& x) { x.setAsDateTime(day(2024, 3, 5) + clock(14, 5)); },
+         "text:2024-03-05 14:05:00", "05.03.2024 14:05:00"},
+        {"TStart", [](Field& x) { x.setAsDateTime(0.0); }, "text:1899-12-30 00:00:00", "30.12.1899 00:00:00"},
+        {"M", [](Field& x) { x.setAsBoolean(true); }, "integer:1", "True"},
+        {"M", [](Field& x) { x.setAsBoolean(false); }, "integer:0", "False"},
+        {"Bereich", [](Field& x) { x.setAsInteger(-7); }, "integer:-7", "-7"},
+        {"Kategorie", [](Field& x) { x.setAsString("Feste:Sommer"); }, "text:Feste:Sommer", "Feste:Sommer"},
+        {"Kategorie", [](Field& x) { x.setAsString(""); }, "null", ""},
+        {"Bemerkung", [](Field& x) { x.setAsString(QString(5000, QChar(u'ä'))); }, nullptr, nullptr},
+        {"Startdatum", [](Field& x) { x.setAsString("5.3.2024"); }, "text:2024-03-05", "05.03.2024"},
+        {"Startzeit", [](Field& x) { x.setAsString("08:15"); }, "text:08:15:00", "08:15:00"},
+        {"Startdatum", [](Field& x) { x.clear(); }, "null", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field + std::string(" ") + (c.storedAs ? c.storedAs : ""));
+        if (!table.isEditing())
+            table.edit();
+        c.set(f(c.field));
+        const QVariant before = f(c.field).value();
+        table.post();
+        if (c.storedAs) {
+            EXPECT_EQ(stored(dir.file("events.dat"), QString::fromLatin1(c.field)),
+                      QString::fromUtf8(c.storedAs));
+        }
+        table.refresh();
+        EXPECT_EQ(f(c.field).value(), before);
+        if (c.asString) {
+            EXPECT_EQ(f(c.field).asString(), QString::fromUtf8(c.asString));
+        }
+    }
+    EXPECT_EQ(f("Bemerkung").asString(), QString(5000, QChar(u'ä')));
+}
+
+TEST_F(FieldValues, EmptyFieldsReadAsNothing)
+{
+    table.post();
+    for (const char* name : {"M", "Startdatum", "Startzeit", "TStart", "Kategorie", "Bereich", "Bemerkung"}) {
+        EXPECT_TRUE(f(name).isNull()) << name;
+        EXPECT_EQ(f(name).asString(), "") << name;
+        EXPECT_EQ(f(name).asDateTime(), 0.0) << name;
+        EXPECT_EQ(f(name).asInteger(), 0) << name;
+        EXPECT_FALSE(f(name).asBoolean()) << name;
+        EXPECT_EQ(f(name).displayText(), "") << name;
+    }
+}
+
+TEST_F(FieldValues, ValuesThatDoNotFitAreRefusedAndTheOldValueStays)
+{
+    f("Kategorie").setAsString("Sport");
+    struct Case {
+        const char* field;
+        QVariant value;
+        int code;
+    };
+    const Case cases[] = {
+        {"Ereignis", QString(151, QLatin1Char('x')), EngineError::FieldTooLong},
+        {"Kategorie", QString(81, QChar(u'ü')), EngineError::FieldTooLong},
+        {"Startdatum", QStringLiteral("31.02.2024"), EngineError::InvalidValue},
+        {"Startzeit", QStringLiteral("25:00"), EngineError::InvalidValue},
+        {"Bereich", QStringLiteral("zwölf"), EngineError::InvalidValue},
+        {"Bereich", QVariant(qint64(1) << 40), EngineError::InvalidValue},
+        {"M", QStringLiteral("vielleicht"), EngineError::InvalidValue},
+    };
+    for (const Case& c : cases) {
+        const QVariant before = f(c.field).value();
+        try {
+            f(c.field).setValue(c.value);
+            ADD_FAILURE() << c.field << " accepted " << c.value.toString().toStdString();
+        } catch (const EngineError& error) {
+            EXPECT_EQ(error.code(), c.code) << c.field;
+            EXPECT_TRUE(error.message().contains(QString::fromLatin1(c.field)))
+                << error.message().toStdString();
+        }
+        EXPECT_EQ(f(c.field).value(), before) << c.field;
+    }
+    f("Ereignis").setAsString(QString(150, QLatin1Char('x')));
+    table.post();
+    EXPECT_EQ(f("Ereignis").asString().size(), 150);
+    EXPECT_EQ(f("Kategorie").asString(), "Sport");
+}
+
+TEST_F(FieldValues, DisplayFormatsShowDatesAndTimesTheGermanWay)
+{
+    f("Startdatum").setAsDateTime(day(2024, 3, 4));
+    f("Startzeit").setAsDateTime(clock(9, 5));
+    f("TStart").setAsDateTime(day(2024, 3, 4) + clock(9, 5));
+    struct Case {
+        const char* field;
+        const char* format;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Startdatum", "dd.mm.yyyy", "04.03.2024"},
+        {"Startdatum", "d.m.yyyy", "4.3.2024"},
+        {"Startdatum", "ddd", "Mo"},
+        {"Startzeit", "hh:mm", "09:05"},
+        {"Startzeit", "hh:nn", "09:05"},
+        {"TStart", "dd.mm.yy hh:mm", "04.03.24 09:05"},
+        {"TStart", "", "04.03.2024 09:05:00"},
+    };
+    for (const Case& c : cases) {
+        f(c.field).setDisplayFormat(QString::fromLatin1(c.format));
+        EXPECT_EQ(f(c.field).displayText(), QString::fromLatin1(c.shown)) << c.field << " " << c.format;
+    }
+}
+
+TEST_F(FieldValues, FieldsOutsideEditingCannotBeSet)
+{
+    table.post();
+    try {
+        f("Ort").setAsString("Aula");
+        ADD_FAILURE() << "set in browse state";
+    } catch (const EngineError& error) {
+        EXPECT_EQ(error.code(), EngineError::NotEditing);
+    }
+    EXPECT_TRUE(f("Ort").isNull());
+    try {
+        table.fieldByName("Gibtsnicht");
+        ADD_FAILURE();
+    } catch (const EngineError& error) {
+        EXPECT_EQ(error.code(), EngineError::FieldNotFound);
+    }
+    EXPECT_EQ(table.findField("ereignis"), &f("Ereignis"));
+}

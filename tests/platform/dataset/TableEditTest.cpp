@@ -1,0 +1,216 @@
+#include "EngineFixture.h"
+
+#include "platform/dataset/EngineError.h"
+#include "platform/dataset/SilentAbort.h"
+
+#include <QDate>
+
+namespace {
+
+int errorCode(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const EngineError& error) {
+        return error.code();
+    } catch (const SilentAbort&) {
+        return -1;
+    }
+    return 0;
+}
+
+} // namespace
+
+// Every handler writes its name into a log, so the tests see the order of events.
+class TableEdit : public EngineFixture {
+  protected:
+    void SetUp() override
+    {
+        table.addCalculatedField("Titel", FieldType::String, 20);
+        table.onNewRecord = [this](Dataset& d) {
+            log << "new";
+            d.fieldByName("ID").setAsString(QStringLiteral("{N%1}").arg(++counter));
+            d.fieldByName("M").setAsBoolean(false);
+        };
+        table.beforePost = [this](Dataset&) { log << "beforePost"; };
+        table.afterPost = [this](Dataset& d) { log << "afterPost:" + d.fieldByName("ID").asString(); };
+        table.beforeDelete = [this](Dataset& d) {
+            log << "beforeDelete";
+            if (d.recordCount() == 0)
+                throw SilentAbort();
+        };
+        table.afterDelete = [this](Dataset&) { log << "afterDelete"; };
+        table.onCalcFields = [](Dataset& d) {
+            d.fieldByName("Titel").setAsString(d.fieldByName("Ereignis").asString().left(3).toUpper());
+        };
+        table.setIndexName("ixEreignis");
+        table.open();
+    }
+
+    QStringList log;
+    int counter = 0;
+};
+
+TEST_F(TableEdit, InsertPostEditCancelDeleteRunTheirEventsInOrder)
+{
+    table.append();
+    EXPECT_EQ(table.state(), DatasetState::Insert);
+    EXPECT_FALSE(table.isModified()); // the new record's defaults are no change of the user
+    EXPECT_FALSE(table.isEmpty());
+    EXPECT_EQ(table.recordCount(), 0);
+    table.fieldByName("Ereignis").setAsString("Mitte");
+    EXPECT_EQ(table.fieldByName("Titel").asString(), "MIT");
+    table.post();
+    EXPECT_EQ(log, (QStringList{"new", "beforePost", "afterPost:{N1}"}));
+    EXPECT_EQ(table.state(), DatasetState::Browse);
+
+    log.clear();
+    table.append();
+    table.fieldByName("Ereignis").setAsString("Anfang");
+    table.post(); // sorts before "Mitte"
+    EXPECT_EQ(table.recNo(), 1);
+    EXPECT_EQ(column(table, "Titel"), (QStringList{"ANF", "MIT"}));
+
+    table.first();
+    table.edit();
+    table.fieldByName("Ereignis").setAsString("Zuletzt");
+    table.cancel();
+    EXPECT_EQ(table.fieldByName("Ereignis").asString(), "Anfang");
+
+    table.edit();
+    table.fieldByName("Ereignis").setAsString("Zuletzt");
+    table.post();
+    EXPECT_EQ(table.recNo(), 2); // moved to its place under the index
+    EXPECT_EQ(column(table), (QStringList{"Mitte", "Zuletzt"}));
+
+    log.clear();
+    table.first();
+    table.deleteRecord();
+    EXPECT_EQ(log, (QStringList{"beforeDelete", "afterDelete"}));
+    EXPECT_EQ(column(table), QStringList{"Zuletzt"});
+    table.deleteRecord();
+    EXPECT_TRUE(table.isEmpty());
+
+    log.clear();
+    EXPECT_EQ(errorCode([&] { table.deleteRecord(); }), -1); // the handler's silent abort on an empty table
+    EXPECT_EQ(log, QStringList{"beforeDelete"});
+}
+
+TEST_F(TableEdit, MovingAwayPostsAChangeAndDropsAnUntouchedNewRecord)
+{
+    addEvent("{1}", "Alpha", "2024-01-01");
+    addEvent("{2}", "Beta", "2024-01-02");
+    table.first();
+    table.edit();
+    table.fieldByName("Ort").setAsString("Aula");
+    table.next();
+    EXPECT_EQ(table.state(), DatasetState::Browse);
+    table.first();
+    EXPECT_EQ(table.fieldByName("Ort").asString(), "Aula");
+
+    table.append(); // defaults only
+    table.first();
+    EXPECT_EQ(table.recordCount(), 2);
+    EXPECT_EQ(table.state(), DatasetState::Browse);
+
+    table.insert();
+    table.fieldByName("Ereignis").setAsString("Gamma");
+    table.setFiltered(true); // changing the view saves it too
+    EXPECT_EQ(table.recordCount(), 3);
+}
+
+TEST_F(TableEdit, PostErrorsGoThroughTheHandlerWhichMayRetryOrAbort)
+{
+    struct Case {
+        const char* name;
+        std::vector<ErrorAction> actions; // the handler's answer for each call
+        int result;                       // error code, -1 for a silent abort, 0 for saved
+        int calls;
+    };
+    const Case cases[] = {
+        {"fail passes the error on", {ErrorAction::Fail}, EngineError::RequiredField, 1},
+        {"abort is silent", {ErrorAction::Abort}, -1, 1},
+        {"retry after the title was filled in", {ErrorAction::Retry}, 0, 1},
+        {"retry, then abort", {ErrorAction::Retry, ErrorAction::Abort}, -1, 2},
+    };
+    for (const Case& c : cases) {
+        int calls = 0;
+        table.onPostError = [&](Dataset& d, const EngineError& error, ErrorAction& action) {
+            EXPECT_EQ(error.code(), EngineError::RequiredField);
+            EXPECT_EQ(error.message(), "Feld „Ereignis“ muss einen Wert haben.");
+            action = c.actions.at(static_cast<size_t>(calls++));
+            if (action == ErrorAction::Retry && c.actions.size() == 1)
+                d.fieldByName("Ereignis").setAsString("Nachgetragen");
+        };
+        table.append();
+        EXPECT_EQ(errorCode([&] { table.post(); }), c.result) << c.name;
+        EXPECT_EQ(calls, c.calls) << c.name;
+        EXPECT_EQ(table.state(), c.result == 0 ? DatasetState::Browse : DatasetState::Insert) << c.name;
+        table.cancel();
+    }
+    EXPECT_EQ(column(table), QStringList{"Nachgetragen"});
+}
+
+TEST_F(TableEdit, ASilentAbortBeforePostKeepsTheEdit)
+{
+    table.beforePost = [](Dataset& d) {
+        if (d.fieldByName("Ereignis").asString() == "nein")
+            throw SilentAbort();
+    };
+    table.append();
+    table.fieldByName("Ereignis").setAsString("nein");
+    EXPECT_EQ(errorCode([&] { table.post(); }), -1);
+    EXPECT_EQ(table.state(), DatasetState::Insert);
+    table.fieldByName("Ereignis").setAsString("ja");
+    table.post();
+    EXPECT_EQ(column(table), QStringList{"ja"});
+}
+
+TEST_F(TableEdit, ValidateAndSetTextHandlersShapeWhatIsStored)
+{
+    QStringList seen;
+    table.fieldByName("Kategorie").onValidate = [&](Field& f) {
+        seen << f.asString();
+        if (f.asString() == "verboten")
+            throw SilentAbort();
+    };
+    table.fieldByName("Startdatum").onSetText = [](Field& f, const QString& text) {
+        f.setAsDateTime(text == "heute" ? DateTimeValue::fromDate(QDate(2024, 5, 17)) : 0.0);
+    };
+    table.append();
+    table.fieldByName("Ereignis").setAsString("Fest");
+    table.fieldByName("Kategorie").setAsString("Feste");
+    EXPECT_EQ(errorCode([&] { table.fieldByName("Kategorie").setAsString("verboten"); }), -1);
+    EXPECT_EQ(table.fieldByName("Kategorie").asString(), "Feste");
+    EXPECT_EQ(seen, (QStringList{"Feste", "verboten"}));
+    table.fieldByName("Startdatum").setText("heute");
+    EXPECT_EQ(table.fieldByName("Startdatum").asString(), "17.05.2024");
+    table.post();
+    EXPECT_EQ(table.fieldByName("Kategorie").asString(), "Feste");
+}
+
+TEST_F(TableEdit, ClosingRunsBeforeCloseWhichMaySaveThePendingRecord)
+{
+    table.beforeClose = [this](Dataset& d) {
+        log << "beforeClose";
+        if (!d.isEditing())
+            return;
+        try {
+            d.post();
+        } catch (const EngineError&) {
+            d.cancel();
+        }
+    };
+    table.append();
+    table.fieldByName("Ereignis").setAsString("Gerettet");
+    table.close();
+    table.open();
+    table.append(); // no title: saving fails, the edit is dropped
+    table.fieldByName("Ort").setAsString("Aula");
+    database.disconnect();
+    EXPECT_FALSE(table.isActive());
+    EXPECT_EQ(log.count("beforeClose"), 2);
+    database.connect();
+    table.open();
+    EXPECT_EQ(column(table), QStringList{"Gerettet"});
+}

@@ -1,0 +1,262 @@
+#include "EngineFixture.h"
+
+#include "platform/dataset/EngineError.h"
+#include "platform/dataset/SilentAbort.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QFile>
+
+#include <unistd.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs one statement on a plain SQLite file without the engine.
+void plainExec(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+int errorCode(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const EngineError& error) {
+        return error.code();
+    }
+    return 0;
+}
+
+} // namespace
+
+using TableStorage = EngineFixture;
+
+TEST_F(TableStorage, CreatedTableKeepsItsDefinitionAndProperties)
+{
+    table.open();
+    const TableDef def = table.tableDef();
+    ASSERT_EQ(def.fields.size(), eventDef().fields.size());
+    for (int i = 0; i < def.fields.size(); ++i) {
+        EXPECT_EQ(def.fields[i].name, eventDef().fields[i].name);
+        EXPECT_EQ(def.fields[i].type, eventDef().fields[i].type) << def.fields[i].name.toStdString();
+        EXPECT_EQ(def.fields[i].size, eventDef().fields[i].size);
+    }
+    EXPECT_TRUE(def.findField(QStringLiteral("ereignis"))->required);
+    QStringList indexes;
+    for (const IndexDef& index : def.indexes)
+        indexes.append(index.name + QLatin1Char(':') + index.fields.join(QLatin1Char(';')));
+    EXPECT_EQ(indexes,
+              (QStringList{":ID", "ixDatum:TStart", "ixEreignis:Ereignis;TStart", "ixOrt:Ort;TStart"}));
+    EXPECT_TRUE(def.indexes[0].primary);
+    EXPECT_EQ(table.properties().description, "Ereignisse");
+    EXPECT_EQ(table.properties().locale, 1031);
+    EXPECT_EQ(table.properties().layoutVersion, 1);
+    EXPECT_TRUE(table.isEmpty());
+    EXPECT_TRUE(table.bof() && table.eof());
+    EXPECT_EQ(database.tableNames(), QStringList{"events"});
+}
+
+TEST_F(TableStorage, OneFileHoldsTableIndexesAndTextsAndSurvivesReopen)
+{
+    addEvent("{1}", "Sportfest", "2024-06-01");
+    table.close();
+    database.disconnect();
+    EXPECT_FALSE(table.isActive());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"events.dat"});
+    database.connect();
+    table.open();
+    EXPECT_EQ(column(table), QStringList{"Sportfest"});
+}
+
+TEST_F(TableStorage, CreatingNeverReplacesAFile)
+{
+    addEvent("{1}", "Sportfest", "2024-06-01");
+    const QByteArray before = readAll(dir.file("events.dat"));
+    EXPECT_EQ(errorCode([&] { database.createTable("events", eventDef()); }), EngineError::TableExists);
+    EXPECT_EQ(readAll(dir.file("events.dat")), before);
+
+    TableDef broken = eventDef();
+    broken.indexes.append({QStringLiteral("ixNix"), {QStringLiteral("Nix")}, false, false, false});
+    EXPECT_NE(errorCode([&] { database.createTable("other", broken); }), 0);
+    EXPECT_FALSE(QFile::exists(dir.file("other.dat")));
+}
+
+TEST_F(TableStorage, FilesThatAreNotOurTablesAreRefusedAndLeftUntouched)
+{
+    struct Case {
+        const char* name;
+        QByteArray content;
+        int code;
+    };
+    QByteArray oldEngine(4096, '\0');
+    oldEngine.replace(0, 12, "DBISAM-ish\x01\x02");
+    const Case cases[] = {
+        {"text", QByteArray("Das ist keine Tabelle.\n"), EngineError::NotATable},
+        {"oldformat", oldEngine, EngineError::NotATable},
+        {"empty", QByteArray(), EngineError::NotATable},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.write(QString::fromLatin1(c.name) + ".dat", c.content);
+        Table other(&database);
+        other.setTableName(QString::fromLatin1(c.name));
+        try {
+            other.open();
+            ADD_FAILURE() << c.name << " opened";
+        } catch (const EngineError& error) {
+            EXPECT_EQ(error.code(), c.code) << c.name;
+            EXPECT_TRUE(error.message().contains(QString::fromLatin1(c.name)))
+                << error.message().toStdString();
+        }
+        EXPECT_EQ(readAll(path), c.content) << c.name;
+    }
+
+    // A plain SQLite file of someone else: readable, but not one of ours.
+    const QString foreign = dir.file("fremd.dat");
+    plainExec(foreign, "CREATE TABLE fremd(a TEXT); INSERT INTO fremd VALUES('x');");
+    const QByteArray before = readAll(foreign);
+    Table other(&database);
+    other.setTableName("fremd.dat");
+    EXPECT_EQ(errorCode([&] { other.open(); }), EngineError::NotATable);
+    EXPECT_EQ(readAll(foreign), before);
+
+    Table missing(&database);
+    missing.setTableName("fehlt");
+    EXPECT_EQ(errorCode([&] { missing.open(); }), EngineError::TableNotFound);
+    EXPECT_FALSE(QFile::exists(dir.file("fehlt.dat")));
+}
+
+TEST_F(TableStorage, UnsafeTableNamesAndMissingFoldersAreRefused)
+{
+    Table other(&database);
+    other.setTableName("../events.dat");
+    EXPECT_EQ(errorCode([&] { other.open(); }), EngineError::TableNotFound);
+
+    Database nowhere(&session, "Nirgends");
+    nowhere.setDirectory(dir.path() + "fehlt");
+    EXPECT_EQ(errorCode([&] { nowhere.connect(); }), EngineError::FolderNotFound);
+    EXPECT_FALSE(nowhere.isConnected());
+}
+
+// --- encryption
+
+class EncryptedTable : public EngineFixture {
+  protected:
+    EncryptedTable()
+    {
+        database.createTable("geheim", eventDef(), "Kennwort_1");
+        secret.setTableName("geheim.dat");
+    }
+    Table secret{&database};
+};
+
+TEST_F(EncryptedTable, OpensOnlyWithItsPassword)
+{
+    const QByteArray head = readAll(dir.file("geheim.dat")).left(16);
+    EXPECT_FALSE(head.startsWith("SQLite format 3"));
+
+    EXPECT_EQ(errorCode([&] { secret.open(); }), EngineError::PasswordRequired);
+    session.addPassword("falsch");
+    EXPECT_EQ(errorCode([&] { secret.open(); }), EngineError::PasswordRequired);
+    session.addPassword("Kennwort_1");
+    secret.open();
+    addEvent(secret, "{1}", "Geheimes Treffen", "2024-05-01");
+    secret.close();
+
+    session.removeAllPasswords();
+    EXPECT_EQ(errorCode([&] { secret.open(); }), EngineError::PasswordRequired);
+    EXPECT_FALSE(secret.isActive());
+}
+
+TEST_F(EncryptedTable, TheCallbackIsAskedUntilItGivesUpOrAPasswordFits)
+{
+    struct Case {
+        const char* name;
+        QStringList answers; // passwords the callback adds in turn; it gives up after the last
+        bool opens;
+        int asked;
+    };
+    const Case cases[] = {
+        {"right at once", {"Kennwort_1"}, true, 1},
+        {"wrong, then right", {"nein", "Kennwort_1"}, true, 2},
+        {"wrong, then cancel", {"nein"}, false, 2},
+        {"cancel", {}, false, 1},
+        {"same wrong twice", {"nein", "nein"}, false, 2},
+    };
+    for (const Case& c : cases) {
+        session.removeAllPasswords();
+        int asked = 0;
+        session.onPassword = [&](Session& s) {
+            if (asked >= c.answers.size()) {
+                ++asked;
+                return false;
+            }
+            s.addPassword(c.answers.at(asked++));
+            return true;
+        };
+        const int code = errorCode([&] { secret.open(); });
+        EXPECT_EQ(secret.isActive(), c.opens) << c.name;
+        EXPECT_EQ(code, c.opens ? 0 : int(EngineError::PasswordRequired)) << c.name;
+        EXPECT_EQ(asked, c.asked) << c.name;
+        secret.close();
+    }
+    session.onPassword = nullptr;
+}
+
+TEST_F(EncryptedTable, AWrongPasswordLosesNothing)
+{
+    session.addPassword("Kennwort_1");
+    secret.open();
+    addEvent(secret, "{1}", "Geheimes Treffen", "2024-05-01");
+    secret.close();
+    const QByteArray before = readAll(dir.file("geheim.dat"));
+    session.removeAllPasswords();
+    session.addPassword("falsch");
+    EXPECT_EQ(errorCode([&] { secret.open(); }), EngineError::PasswordRequired);
+    EXPECT_EQ(readAll(dir.file("geheim.dat")), before);
+    session.addPassword("Kennwort_1");
+    secret.open();
+    EXPECT_EQ(column(secret), QStringList{"Geheimes Treffen"});
+}
+
+// --- read-only
+
+TEST_F(TableStorage, AReadOnlyTableRefusesEveryChange)
+{
+    addEvent("{1}", "Sportfest", "2024-06-01");
+    table.close();
+    table.setReadOnly(true);
+    table.open();
+    EXPECT_TRUE(table.isReadOnly());
+    EXPECT_FALSE(table.canModify());
+    const QByteArray before = readAll(dir.file("events.dat"));
+    EXPECT_EQ(errorCode([&] { table.edit(); }), EngineError::ReadOnly);
+    EXPECT_EQ(errorCode([&] { table.append(); }), EngineError::ReadOnly);
+    EXPECT_EQ(errorCode([&] { table.deleteRecord(); }), EngineError::ReadOnly);
+    EXPECT_EQ(table.state(), DatasetState::Browse);
+    EXPECT_EQ(column(table), QStringList{"Sportfest"});
+    EXPECT_EQ(readAll(dir.file("events.dat")), before);
+}
+
+TEST_F(TableStorage, AFolderThatCannotBeWrittenOpensReadOnly)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the administrator may write everywhere";
+    addEvent("{1}", "Sportfest", "2024-06-01");
+    table.close();
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    table.open();
+    EXPECT_TRUE(table.isReadOnly());
+    EXPECT_EQ(column(table), QStringList{"Sportfest"});
+    EXPECT_EQ(errorCode([&] { table.edit(); }), EngineError::ReadOnly);
+    table.close();
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
