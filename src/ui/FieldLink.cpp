@@ -1,0 +1,259 @@
+#include "ui/FieldLink.h"
+
+#include "platform/dataset/Dataset.h"
+#include "platform/dataset/DatasetNotifier.h"
+#include "platform/widgets/NullableDateEdit.h"
+#include "platform/widgets/NullableTimeEdit.h"
+#include "ui/DataActions.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScopedValueRollback>
+
+FieldLink::FieldLink(QWidget* editor, Dataset& dataset, const QString& fieldName)
+    : QObject(editor), editor_(editor), dataset_(dataset), notifier_(dataset.notifier()),
+      fieldName_(fieldName)
+{
+    DatasetNotifier* notifier = dataset.notifier();
+    connect(notifier, &DatasetNotifier::dataChanged, this, &FieldLink::onDataChanged);
+    connect(notifier, &DatasetNotifier::stateChanged, this, [this] {
+        if (setWritable_)
+            setWritable_(canWrite());
+    });
+}
+
+Field* FieldLink::field() const
+{
+    if (!datasetAlive() || !dataset_.isActive() || fieldName_.isEmpty())
+        return nullptr;
+    return dataset_.findField(fieldName_);
+}
+
+bool FieldLink::canWrite() const
+{
+    return datasetAlive() && dataset_.isActive() && dataset_.canModify() && (fieldName_.isEmpty() || field());
+}
+
+void FieldLink::refresh()
+{
+    if (!datasetAlive())
+        return;
+    QScopedValueRollback<bool> guard(showing_, true);
+    pending_ = false;
+    show_(field());
+    if (setWritable_)
+        setWritable_(canWrite());
+}
+
+void FieldLink::commit()
+{
+    if (!pending_ || !take_ || !datasetAlive())
+        return;
+    pending_ = false;
+    take_();
+}
+
+void FieldLink::onDataChanged(Field* changed)
+{
+    if (writing_)
+        return;
+    if (!changed || fieldName_.isEmpty() || changed == field())
+        refresh();
+}
+
+bool FieldLink::beginEdit()
+{
+    if (!datasetAlive())
+        return false;
+    if (dataset_.isEditing())
+        return true;
+    bool ok = false;
+    {
+        QScopedValueRollback<bool> guard(writing_, true);
+        ok = DataActions::run(editor_, [this] { dataset_.edit(); });
+    }
+    if (!ok)
+        QMetaObject::invokeMethod(this, &FieldLink::refresh, Qt::QueuedConnection);
+    return ok;
+}
+
+bool FieldLink::write(const std::function<void(Field&)>& set)
+{
+    if (!datasetAlive())
+        return false;
+    bool ok = false;
+    {
+        QScopedValueRollback<bool> guard(writing_, true);
+        ok = DataActions::run(editor_, [this, &set] {
+            if (!dataset_.isEditing())
+                dataset_.edit();
+            set(dataset_.fieldByName(fieldName_));
+        });
+    }
+    // Shown again once the editor's own signal has returned.
+    if (!ok)
+        QMetaObject::invokeMethod(this, &FieldLink::refresh, Qt::QueuedConnection);
+    return ok;
+}
+
+void FieldLink::watchFocusOut(QWidget* widget)
+{
+    widget->installEventFilter(this);
+}
+
+bool FieldLink::eventFilter(QObject* watched, QEvent* event)
+{
+    // A drop-down list or a context menu taking the focus is no end of typing.
+    if (event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        commit();
+    return QObject::eventFilter(watched, event);
+}
+
+FieldLink* FieldLink::lineEdit(QLineEdit* editor, Dataset& dataset, const QString& fieldName)
+{
+    auto* link = new FieldLink(editor, dataset, fieldName);
+    link->show_ = [editor](Field* f) {
+        if (f && f->size() > 0)
+            editor->setMaxLength(f->size());
+        const QString text = f ? f->asString() : QString();
+        if (editor->text() != text)
+            editor->setText(text);
+    };
+    link->setWritable_ = [editor](bool writable) { editor->setReadOnly(!writable); };
+    connect(editor, &QLineEdit::textEdited, link,
+            [link](const QString& text) { link->write([&text](Field& f) { f.setAsString(text); }); });
+    link->refresh();
+    return link;
+}
+
+FieldLink* FieldLink::memo(QPlainTextEdit* editor, Dataset& dataset, const QString& fieldName)
+{
+    auto* link = new FieldLink(editor, dataset, fieldName);
+    link->show_ = [editor](Field* f) {
+        QString text = f ? f->asString() : QString();
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (editor->toPlainText() != text)
+            editor->setPlainText(text);
+    };
+    link->setWritable_ = [editor](bool writable) { editor->setReadOnly(!writable); };
+    connect(editor, &QPlainTextEdit::textChanged, link, [link, editor] {
+        if (link->showing_)
+            return;
+        const QString text = editor->toPlainText();
+        link->write([&text](Field& f) { f.setAsString(text); });
+    });
+    link->refresh();
+    return link;
+}
+
+FieldLink* FieldLink::comboBox(QComboBox* editor, Dataset& dataset, const QString& fieldName)
+{
+    auto* link = new FieldLink(editor, dataset, fieldName);
+    QLineEdit* line = editor->lineEdit();
+    link->show_ = [editor, line](Field* f) {
+        if (line && f && f->size() > 0)
+            line->setMaxLength(f->size());
+        const QString text = f ? f->asString() : QString();
+        if (editor->currentText() != text)
+            editor->setEditText(text);
+    };
+    link->setWritable_ = [editor](bool writable) { editor->setEnabled(writable); };
+    link->take_ = [link, editor] {
+        const QString text = editor->currentText();
+        link->write([&text](Field& f) {
+            if (f.asString() != text)
+                f.setAsString(text);
+        });
+    };
+    if (line) {
+        connect(line, &QLineEdit::textEdited, link, [link] {
+            link->pending_ = true;
+            link->beginEdit();
+        });
+        connect(line, &QLineEdit::returnPressed, link, &FieldLink::commit);
+        link->watchFocusOut(line);
+    }
+    connect(editor, &QComboBox::activated, link, [link] {
+        link->pending_ = true;
+        link->commit();
+    });
+    link->watchFocusOut(editor);
+    link->refresh();
+    return link;
+}
+
+FieldLink* FieldLink::checkBox(QCheckBox* editor, Dataset& dataset, const QString& fieldName)
+{
+    auto* link = new FieldLink(editor, dataset, fieldName);
+    link->show_ = [editor](Field* f) { editor->setChecked(f && f->asBoolean()); };
+    link->setWritable_ = [editor](bool writable) { editor->setEnabled(writable); };
+    connect(editor, &QCheckBox::clicked, link,
+            [link](bool checked) { link->write([checked](Field& f) { f.setAsBoolean(checked); }); });
+    link->refresh();
+    return link;
+}
+
+FieldLink* FieldLink::dateEdit(NullableDateEdit* editor, Dataset& dataset, const QString& fieldName)
+{
+    auto* link = new FieldLink(editor, dataset, fieldName);
+    link->show_ = [editor](Field* f) {
+        editor->setValue(f ? DateTimeValue::toDate(f->asDateTime()) : QDate());
+    };
+    link->setWritable_ = [editor](bool writable) { editor->setReadOnly(!writable); };
+    link->take_ = [editor] { editor->commit(); };
+    connect(editor->lineEdit(), &QLineEdit::textEdited, link, [link] {
+        link->pending_ = true;
+        link->beginEdit();
+    });
+    connect(editor, &NullableDateEdit::valueEdited, link, [link](const QDate& date) {
+        link->pending_ = false;
+        link->write([&date](Field& f) {
+            if (date.isValid())
+                f.setAsDateTime(DateTimeValue::fromDate(date));
+            else
+                f.clear();
+        });
+    });
+    link->refresh();
+    return link;
+}
+
+FieldLink* FieldLink::timeEdit(NullableTimeEdit* editor, Dataset& dataset, const QString& fieldName)
+{
+    auto* link = new FieldLink(editor, dataset, fieldName);
+    link->show_ = [editor](Field* f) {
+        editor->setValue(f && !f->isNull() ? DateTimeValue::toTime(f->asDateTime()) : QTime());
+    };
+    link->setWritable_ = [editor](bool writable) { editor->setReadOnly(!writable); };
+    link->take_ = [editor] { editor->commit(); };
+    connect(editor->lineEdit(), &QLineEdit::textEdited, link, [link] {
+        link->pending_ = true;
+        link->beginEdit();
+    });
+    connect(editor, &NullableTimeEdit::valueEdited, link, [link](const QTime& time) {
+        link->pending_ = false;
+        link->write([&time](Field& f) {
+            if (time.isValid())
+                f.setAsDateTime(DateTimeValue::fromTime(time));
+            else
+                f.clear();
+        });
+    });
+    link->refresh();
+    return link;
+}
+
+FieldLink* FieldLink::label(QLabel* label, Dataset& dataset, std::function<QString(const Dataset&)> text)
+{
+    auto* link = new FieldLink(label, dataset, QString());
+    link->show_ = [label, &dataset, text = std::move(text)](Field*) {
+        label->setText(dataset.isActive() ? text(dataset) : QString());
+    };
+    link->refresh();
+    return link;
+}

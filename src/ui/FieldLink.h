@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class Dataset;
+class DatasetNotifier;
+class Field;
+class NullableDateEdit;
+class NullableTimeEdit;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+// Ties one editor to one field of a dataset's current record: the editor shows the value,
+// follows every move and change of the shared cursor, and writes what the user enters back
+// into the field, putting a browsed record into edit mode first. Edits and check boxes write
+// at once; combo boxes and date and time entries write when their text is taken (Enter,
+// leaving the field, a pick from the list, or commit()). Text typed but not yet taken is
+// dropped when the cursor moves, so it never lands on another record. The editor is
+// read-only while the dataset is closed or cannot be changed. The link belongs to its editor.
+class FieldLink : public QObject {
+    Q_OBJECT
+  public:
+    static FieldLink* lineEdit(QLineEdit* editor, Dataset& dataset, const QString& fieldName);
+    static FieldLink* memo(QPlainTextEdit* editor, Dataset& dataset, const QString& fieldName);
+    static FieldLink* comboBox(QComboBox* editor, Dataset& dataset, const QString& fieldName);
+    static FieldLink* checkBox(QCheckBox* editor, Dataset& dataset, const QString& fieldName);
+    static FieldLink* dateEdit(NullableDateEdit* editor, Dataset& dataset, const QString& fieldName);
+    static FieldLink* timeEdit(NullableTimeEdit* editor, Dataset& dataset, const QString& fieldName);
+    // A label showing a text computed from the current record ("" while the dataset is closed).
+    static FieldLink* label(QLabel* label, Dataset& dataset, std::function<QString(const Dataset&)> text);
+
+    QWidget* editor() const { return editor_; }
+    // The field on the current record; null while the dataset is closed or has no such field.
+    Field* field() const;
+    bool canWrite() const;
+
+    // Shows the field's value and the editor's read-only state, dropping text not yet taken.
+    void refresh();
+    // Takes text typed but not yet written.
+    void commit();
+
+  private:
+    FieldLink(QWidget* editor, Dataset& dataset, const QString& fieldName);
+
+    void onDataChanged(Field* changed);
+    // Puts a browsed record into edit mode; false (and the editor shown again) when refused.
+    bool beginEdit();
+    // Writes through set, starting an edit when needed; on failure shows the field again.
+    bool write(const std::function<void(Field&)>& set);
+    void watchFocusOut(QWidget* widget);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    bool datasetAlive() const { return !notifier_.isNull(); }
+
+    QWidget* editor_;
+    Dataset& dataset_;
+    QPointer<DatasetNotifier> notifier_; // gone with the dataset
+    QString fieldName_;
+    std::function<void(Field*)> show_; // null field: closed dataset
+    std::function<void(bool)> setWritable_;
+    std::function<void()> take_; // writes pending text
+    bool writing_ = false;
+    bool showing_ = false;
+    bool pending_ = false;
+};

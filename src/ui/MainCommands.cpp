@@ -1,0 +1,60 @@
+#include "ui/MainCommands.h"
+
+namespace MainCommands {
+
+namespace {
+
+// On the tool bars "Ereignisse", "Drucken", "Übersichten" and "Datenaustausch", and "Einstellungen".
+bool needsDatabase(Id id)
+{
+    switch (id) {
+    case Id::Options:
+    case Id::Daten:
+    case Id::Filter:
+    case Id::Print:
+    case Id::Holidays:
+    case Id::Export:
+    case Id::Import:
+    case Id::Homepage:
+    case Id::HomepageClipboard:
+    case Id::HomepageFTP:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Their windows come with later parts of the program; the two actions of the event sheet have no handler.
+bool available(Id id)
+{
+    switch (id) {
+    case Id::MenuBackup:
+    case Id::Options:
+    case Id::Print:
+    case Id::Holidays:
+    case Id::Export:
+    case Id::Import:
+    case Id::Homepage:
+    case Id::HomepageClipboard:
+    case Id::HomepageFTP:
+    case Id::Updates:
+    case Id::RemoteSupport:
+    case Id::Search:
+    case Id::EMail:
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+State StateOf(Id id, bool dbOpen)
+{
+    State state;
+    state.visible = id != Id::RemoteSupport && (dbOpen || !needsDatabase(id));
+    state.enabled = available(id);
+    return state;
+}
+
+} // namespace MainCommands

@@ -1,0 +1,68 @@
+#include "ui/ScreenshotTour.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+#include "platform/widgets/RibbonBar.h"
+#include "ui/TfrmDBFilter.h"
+#include "ui/TfrmMain.h"
+
+namespace ScreenshotTour {
+
+namespace {
+
+void save(QWidget* widget, const QString& path, const QString& name)
+{
+    QApplication::processEvents();
+    widget->grab().save(path + QLatin1Char('-') + name + QStringLiteral(".png"));
+}
+
+// Answers the filter dialog as a user would, once it shows.
+void answerFilterDialog(const QString& path)
+{
+    QTimer::singleShot(400, [path] {
+        auto* dialog = qobject_cast<TfrmDBFilter*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->cbKategorie->setCurrentText(QStringLiteral("Schulfest"));
+        save(dialog, path, QStringLiteral("Filterdialog"));
+        dialog->btnOK->click();
+    });
+}
+
+void tour(TfrmMain* window, const QString& path)
+{
+    RibbonBar* ribbon = window->AdvToolBarPager;
+    for (int page = 0; page < ribbon->pageCount(); ++page) {
+        ribbon->setCurrentPage(page);
+        save(window, path, ribbon->page(page)->title());
+    }
+    ribbon->setCurrentPage(0);
+    if (window->dbgDaten->isVisible()) {
+        window->btMonat->click();
+        save(window, path, QStringLiteral("Monat"));
+        window->mnuMarkData->popup(window->dbgDaten->viewport()->mapToGlobal(QPoint(300, 40)));
+        save(window->mnuMarkData, path, QStringLiteral("Kontextmenue"));
+        window->mnuMarkData->hide();
+        window->btAlle->click();
+        answerFilterDialog(path);
+        window->btFilter->trigger();
+        save(window, path, QStringLiteral("Filter"));
+    }
+    window->close();
+}
+
+} // namespace
+
+void schedule(TfrmMain* window, const QString& path)
+{
+    QTimer::singleShot(700, window, [window, path] { tour(window, path); });
+}
+
+} // namespace ScreenshotTour

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+class TfrmMain;
+
+// For looking at the program under a virtual display: once the main window shows, saves it as
+// <path>-<page>.png for each ribbon page; with a database open also after the period button
+// "Monat" (<path>-Monat.png), its context menu (<path>-Kontextmenue.png) and after the filter dialog chose the category "Schulfest"
+// (<path>-Filterdialog.png, <path>-Filter.png); then closes the window.
+namespace ScreenshotTour {
+
+void schedule(TfrmMain* window, const QString& path);
+
+} // namespace ScreenshotTour

@@ -1,0 +1,18 @@
+#include "ui/ShellOpenFile.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include "platform/system/ShellOpen.h"
+#include "platform/widgets/Ask.h"
+
+void ShellOpenFile(const QString& FileName)
+{
+    if (ShellOpen::openFile(FileName))
+        return;
+    const QString suffix = QFileInfo(FileName).suffix();
+    Ask::information(
+        QApplication::activeWindow(), QString(),
+        QStringLiteral("Fehler: Auf dem Rechner wurde kein Programm zum Öffnen der Datei vom Typ ") +
+            (suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix) + QStringLiteral(" gefunden"));
+}

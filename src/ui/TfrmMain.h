@@ -1,0 +1,156 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include "ui/MainCommands.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTableView;
+class QToolButton;
+class EventListModel;
+class RibbonBar;
+class RibbonGroup;
+class RibbonPage;
+class StatusPanels;
+
+// The main window: the ribbon with its tool bars and the "Datei" menu, the title panel, the
+// period panel and the event list, and the status bar. It lives for the whole run; closing it
+// closes the database, saves the program-wide settings and the placement and ends the program.
+// The data module dmData, the program object and the settings objects must exist.
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+  public:
+    // programPasswordRefused: the start-up already refused the program password.
+    explicit TfrmMain(bool programPasswordRefused = false, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // The program password was refused at start or here: the window has closed itself,
+    // opened no database, and the program ends without entering the message loop.
+    bool ProgramRefused() const { return FProgramRefused; }
+
+    // Caption, status bar, labels and which controls show, from the current state.
+    void UpdateStatus();
+
+    QAction* action(MainCommands::Id id) const;
+
+    RibbonBar* AdvToolBarPager = nullptr;
+    RibbonPage* pgStart = nullptr;
+    RibbonPage* pgZusatz = nullptr;
+    RibbonPage* pgHilfe = nullptr;
+    RibbonGroup* tbZeitbuch = nullptr;
+    RibbonGroup* tbEreignisse = nullptr;
+    RibbonGroup* tbDrucken = nullptr;
+    RibbonGroup* tbUebersichten = nullptr;
+    RibbonGroup* tbDatenaustausch = nullptr;
+    RibbonGroup* tbInstallation = nullptr;
+    RibbonGroup* tbHilfen = nullptr;
+    QMenu* mnuMainMenu = nullptr;
+    QMenu* pmnuHomepage = nullptr;
+    QMenu* pmnuJWDHilfe = nullptr;
+
+    QAction* mnuMainMenuItems0 = nullptr; // "Zeitbuch öffnen..."
+    QAction* mnuMainMenuItems1 = nullptr; // "Datensicherung"
+    QAction* mnuMainMenuItems2 = nullptr; // "Beenden"
+    QAction* btOpen = nullptr;
+    QAction* btOptions = nullptr;
+    QAction* btDaten = nullptr;
+    QAction* btFilter = nullptr;
+    QAction* btPrint = nullptr;
+    QAction* btUEGruppen = nullptr;
+    QAction* AdvToolBarButton3 = nullptr; // "Export"
+    QAction* AdvToolBarButton4 = nullptr; // "Import"
+    QAction* btHomepage = nullptr;
+    QAction* pmnuHomepageClipboard = nullptr;
+    QAction* pmnuHomepageFTP = nullptr;
+    QAction* btUpdates = nullptr;
+    QAction* AdvToolBarButton9 = nullptr; // "Desktopsymbol"
+    QAction* btJWDHilfe = nullptr;
+    QAction* pmnuJWDInternetseite = nullptr;
+    QAction* pmnuJWDHilfeSeite = nullptr;
+    QAction* pmnuFernwartung = nullptr;
+    QAction* pmnuDownloadAnleitung = nullptr;
+    QAction* AdvToolBarButton7 = nullptr; // "Info"
+    QAction* acHelp = nullptr;            // the ribbon's help button
+    QAction* acSearch = nullptr;
+    QAction* acEMail = nullptr;
+
+    QWidget* pnTitle = nullptr;
+    QLabel* lbProgName = nullptr;
+    QLabel* lbDBBezeichnung = nullptr;
+    QWidget* pnKalender = nullptr;
+    QToolButton* btAlle = nullptr;
+    QToolButton* btHeute = nullptr;
+    QToolButton* btWoche = nullptr;
+    QToolButton* btMonat = nullptr;
+    QToolButton* btQuartal = nullptr;
+    QToolButton* btHalbjahr = nullptr;
+    QToolButton* btSchuljahr = nullptr;
+    QTableView* dbgDaten = nullptr;
+    EventListModel* dbgDatenModel = nullptr;
+    StatusPanels* StatusBar = nullptr;
+
+    // The list's context menu.
+    QMenu* mnuMarkData = nullptr;
+    QAction* mnu2Mark = nullptr;
+    QAction* mnu2DSMarkAll = nullptr;
+    QAction* mnu2MarkDelete = nullptr;
+    QAction* mnu2OnlyShowMarked = nullptr;
+    QAction* mnu2DeleteFilter = nullptr;
+    QAction* mnu2DBRefresh = nullptr;
+
+    void btOpenClick();
+    void mnuMainMenuItems2Click();
+    void AdvToolBarButton9Click();
+    void pmnuJWDInternetseiteClick();
+    void AdvToolBarButton7Click();
+    void AdvToolBarPagerHelpClick();
+    void StatusBarPanelClick(int index);
+
+    // The event list. Every command that changes what the list shows refreshes the status bar.
+    void btAlleClick(); // every period button; tells them apart by the sender
+    void btDatenClick();
+    void btFilterClick();
+    void btFilterMouseUp(Qt::MouseButton button);
+    void mnu2MarkClick();
+    void mnu2DSMarkAllClick();
+    void mnu2MarkDeleteClick();
+    void mnu2OnlyShowMarkedClick();
+    void mnu2DeleteFilterClick();
+    void mnu2DBRefreshClick();
+    void dbgDatenClickCell(int column, int row); // row 0 is the header
+    void dbgDatenKeyDown(int key);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void FormCreate();
+    bool FormCloseQuery();
+    void FormClose();
+
+    void createActions();
+    void createRibbon();
+    QWidget* createTitlePanel();
+    QWidget* createListArea();
+    QWidget* createPeriodPanel(QWidget* parent);
+    void createListView(QWidget* parent);
+    void createListMenu();
+    void fitListColumns();
+    // Repaints the list on the table's current row and refreshes the status bar.
+    void listChanged();
+    void applyListFilter(const QString& filter);
+    void createStatusBar();
+    void applyCommandStates(bool dbOpen);
+
+    QAction* newAction(MainCommands::Id id, const QString& caption);
+
+    bool FProgramRefused = false;
+    bool FClosed = false;
+    QList<QPair<MainCommands::Id, QAction*>> FActions;
+};
+
+// The main window of the run; set by the program entry.
+extern TfrmMain* frmMain;

@@ -1,0 +1,483 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+#include "database/TdmData.h"
+#include "database/TQXZeitbuch.h"
+#include "frame/QXProg.h"
+#include "frame/QXSound.h"
+#include "platform/dataset/TableModel.h"
+#include "platform/widgets/NullableDateEdit.h"
+#include "platform/widgets/NullableTimeEdit.h"
+#include "platform/widgets/PromptKind.h"
+#include "SheetFixture.h"
+#include "ui/DBNavigator.h"
+#include "ui/DocumentsPage.h"
+#include "ui/TfrmDatenblatt.h"
+
+namespace {
+
+const char* const SaveQuestion = "Möchten Sie die geänderten Daten speichern?";
+
+const char* stateName(DatasetState state)
+{
+    switch (state) {
+    case DatasetState::Browse:
+        return "browse";
+    case DatasetState::Edit:
+        return "edit";
+    case DatasetState::Insert:
+        return "insert";
+    default:
+        return "other";
+    }
+}
+
+} // namespace
+
+class TfrmDatenblattTest : public SheetFixture {
+  protected:
+    // Puts the cursor's row into the named state the way a user does.
+    void enterState(const std::string& state)
+    {
+        sheet->dbEreignis->setFocus();
+        if (state == "edit") {
+            type(sheet->dbEreignis, "!");
+        } else if (state == "insert") {
+            press(Qt::Key_F4);
+            type(sheet->dbEreignis, "Neu");
+        }
+        ASSERT_STREQ(stateName(table().state()), state.c_str());
+    }
+
+    bool exists(const QString& title)
+    {
+        for (int row = 0; row < table().recordCount(); ++row)
+            if (table().displayTextAt(row, table().fieldByName("Ereignis")) == title)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(TfrmDatenblattTest, ShowsTheCurrentEventAndFollowsTheSharedCursorBothWays)
+{
+    EXPECT_EQ(sheet->windowTitle(), "Ereignis");
+    EXPECT_EQ(sheet->dbEreignis->text(), "Sportfest");
+    EXPECT_EQ(sheet->dbStartDate->value(), QDate(2024, 3, 6));
+    EXPECT_TRUE(sheet->dbStartTime->isNull());
+    EXPECT_EQ(sheet->lbSTag->text(), "Mi");
+    EXPECT_EQ(sheet->lbKW->text(), "KW  10");
+    EXPECT_EQ(sheet->dbKategorie->currentText(), "Sport");
+    EXPECT_EQ(sheet->dbOrt->currentText(), "Sportplatz");
+
+    TableModel list(&table());
+    list.setCurrentRow(0);
+    EXPECT_EQ(sheet->dbEreignis->text(), "Elternabend");
+    EXPECT_EQ(sheet->dbStartTime->value(), QTime(19, 0));
+    EXPECT_TRUE(sheet->dbInternet->isChecked());
+    EXPECT_TRUE(sheet->dbMark->isChecked());
+    EXPECT_EQ(sheet->dbBemerkung->toPlainText(), "Alle Eltern");
+    EXPECT_EQ(sheet->lbSTag->text(), "Mo");
+
+    press(Qt::Key_PageDown, sheet->dbEreignis);
+    EXPECT_EQ(list.currentRow(), 1);
+    sheet->dbNav->click(DBNavigator::Next);
+    EXPECT_EQ(list.currentRow(), 2);
+    EXPECT_EQ(sheet->dbEreignis->text(), "Konzert");
+
+    // An edit begun on the sheet is saved when the list moves to another row.
+    type(sheet->dbEreignis, " am Abend");
+    EXPECT_EQ(table().state(), DatasetState::Edit);
+    list.setCurrentRow(0);
+    EXPECT_EQ(table().state(), DatasetState::Browse);
+    EXPECT_EQ(sheet->dbEreignis->text(), "Elternabend");
+    EXPECT_TRUE(exists("Konzert am Abend"));
+}
+
+TEST_F(TfrmDatenblattTest, NewEventStartsWithTheDefaultsAndIsSavedWithF9)
+{
+    QXZeitbuchObj->ADatum = DateTimeValue::fromDate(QDate(2024, 3, 11));
+    sheet->dbNav->click(DBNavigator::Insert);
+    EXPECT_EQ(table().state(), DatasetState::Insert);
+    EXPECT_EQ(sheet->windowTitle(), "Neuer Eintrag");
+    EXPECT_TRUE(sheet->dbStartDate->isAncestorOf(sheet->focusWidget()));
+    EXPECT_EQ(sheet->dbStartDate->value(), QDate(2024, 3, 11));
+    EXPECT_EQ(sheet->lbKW->text(), "KW  11");
+    EXPECT_EQ(sheet->lbSTag->text(), "Mo");
+    EXPECT_TRUE(sheet->dbEreignis->text().isEmpty());
+    EXPECT_TRUE(sheet->dbStartTime->isNull());
+    EXPECT_TRUE(sheet->dbEndDate->isNull());
+    EXPECT_TRUE(sheet->dbKategorie->currentText().isEmpty());
+    EXPECT_FALSE(sheet->dbInternet->isChecked());
+    EXPECT_FALSE(sheet->dbMark->isChecked());
+    EXPECT_EQ(fieldText("ID").size(), 38);
+
+    type(sheet->dbEreignis, "Zirkusprojekt");
+    press(Qt::Key_F9, sheet->dbEreignis);
+    EXPECT_EQ(table().state(), DatasetState::Browse);
+    EXPECT_EQ(sheet->windowTitle(), "Ereignis");
+    EXPECT_EQ(table().recordCount(), 4);
+    EXPECT_EQ(fieldText("Ereignis"), "Zirkusprojekt");
+    EXPECT_EQ(fieldDate("Startdatum"), QDate(2024, 3, 11));
+    EXPECT_TRUE(table().fieldByName("Startzeit").isNull());
+    EXPECT_FALSE(table().fieldByName("M").asBoolean());
+}
+
+struct KeyCase {
+    int key;
+    std::string before;
+    std::string after;
+    bool visible;
+    QString current;
+    QString stored; // a title the table holds afterwards
+};
+
+class TfrmDatenblattKeys : public TfrmDatenblattTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(TfrmDatenblattKeys, ActsByTheStateOfTheRow)
+{
+    const KeyCase& c = GetParam();
+    enterState(c.before);
+    press(c.key);
+    EXPECT_STREQ(stateName(table().state()), c.after.c_str());
+    EXPECT_EQ(sheet->isVisible(), c.visible);
+    EXPECT_EQ(fieldText("Ereignis"), c.current);
+    EXPECT_EQ(sheet->dbEreignis->text(), c.current);
+    if (!c.stored.isEmpty()) {
+        EXPECT_TRUE(exists(c.stored)) << c.stored.toStdString();
+    }
+    EXPECT_TRUE(UserDoor::shown().isEmpty()) << prompts().join('\n').toStdString();
+}
+
+// "Neu" is dated 5 March, so it is saved between "Elternabend" (4th) and "Sportfest" (6th).
+INSTANTIATE_TEST_SUITE_P(
+    KeyTable, TfrmDatenblattKeys,
+    ::testing::Values(KeyCase{Qt::Key_F4, "browse", "insert", true, "", ""},
+                      KeyCase{Qt::Key_F4, "edit", "edit", true, "Sportfest!", ""},
+                      KeyCase{Qt::Key_F4, "insert", "insert", true, "Neu", ""},
+                      KeyCase{Qt::Key_F7, "edit", "edit", true, "Sportfest!", ""},
+                      KeyCase{Qt::Key_F8, "browse", "edit", true, "Sportfest", ""},
+                      KeyCase{Qt::Key_F8, "edit", "edit", true, "Sportfest!", ""},
+                      KeyCase{Qt::Key_F8, "insert", "insert", true, "Neu", ""},
+                      KeyCase{Qt::Key_F9, "browse", "browse", true, "Sportfest", ""},
+                      KeyCase{Qt::Key_F9, "edit", "browse", true, "Sportfest!", "Sportfest!"},
+                      KeyCase{Qt::Key_F9, "insert", "browse", true, "Neu", "Neu"},
+                      KeyCase{Qt::Key_Escape, "browse", "browse", false, "Sportfest", ""},
+                      KeyCase{Qt::Key_Escape, "edit", "edit", true, "Sportfest!", ""},
+                      KeyCase{Qt::Key_Escape, "insert", "insert", true, "Neu", ""},
+                      KeyCase{Qt::Key_PageDown, "browse", "browse", true, "Konzert", ""},
+                      KeyCase{Qt::Key_PageDown, "edit", "browse", true, "Konzert", "Sportfest!"},
+                      KeyCase{Qt::Key_PageDown, "insert", "browse", true, "Sportfest", "Neu"},
+                      KeyCase{Qt::Key_PageUp, "browse", "browse", true, "Elternabend", ""},
+                      KeyCase{Qt::Key_PageUp, "edit", "browse", true, "Elternabend", "Sportfest!"},
+                      KeyCase{Qt::Key_PageUp, "insert", "browse", true, "Elternabend", "Neu"}));
+
+TEST_F(TfrmDatenblattTest, EnterMovesToTheNextFieldExceptInTheMemos)
+{
+    sheet->dbEreignis->setFocus();
+    press(Qt::Key_Return);
+    EXPECT_TRUE(sheet->dbStartDate->isAncestorOf(sheet->focusWidget()));
+    press(Qt::Key_Return);
+    EXPECT_TRUE(sheet->dbStartTime->isAncestorOf(sheet->focusWidget()));
+
+    sheet->dbBemerkung->setFocus();
+    type(sheet->dbBemerkung, "Zeile 1");
+    press(Qt::Key_Return);
+    type(sheet->dbBemerkung, "Zeile 2");
+    EXPECT_EQ(sheet->focusWidget(), sheet->dbBemerkung);
+    EXPECT_EQ(fieldText("Bemerkung"), "Zeile 1\nZeile 2");
+}
+
+TEST_F(TfrmDatenblattTest, PageKeysInACategoryBoxMoveWithoutChangingTheNextEvent)
+{
+    sheet->dbKategorie->setFocus();
+    ASSERT_GE(sheet->dbKategorie->count(), 3);
+    press(Qt::Key_PageDown, sheet->dbKategorie);
+    EXPECT_EQ(fieldText("Ereignis"), "Konzert");
+    EXPECT_EQ(table().state(), DatasetState::Browse);
+    EXPECT_EQ(fieldText("Kategorie"), "Musik");
+    EXPECT_EQ(sheet->dbKategorie->currentText(), "Musik");
+
+    press(Qt::Key_PageUp, sheet->dbKategorie);
+    EXPECT_EQ(fieldText("Ereignis"), "Sportfest");
+    EXPECT_EQ(fieldText("Kategorie"), "Sport");
+    EXPECT_EQ(table().state(), DatasetState::Browse);
+}
+
+TEST_F(TfrmDatenblattTest, ShorthandDateEntrySetsTheDateAndItsWeekday)
+{
+    sheet->dbStartDate->setFocus();
+    sheet->dbStartDate->lineEdit()->clear();
+    type(sheet->dbStartDate->lineEdit(), "12");
+    EXPECT_EQ(table().state(), DatasetState::Edit);
+    press(Qt::Key_Return, sheet->dbStartDate->lineEdit());
+    EXPECT_EQ(fieldDate("Startdatum"), QDate(2024, 3, 12));
+    EXPECT_EQ(sheet->lbSTag->text(), "Di");
+    EXPECT_EQ(sheet->lbKW->text(), "KW  11");
+
+    // No date: refused at the field, the date entered before stays.
+    sheet->dbStartDate->lineEdit()->clear();
+    type(sheet->dbStartDate->lineEdit(), "3113");
+    sheet->dbStartDate->commit();
+    EXPECT_EQ(fieldDate("Startdatum"), QDate(2024, 3, 12));
+    EXPECT_EQ(sheet->dbStartDate->lineEdit()->text(), "12.03.2024");
+}
+
+TEST_F(TfrmDatenblattTest, TypedTextNotYetTakenGoesToItsOwnEventWhenMoving)
+{
+    sheet->dbStartDate->setFocus();
+    sheet->dbStartDate->lineEdit()->clear();
+    type(sheet->dbStartDate->lineEdit(), "0703");
+    sheet->dbKategorie->setFocus();
+    sheet->dbKategorie->lineEdit()->clear();
+    type(sheet->dbKategorie->lineEdit(), "Turnier");
+    press(Qt::Key_PageDown, sheet->dbKategorie);
+
+    EXPECT_EQ(fieldText("Ereignis"), "Konzert");
+    EXPECT_EQ(fieldDate("Startdatum"), QDate(2024, 3, 8));
+    EXPECT_EQ(fieldText("Kategorie"), "Musik");
+    gotoTitle("Sportfest");
+    EXPECT_EQ(fieldDate("Startdatum"), QDate(2024, 3, 7));
+    EXPECT_EQ(fieldText("Kategorie"), "Turnier");
+}
+
+TEST_F(TfrmDatenblattTest, CategoryBoxOffersTheListAsLoadedByExecuteAndGrowsItWithNewEntries)
+{
+    const QStringList loaded = QXZeitbuchObj->Kategos.items();
+    QStringList items;
+    for (int i = 0; i < sheet->dbKategorie->count(); ++i)
+        items.append(sheet->dbKategorie->itemText(i));
+    EXPECT_EQ(items, loaded);
+    EXPECT_EQ(sheet->dbKategorie->maxVisibleItems(), 25);
+
+    QXZeitbuchObj->Kategos.add("Projektwoche");
+    EXPECT_EQ(sheet->dbKategorie->count(), loaded.size());
+    EXPECT_EQ(sheet->dbKategorie->currentText(), "Sport");
+
+    sheet->dbKategorie->setFocus();
+    sheet->dbKategorie->lineEdit()->clear();
+    type(sheet->dbKategorie->lineEdit(), "sport");
+    press(Qt::Key_F9, sheet->dbKategorie);
+    EXPECT_EQ(fieldText("Kategorie"), "sport");
+    EXPECT_EQ(QXZeitbuchObj->Kategos.count(), loaded.size() + 1);
+
+    sheet->dbKategorie->lineEdit()->clear();
+    type(sheet->dbKategorie->lineEdit(), "Zirkusprojekt");
+    EXPECT_FALSE(QXZeitbuchObj->Kategos.contains("Zirkusprojekt")); // not while typing
+    press(Qt::Key_F9, sheet->dbKategorie);
+    EXPECT_TRUE(QXZeitbuchObj->Kategos.contains("Zirkusprojekt"));
+    EXPECT_FALSE(QXZeitbuchObj->Kategos.contains("Zirkus"));
+
+    sheet->execute();
+    EXPECT_EQ(sheet->dbKategorie->count(), loaded.size() + 2);
+    EXPECT_EQ(sheet->dbKategorie->currentText(), "Zirkusprojekt");
+}
+
+struct DuplicateCase {
+    bool sameDate;
+    QDate expected;
+};
+
+class TfrmDatenblattDuplicate : public TfrmDatenblattTest,
+                                public ::testing::WithParamInterface<DuplicateCase> {};
+
+TEST_P(TfrmDatenblattDuplicate, CopiesTheEventIntoANewUnsavedRow)
+{
+    QXZeitbuchObj->ADatum = DateTimeValue::fromDate(QDate(2024, 1, 1));
+    gotoTitle("Elternabend");
+    const QString originalId = fieldText("ID");
+    sheet->mnuCopyGDatumClick(GetParam().sameDate ? sheet->mnuCopyGDatum : sheet->mnuCopyNDatum);
+
+    EXPECT_EQ(table().state(), DatasetState::Insert);
+    EXPECT_EQ(sheet->windowTitle(), "Neuer Eintrag");
+    EXPECT_EQ(fieldDate("Startdatum"), GetParam().expected);
+    EXPECT_EQ(sheet->dbStartDate->value(), GetParam().expected);
+    EXPECT_EQ(fieldText("Ereignis"), "Elternabend");
+    EXPECT_EQ(fieldText("Bemerkung"), "Alle Eltern");
+    EXPECT_EQ(fieldText("Text"), "Elternabend");
+    EXPECT_EQ(fieldText("Kategorie"), "Schule");
+    EXPECT_EQ(fieldText("Ort"), "Aula");
+    EXPECT_TRUE(table().fieldByName("Internet").asBoolean());
+    EXPECT_FALSE(table().fieldByName("M").asBoolean());
+    EXPECT_TRUE(table().fieldByName("Startzeit").isNull());
+    EXPECT_NE(fieldText("ID"), originalId);
+
+    press(Qt::Key_F9, sheet->dbEreignis);
+    EXPECT_EQ(table().state(), DatasetState::Browse);
+    EXPECT_EQ(table().recordCount(), 4);
+    ASSERT_TRUE(table().locate("ID", originalId));
+    EXPECT_EQ(fieldText("Ereignis"), "Elternabend");
+    EXPECT_EQ(fieldDate("Startdatum"), QDate(2024, 3, 4));
+    EXPECT_TRUE(table().fieldByName("M").asBoolean());
+}
+
+INSTANTIATE_TEST_SUITE_P(SameAndOtherDate, TfrmDatenblattDuplicate,
+                         ::testing::Values(DuplicateCase{true, QDate(2024, 3, 4)},
+                                           DuplicateCase{false, QDate(2024, 3, 5)}));
+
+struct CloseCase {
+    std::string change; // "edit": title changed; "new": a new event with a description only
+    bool answerYes;
+    bool visible;
+    std::string after;
+    QString stored;
+    int count;
+};
+
+class TfrmDatenblattClose : public TfrmDatenblattTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(TfrmDatenblattClose, AsksBeforeClosingWithChanges)
+{
+    const CloseCase& c = GetParam();
+    if (c.change == "edit") {
+        type(sheet->dbEreignis, "!");
+    } else {
+        press(Qt::Key_F4, sheet->dbEreignis);
+        type(sheet->dbBemerkung, "Busfahrt um 8 Uhr");
+    }
+    const int beeps = QXSystemBeepCount();
+    UserDoor::queueAnswer(c.answerYes);
+    sheet->btClose->click();
+
+    ASSERT_GE(UserDoor::shown().size(), 1);
+    const UserDoor::Prompt question = UserDoor::shown().first();
+    EXPECT_EQ(question.kind, PromptKind::YesNo);
+    EXPECT_EQ(question.title, "Datenbank");
+    EXPECT_EQ(question.text, SaveQuestion);
+    EXPECT_EQ(QXSystemBeepCount(), beeps + 1);
+    EXPECT_EQ(sheet->isVisible(), c.visible);
+    EXPECT_STREQ(stateName(table().state()), c.after.c_str());
+    EXPECT_EQ(table().recordCount(), c.count);
+    if (!c.stored.isEmpty()) {
+        EXPECT_TRUE(exists(c.stored));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveDiscardFail, TfrmDatenblattClose,
+                         ::testing::Values(CloseCase{"edit", true, false, "browse", "Sportfest!", 3},
+                                           CloseCase{"edit", false, false, "browse", "Sportfest", 3},
+                                           CloseCase{"new", false, false, "browse", "", 3}));
+
+TEST_F(TfrmDatenblattTest, FailedSaveOnCloseSaysSoAndKeepsTheEdit)
+{
+    press(Qt::Key_F4, sheet->dbEreignis);
+    type(sheet->dbBemerkung, "Busfahrt um 8 Uhr");
+    UserDoor::queueAnswer(true);
+    EXPECT_FALSE(sheet->close());
+
+    const QStringList shown = prompts();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].startsWith(PromptKind::Error + QStringLiteral(": ")));
+    EXPECT_TRUE(shown[1].contains("Ereignis")) << shown[1].toStdString();
+    EXPECT_EQ(sheet->dbBemerkung->toPlainText(), "Busfahrt um 8 Uhr");
+    EXPECT_EQ(fieldText("Bemerkung"), "Busfahrt um 8 Uhr");
+
+    type(sheet->dbEreignis, "Ausflug");
+    UserDoor::queueAnswer(true);
+    EXPECT_TRUE(sheet->close());
+    EXPECT_EQ(table().recordCount(), 4);
+}
+
+TEST_F(TfrmDatenblattTest, ClosingWithoutChangesAsksNothing)
+{
+    press(Qt::Key_Escape, sheet->dbEreignis);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_TRUE(UserDoor::shown().isEmpty());
+    sheet->execute();
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->dbEreignis->text(), "Sportfest");
+}
+
+TEST_F(TfrmDatenblattTest, NavigatorDeletesOnlyAfterConfirmation)
+{
+    UserDoor::queueAnswer(false);
+    sheet->dbNav->click(DBNavigator::Delete);
+    EXPECT_EQ(table().recordCount(), 3);
+    ASSERT_EQ(UserDoor::shown().size(), 1);
+    EXPECT_EQ(UserDoor::shown().first().text, "Datensatz löschen?");
+
+    UserDoor::queueAnswer(true);
+    sheet->dbNav->click(DBNavigator::Delete);
+    EXPECT_EQ(table().recordCount(), 2);
+    EXPECT_FALSE(exists("Sportfest"));
+    EXPECT_EQ(sheet->dbEreignis->text(), fieldText("Ereignis"));
+}
+
+TEST_F(TfrmDatenblattTest, NavigatorButtonsFollowTheRowState)
+{
+    DBNavigator& nav = *sheet->dbNav;
+    const auto enabled = [&nav] {
+        QString flags;
+        for (int b = 0; b < DBNavigator::ButtonCount; ++b)
+            flags += nav.button(static_cast<DBNavigator::Button>(b))->isEnabled() ? '1' : '0';
+        return flags;
+    };
+    EXPECT_EQ(enabled(), "111100"); // prior, next, insert, delete, post, cancel
+    type(sheet->dbEreignis, "!");
+    EXPECT_EQ(enabled(), "111111");
+    nav.click(DBNavigator::Cancel);
+    EXPECT_EQ(fieldText("Ereignis"), "Sportfest");
+    EXPECT_EQ(sheet->dbEreignis->text(), "Sportfest");
+    nav.click(DBNavigator::Next);
+    EXPECT_EQ(enabled(), "101100");
+}
+
+TEST_F(TfrmDatenblattTest, DescriptionTabsShowOneMemoEach)
+{
+    gotoTitle("Elternabend");
+    EXPECT_TRUE(sheet->dbBemerkung->isVisible());
+    EXPECT_FALSE(sheet->dbText->isVisible());
+    sheet->tabHJ->setCurrentIndex(1);
+    EXPECT_FALSE(sheet->dbBemerkung->isVisible());
+    EXPECT_TRUE(sheet->dbText->isVisible());
+    EXPECT_EQ(sheet->dbText->toPlainText(), "Elternabend");
+    EXPECT_EQ(sheet->lbBeschreibung->text(), "Kurzbeschreibung (für Listen und Tabellen)");
+    sheet->tabHJ->setCurrentIndex(0);
+    EXPECT_EQ(sheet->lbBeschreibung->text(), "Beschreibung");
+}
+
+TEST_F(TfrmDatenblattTest, CaptionTellsReadOnlyAndDocumentsFollowTheEvent)
+{
+    QXProgObj->ReadOnly = true;
+    sheet->execute();
+    EXPECT_EQ(sheet->windowTitle(), "Ereignis (schreibgeschützt)");
+
+    QString id = fieldText("ID");
+    id.remove('{').remove('}');
+    EXPECT_EQ(sheet->tbsDokumente->documents().docDirName(), id);
+    sheet->dbNav->click(DBNavigator::Prior);
+    EXPECT_NE(sheet->tbsDokumente->documents().docDirName(), id);
+}
+
+TEST_F(TfrmDatenblattTest, FileDroppedOnAnEditorSavesTheNewEventAndLeavesTheTextAlone)
+{
+    press(Qt::Key_F4, sheet->dbEreignis);
+    type(sheet->dbEreignis, "Ausflug");
+    const QString file = temp.write("Programm.pdf", "%PDF-1.4");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file)});
+    mime.setText(file);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(sheet->dbBemerkung->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QCoreApplication::sendEvent(sheet->dbBemerkung->viewport(), &drop);
+
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(table().state(), DatasetState::Browse);
+    EXPECT_EQ(table().recordCount(), 4);
+    EXPECT_EQ(fieldText("Ereignis"), "Ausflug");
+    EXPECT_TRUE(sheet->dbBemerkung->toPlainText().isEmpty());
+    EXPECT_TRUE(table().fieldByName("Bemerkung").isNull());
+}

@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QSettings>
+#include <QTableView>
+
+#include "database/TdmData.h"
+#include "database/TQXDBStatus.h"
+#include "database/TQXZeitbuch.h"
+#include "MainWindowFixture.h"
+#include "platform/dataset/EngineError.h"
+#include "platform/system/UserKey.h"
+#include "platform/widgets/PromptKind.h"
+#include "platform/widgets/RibbonBar.h"
+#include "platform/widgets/RibbonButton.h"
+#include "platform/widgets/StatusPanels.h"
+#include "ui/TfrmMain.h"
+
+namespace {
+
+using MainCommands::Id;
+
+const char* const Refusal =
+    "Sie haben ein ungültiges Kennwort eingegeben\nund dürfen das Programm nicht verwenden.";
+
+// Captions of the buttons a page shows, group by group.
+QStringList shownButtons(const RibbonPage* page)
+{
+    QStringList captions;
+    for (const RibbonGroup* group : page->groups()) {
+        if (group->isHidden())
+            continue;
+        for (const RibbonButton* button : group->buttons()) {
+            if (!button->isHidden())
+                captions.append(group->title() + "/" + button->text() +
+                                (button->isEnabled() ? "" : " (aus)"));
+        }
+    }
+    return captions;
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QStringList panels(const TfrmMain& w)
+{
+    QStringList texts;
+    for (int i = 0; i < w.StatusBar->panelCount(); ++i)
+        texts.append(w.StatusBar->panelText(i));
+    return texts;
+}
+
+class MainWindow : public MainWindowFixture {};
+
+TEST_F(MainWindow, WithoutDatabaseOnlyOpenAndHelpAreOffered)
+{
+    struct Case {
+        const char* name;
+        const char* settingsName;
+    };
+    const Case cases[] = {{"no name in the settings", ""}, {"folder missing", "Weg"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDoor::clear();
+        setSettingsDatabase(QString::fromUtf8(c.settingsName));
+        TfrmMain& w = createWindow();
+
+        EXPECT_TRUE(UserDoor::shown().isEmpty()) << promptTexts().join('|').toStdString();
+        EXPECT_FALSE(QXDBStatusObj->DBOpen);
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("JWD Zeitbuch [Zeitbuch auswählen]"));
+        EXPECT_EQ(panels(w), QStringList({" 5.3.2024   KW  10", "", "", ""}));
+        EXPECT_EQ(shownButtons(w.pgStart), QStringList({"Zeitbuch/Öffnen"}));
+        EXPECT_TRUE(shownButtons(w.pgZusatz).isEmpty());
+        EXPECT_EQ(shownButtons(w.pgHilfe),
+                  QStringList({"Installation/Updates (aus)", "Installation/Desktopsymbol",
+                               "Hilfen zum Programm/JWD Hilfe", "Hilfen zum Programm/Info"}));
+        EXPECT_TRUE(w.dbgDaten->isHidden());
+        EXPECT_TRUE(w.pnKalender->isHidden());
+        EXPECT_TRUE(w.mnuMainMenuItems0->isEnabled());
+        EXPECT_TRUE(w.mnuMainMenuItems2->isEnabled());
+        EXPECT_TRUE(w.acHelp->isEnabled());
+        EXPECT_EQ(w.lbProgName->text(), QStringLiteral("JWD Zeitbuch"));
+        window.reset();
+    }
+}
+
+TEST_F(MainWindow, OpensTheDatabaseOfTheSettings)
+{
+    makeDatabase(QStringLiteral("Musterschule"), {"Einschulung", "Sportfest", "Elternabend"});
+    setSettingsDatabase(QStringLiteral("Musterschule"));
+    TfrmMain& w = createWindow();
+
+    EXPECT_TRUE(UserDoor::shown().isEmpty()) << promptTexts().join('|').toStdString();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("JWD Zeitbuch - [Musterschule]"));
+    EXPECT_EQ(panels(w), QStringList({" 5.3.2024   KW  10", " 3 Einträge", "", "Hinweis"}));
+    EXPECT_FALSE(w.StatusBar->isPanelHighlighted(2));
+    EXPECT_EQ(shownButtons(w.pgStart),
+              QStringList({"Zeitbuch/Öffnen", "Zeitbuch/Einstellungen (aus)", "Ereignisse/Daten",
+                           "Ereignisse/Filter", "Drucken/Drucken (aus)"}));
+    EXPECT_EQ(shownButtons(w.pgZusatz),
+              QStringList({"Übersichten/Feiertage (aus)", "Datenaustausch/Export (aus)",
+                           "Datenaustausch/Import (aus)", "Datenaustausch/Homepage (aus)"}));
+    EXPECT_FALSE(w.dbgDaten->isHidden());
+    EXPECT_FALSE(w.pnKalender->isHidden());
+    EXPECT_EQ(w.dbgDaten->model()->rowCount(), 3);
+    EXPECT_FALSE(w.mnuMainMenuItems1->isEnabled()); // the backup dialog is not part of the program yet
+    EXPECT_FALSE(w.pmnuFernwartung->isVisible());
+    EXPECT_EQ(w.lbDBBezeichnung->text(), QString());
+}
+
+TEST_F(MainWindow, ActionsCarryCaptionsHintsAndKeys)
+{
+    TfrmMain& w = createWindow();
+    struct Case {
+        Id id;
+        const char* caption;
+        const char* hintPart; // nullptr: no hint
+    };
+    const Case cases[] = {
+        {Id::MenuOpen, "Zeitbuch öffnen...", nullptr},
+        {Id::MenuBackup, "Datensicherung", nullptr},
+        {Id::MenuExit, "Beenden", nullptr},
+        {Id::Open, "Öffnen", "Zeitbuch zum Bearbeiten auswählen oder neue Zeitbuch anlegen"},
+        {Id::Options, "Einstellungen", "Programm- und Zeitbucheinstellungen"},
+        {Id::Daten, "Daten", "Daten der Ereignisse eingeben, ansehen oder ändern"},
+        {Id::Filter, "Filter", "<b>Datenfilter</b>"},
+        {Id::Print, "Drucken", "Listen und Formulare drucken"},
+        {Id::Holidays, "Feiertage", nullptr},
+        {Id::Export, "Export", "Ausgewählte Zeitbuchdaten werden in eine Datendatei gespeichert."},
+        {Id::Import, "Import", "eingelesen.<br><br>Datenübernahme von Daten"},
+        {Id::Homepage, "Homepage", "Kalender für die Homepage erzeugen"},
+        {Id::HomepageClipboard, "Kalender für Homepage in Zwischenablage kopieren", nullptr},
+        {Id::HomepageFTP, "Kalender per FTP zur Homepage übertragen", nullptr},
+        {Id::Updates, "Updates", "Softwareupdates im Internet suchen und automatisch installieren"},
+        {Id::DesktopIcon, "Desktopsymbol", "<b>Desktopsymbol anlegen</b>"},
+        {Id::Help, "JWD Hilfe", "Brelom Software Hilfen"},
+        {Id::HelpInternet, "Brelom Software Internetseite...", nullptr},
+        {Id::HelpSite, "Brelom Software Hilfe-Seite...", nullptr},
+        {Id::RemoteSupport, "Hilfe per Fernwartung...", nullptr},
+        {Id::HelpManual, "JWD Zeitbuch Anleitung herunterladen...", nullptr},
+        {Id::Info, "Info", "Programminfo und Versionsnummer anzeigen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        const QAction* action = w.action(c.id);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text(), QString::fromUtf8(c.caption));
+        if (c.hintPart) {
+            EXPECT_TRUE(action->toolTip().contains(QString::fromUtf8(c.hintPart)))
+                << action->toolTip().toStdString();
+        }
+    }
+    EXPECT_EQ(w.acSearch->shortcut(), QKeySequence(Qt::Key_F7));
+    EXPECT_FALSE(w.acSearch->isEnabled());
+    EXPECT_EQ(w.mnuMainMenu->title(), QStringLiteral("Datei"));
+    QStringList menu;
+    for (const QAction* item : w.pmnuJWDHilfe->actions())
+        menu.append(item->isSeparator() ? "-" : item->text());
+    EXPECT_EQ(menu,
+              QStringList({"Brelom Software Internetseite...", "Brelom Software Hilfe-Seite...",
+                           "Hilfe per Fernwartung...", "-", "JWD Zeitbuch Anleitung herunterladen..."}));
+}
+
+TEST_F(MainWindow, FilterShowsInPanelAndButtonAndPanelClickRemovesIt)
+{
+    makeDatabase(QStringLiteral("Musterschule"), {"Einschulung", "Sportfest", "Elternabend"});
+    setSettingsDatabase(QStringLiteral("Musterschule"));
+    TfrmMain& w = createWindow();
+    const RibbonButton* filterButton = w.AdvToolBarPager->buttonFor(w.btFilter);
+    ASSERT_NE(filterButton, nullptr);
+
+    dmData->setDBFilter(QStringLiteral("Ereignis='Sportfest'"));
+    EXPECT_EQ(w.StatusBar->panelText(1), QStringLiteral(" 3 Einträge")); // until the next refresh
+    w.UpdateStatus();
+    EXPECT_EQ(panels(w), QStringList({" 5.3.2024   KW  10", " 1 Einträge", "Filter EIN", "Hinweis"}));
+    EXPECT_TRUE(w.StatusBar->isPanelHighlighted(2));
+    EXPECT_EQ(filterButton->palette().color(QPalette::ButtonText), QColor(Qt::red));
+    EXPECT_TRUE(filterButton->font().bold());
+
+    w.StatusBarPanelClick(1);
+    EXPECT_EQ(dmData->DBFilter(), QStringLiteral("Ereignis='Sportfest'"));
+    w.StatusBarPanelClick(2);
+    EXPECT_EQ(dmData->DBFilter(), QString());
+    EXPECT_EQ(panels(w), QStringList({" 5.3.2024   KW  10", " 3 Einträge", "", "Hinweis"}));
+    EXPECT_FALSE(w.StatusBar->isPanelHighlighted(2));
+    EXPECT_EQ(filterButton->palette().color(QPalette::ButtonText), QColor(Qt::black));
+    EXPECT_FALSE(filterButton->font().bold());
+}
+
+TEST_F(MainWindow, ReadOnlyNoteStandsOnceUntilAWritableDatabaseOpens)
+{
+    makeDatabase(QStringLiteral("Archiv"), {"Altes Fest"});
+    makeDatabase(QStringLiteral("Aktuell"), {"Neues Fest", "Sportfest"});
+    setSettingsDatabase(QStringLiteral("Archiv"));
+    dmData->tbDaten.setReadOnly(true);
+    TfrmMain& w = createWindow();
+    ASSERT_TRUE(QXProgObj->ReadOnly);
+    w.UpdateStatus();
+    w.UpdateStatus();
+    EXPECT_EQ(w.StatusBar->panelText(3), QStringLiteral("Hinweis    Schreibschutz EIN"));
+    // Read-only changes no command.
+    for (Id id : {Id::Open, Id::MenuOpen, Id::Options, Id::Daten, Id::Import, Id::Info})
+        EXPECT_EQ(w.action(id)->isEnabled(), MainCommands::StateOf(id, true).enabled);
+    EXPECT_TRUE(w.action(Id::Open)->isEnabled());
+
+    dmData->DBClose(); // the read-only wish applies at the next open
+    dmData->tbDaten.setReadOnly(false);
+    UserDoor::clear();
+    UserDoor::queueAnswer(QStringLiteral("Aktuell"));
+    w.btOpen->trigger();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("JWD Zeitbuch - [Aktuell]"));
+    EXPECT_EQ(panels(w), QStringList({" 5.3.2024   KW  10", " 2 Einträge", "", "Hinweis"}));
+}
+
+TEST_F(MainWindow, FailedConnectReportsError200AndOpensWithoutDatabase)
+{
+    makeDatabase(QStringLiteral("Netz"), {"Fest"});
+    setSettingsDatabase(QStringLiteral("Netz"));
+    dmData->DataBase.afterConnect = [](Database&) {
+        throw EngineError(EngineError::General, QStringLiteral("Netzwerkpfad nicht erreichbar"));
+    };
+    TfrmMain& w = createWindow();
+
+    ASSERT_EQ(UserDoor::shown().size(), 1);
+    EXPECT_EQ(UserDoor::lastShown().kind, PromptKind::TaskError);
+    EXPECT_EQ(UserDoor::lastShown().text,
+              QStringLiteral("Datenbank konnte nicht geöffnet werden (Fehler 200)"));
+    EXPECT_EQ(QXProgObj->AFileName(), QString());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("JWD Zeitbuch [Zeitbuch auswählen]"));
+    EXPECT_TRUE(w.dbgDaten->isHidden());
+}
+
+TEST_F(MainWindow, DamagedTableOpensWithoutDatabaseAndKeepsTheName)
+{
+    ASSERT_TRUE(QDir().mkpath(dataDir() + "Kaputt"));
+    writeFile(dataDir() + "Kaputt/zeitbuch.dat", "kein SQLite");
+    setSettingsDatabase(QStringLiteral("Kaputt"));
+    TfrmMain& w = createWindow();
+
+    EXPECT_EQ(QXProgObj->AFileName(), QStringLiteral("Kaputt"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("JWD Zeitbuch [Zeitbuch auswählen]"));
+    EXPECT_TRUE(w.dbgDaten->isHidden());
+}
+
+TEST_F(MainWindow, CloseSavesThePendingEditTheSettingsAndThePlacement)
+{
+    makeDatabase(QStringLiteral("Musterschule"), {"Einschulung"});
+    setSettingsDatabase(QStringLiteral("Musterschule"));
+    {
+        TfrmMain& w = createWindow();
+        w.resize(700, 500);
+        dmData->tbDaten.edit();
+        dmData->tbDaten.fieldByName(QStringLiteral("Ereignis"))
+            .setAsString(QStringLiteral("Einschulung der Klassen 1"));
+        w.mnuMainMenuItems2->trigger();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_FALSE(QXDBStatusObj->DBOpen);
+        EXPECT_FALSE(dmData->tbDaten.isActive());
+        window.reset();
+    }
+    EXPECT_EQ(settingsValue(QStringLiteral("Datei/Datenbank")), QStringLiteral("Musterschule"));
+    EXPECT_EQ(settingsValue(QStringLiteral("Programm/DatumLS")), QStringLiteral("05.03.2024"));
+    EXPECT_FALSE(UserKey::open(QXProgObj->RegKeyUser + "/Ansicht")->value("frmMain").toByteArray().isEmpty());
+
+    TfrmMain& again = createWindow();
+    EXPECT_EQ(again.size(), QSize(700, 500));
+    EXPECT_EQ(dmData->tbDaten.fieldByName(QStringLiteral("Ereignis")).asString(),
+              QStringLiteral("Einschulung der Klassen 1"));
+}
+
+TEST_F(MainWindow, ProgramPasswordIsAskedAgainAndARefusalOpensNothing)
+{
+    struct Case {
+        const char* name;
+        bool refusedAtStart;
+        const char* answer;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"both asks answered", false, "Geheim", false},
+        {"refused at the second ask", false, "falsch", true},
+        {"refused at start, right at the second ask", true, "Geheim", true},
+    };
+    makeDatabase(QStringLiteral("Musterschule"), {"Einschulung"});
+    temp.write("prog/jwd-zeitbuch.qxl", "[Kennwort]\nPWProg=Geheim\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setSettingsDatabase(QStringLiteral("Musterschule"));
+        UserDoor::clear();
+        UserDoor::queueAnswer(QString::fromUtf8(c.answer));
+        TfrmMain& w = createWindow(c.refusedAtStart);
+
+        EXPECT_EQ(UserDoor::shown().value(0).text, QStringLiteral("Programmkennwort"));
+        EXPECT_EQ(w.ProgramRefused(), c.refused);
+        EXPECT_EQ(QXDBStatusObj->DBOpen, !c.refused);
+        EXPECT_EQ(promptTexts().contains(QString::fromUtf8(Refusal)), c.refused && !c.refusedAtStart);
+        if (c.refused) {
+            EXPECT_EQ(UserDoor::shown().size(), c.refusedAtStart ? 1 : 2)
+                << promptTexts().join('|').toStdString();
+            EXPECT_FALSE(dmData->tbDaten.isActive());
+        }
+        window.reset();
+        dmData->DBClose();
+    }
+}
+
+TEST_F(MainWindow, HelpCommands)
+{
+    TfrmMain& w = createWindow();
+    w.AdvToolBarButton7->trigger();
+    EXPECT_EQ(UserDoor::lastShown().kind, PromptKind::ProgramInfo);
+    EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("JWD Zeitbuch"));
+
+    w.acHelp->trigger();
+    EXPECT_EQ(w.AdvToolBarPager->currentPage(), 2);
+    EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Info"));
+
+    w.pmnuJWDInternetseite->trigger();
+    w.pmnuJWDHilfeSeite->trigger();
+    w.pmnuDownloadAnleitung->trigger();
+    w.pmnuJWDInternetseiteClick(); // no sender: nothing
+    ASSERT_EQ(launched.size(), 3);
+    EXPECT_EQ(QSet<QString>(launched.begin(), launched.end()).size(), 3);
+    for (const QString& url : launched)
+        EXPECT_TRUE(url.startsWith(QString::fromLatin1(MakerHomePage))) << url.toStdString();
+}
+
+TEST_F(MainWindow, OpenDoesNothingWhenTheDataFolderIsUnusable)
+{
+    TfrmMain& w = createWindow();
+    // A file where the data folder should be.
+    QDir(dataDir()).removeRecursively();
+    writeFile(dataDir().chopped(1), "keine Ablage");
+    UserDoor::clear();
+    w.btOpen->trigger();
+    EXPECT_TRUE(UserDoor::shown().isEmpty()) << promptTexts().join('|').toStdString();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("JWD Zeitbuch [Zeitbuch auswählen]"));
+}
+
+} // namespace
