@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QTimer>
 
 #include <exception>
 #include <memory>
@@ -52,6 +53,7 @@ int runProgram(bool programPasswordAccepted)
         splash.reset();
         if (!frmMain->ProgramRefused()) {
             frmMain->show();
+            QTimer::singleShot(0, frmMain, &TfrmMain::OfferFirstDatabase);
             scheduleScreenshots(frmMain);
             exitCode = QApplication::exec();
         }

@@ -29,6 +29,10 @@ class TfrmMain : public QMainWindow {
     // The program password was refused at start or here: the window has closed itself,
     // opened no database, and the program ends without entering the message loop.
     bool ProgramRefused() const { return FProgramRefused; }
+    // A first start (no database chosen, none in the data folder) goes straight to the
+    // database selection, which creates the sample database there.
+    static bool IsFirstStart(const QString& aFileName, const QString& dataDir, bool dbOpen);
+    void OfferFirstDatabase();
 
     // Caption, status bar, labels and which controls show, from the current state.
     void UpdateStatus();

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QTableView>
 
+#include "database/DBFolderList.h"
 #include "database/TdmData.h"
 #include "database/TQXDBStatus.h"
 #include "frame/QXProg.h"
@@ -24,6 +25,17 @@ void TfrmMain::btOpenClick()
         return;
     dmData->DBSelect();
     UpdateStatus();
+}
+
+bool TfrmMain::IsFirstStart(const QString& aFileName, const QString& dataDir, bool dbOpen)
+{
+    return !dbOpen && aFileName.isEmpty() && DBFolderList::databases(dataDir).isEmpty();
+}
+
+void TfrmMain::OfferFirstDatabase()
+{
+    if (IsFirstStart(QXProgObj->AFileName(), QXProgObj->DataDir(), QXDBStatusObj->DBOpen))
+        btOpenClick();
 }
 
 void TfrmMain::mnuMainMenuItems2Click()

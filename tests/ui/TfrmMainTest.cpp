@@ -18,6 +18,7 @@
 #include "platform/widgets/RibbonBar.h"
 #include "platform/widgets/RibbonButton.h"
 #include "platform/widgets/StatusPanels.h"
+#include "support/TempDir.h"
 #include "ui/TfrmMain.h"
 
 namespace {
@@ -346,3 +347,14 @@ TEST_F(MainWindow, OpenDoesNothingWhenTheDataFolderIsUnusable)
 }
 
 } // namespace
+
+TEST(MainWindowFirstStart, GoesToTheSelectionOnlyWhenNoDatabaseExistsYet)
+{
+    TempDir data;
+    QDir(data.path()).mkpath(QStringLiteral("_Backup"));
+    EXPECT_TRUE(TfrmMain::IsFirstStart(QString(), data.path(), false));
+    EXPECT_FALSE(TfrmMain::IsFirstStart(QStringLiteral("Schule"), data.path(), false));
+    EXPECT_FALSE(TfrmMain::IsFirstStart(QString(), data.path(), true));
+    QDir(data.path()).mkpath(QStringLiteral("Grundschule"));
+    EXPECT_FALSE(TfrmMain::IsFirstStart(QString(), data.path(), false));
+}
