@@ -2,6 +2,7 @@
 
 #include "database/DBNameRules.h"
 #include "database/EventTable.h"
+#include "database/QXDBBackupZIP.h"
 #include "database/TQXDBStatus.h"
 #include "database/TQXZeitbuch.h"
 #include "database/TfrmDBNew.h"
@@ -97,6 +98,11 @@ TdmData::TdmData(QObject* parent)
 }
 
 TdmData::~TdmData() = default;
+
+bool TdmData::DBAutoBackup()
+{
+    return DirBackupZIP();
+}
 
 QString TdmData::DBDir() const
 {

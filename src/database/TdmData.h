@@ -52,6 +52,9 @@ public:
     // it has none). Cancelling anything leaves the open database as it was.
     void DBSelect();
 
+    // Offers the ZIP backup before the program closes; whether it may close (DirBackupZIP).
+    bool DBAutoBackup();
+
     // The data folder followed by the database name, without a trailing "/".
     QString DBDir() const;
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "database/TfrmQXDirBackupZIP.h"
 #include "platform/widgets/RibbonBar.h"
 #include "ui/TfrmDBFilter.h"
 #include "ui/TfrmMain.h"
@@ -36,6 +37,18 @@ void answerFilterDialog(const QString& path)
     });
 }
 
+// Saves the backup offer that closing shows, if it does, and continues without a backup.
+void answerBackupOffer(const QString& path)
+{
+    QTimer::singleShot(400, [path] {
+        auto* dialog = qobject_cast<TfrmQXDirBackupZIP*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        save(dialog, path, QStringLiteral("Datensicherung"));
+        dialog->btContinue->click();
+    });
+}
+
 void tour(TfrmMain* window, const QString& path)
 {
     RibbonBar* ribbon = window->AdvToolBarPager;
@@ -55,6 +68,7 @@ void tour(TfrmMain* window, const QString& path)
         window->btFilter->trigger();
         save(window, path, QStringLiteral("Filter"));
     }
+    answerBackupOffer(path);
     window->close();
 }
 

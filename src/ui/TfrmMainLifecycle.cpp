@@ -117,9 +117,10 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 
 bool TfrmMain::FormCloseQuery()
 {
-    // The automatic backup offer belongs here when AutoBackup is set; never after a refused
-    // program password.
-    return true;
+    // No backup is offered after a refused program password.
+    if (FProgramRefused || !QXProgObj->AutoBackup || !dmData)
+        return true;
+    return dmData->DBAutoBackup();
 }
 
 void TfrmMain::FormClose()

@@ -261,6 +261,7 @@ TEST_F(MainWindow, CloseSavesThePendingEditTheSettingsAndThePlacement)
         dmData->tbDaten.edit();
         dmData->tbDaten.fieldByName(QStringLiteral("Ereignis"))
             .setAsString(QStringLiteral("Einschulung der Klassen 1"));
+        UserDoor::queueAnswer(QStringLiteral("ohne Sicherung weiter"));
         w.mnuMainMenuItems2->trigger();
         EXPECT_FALSE(w.isVisible());
         EXPECT_FALSE(QXDBStatusObj->DBOpen);
@@ -275,6 +276,47 @@ TEST_F(MainWindow, CloseSavesThePendingEditTheSettingsAndThePlacement)
     EXPECT_EQ(again.size(), QSize(700, 500));
     EXPECT_EQ(dmData->tbDaten.fieldByName(QStringLiteral("Ereignis")).asString(),
               QStringLiteral("Einschulung der Klassen 1"));
+}
+
+TEST_F(MainWindow, ClosingOffersTheBackupWhenTheReminderIsOn)
+{
+    struct Case {
+        const char* name;
+        bool autoBackup;
+        const char* answer; // nullptr: the dialog's close box
+        bool offered;
+        bool closes;
+        bool archived;
+    };
+    const Case cases[] = {
+        {"reminder off", false, nullptr, false, true, false},
+        {"Sichern", true, "Sichern", true, true, true},
+        {"ohne Sicherung weiter", true, "ohne Sicherung weiter", true, true, false},
+        {"close box", true, nullptr, true, false, false},
+    };
+    makeDatabase(QStringLiteral("Musterschule"), {"Einschulung"});
+    const QString archive = dataDir() + QStringLiteral("Backup/ZEITBUCH_Musterschule_20240305_1000.zip");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setSettingsDatabase(QStringLiteral("Musterschule"));
+        QFile::remove(archive);
+        TfrmMain& w = createWindow();
+        QXProgObj->AutoBackup = c.autoBackup;
+        UserDoor::clear();
+        if (c.answer)
+            UserDoor::queueAnswer(QString::fromUtf8(c.answer));
+
+        EXPECT_EQ(w.close(), c.closes);
+        EXPECT_EQ(UserDoor::shown().value(0).kind == QStringLiteral("form:TfrmQXDirBackupZIP"), c.offered)
+            << promptTexts().join('|').toStdString();
+        EXPECT_EQ(QXDBStatusObj->DBOpen, !c.closes);
+        EXPECT_EQ(QFile::exists(archive), c.archived);
+        if (c.archived) {
+            EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Datensicherung durchgeführt"));
+        }
+        window.reset();
+        dmData->DBClose();
+    }
 }
 
 TEST_F(MainWindow, ProgramPasswordIsAskedAgainAndARefusalOpensNothing)

@@ -49,10 +49,11 @@ zip_int64_t read(State* s, void* data, zip_uint64_t len)
     if (n < 0)
         return fail(s, ZIP_ER_READ);
     s->done += n;
-    if (n == 0 && s->callbacks.finished)
-        s->callbacks.finished(s->done);
+    // Progress first: once finished, the file counts among the completed bytes.
     if (s->callbacks.progress && !s->callbacks.progress(s->done))
         return fail(s, ZIP_ER_CANCELLED);
+    if (n == 0 && s->callbacks.finished)
+        s->callbacks.finished(s->done);
     return n;
 }
 

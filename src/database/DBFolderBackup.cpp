@@ -1,0 +1,124 @@
+#include "database/DBFolderBackup.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace DBFolderBackup {
+
+namespace {
+
+struct Walk {
+    QRegularExpression mask;
+    QSet<QString>* taken;
+    QList<Source>* list;
+};
+
+void collect(const Walk& walk, const QString& folder, const QString& storedPrefix)
+{
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QFileInfoList folders;
+    for (const QFileInfo& entry : entries) {
+        if (entry.isSymLink())
+            continue;
+        if (entry.isDir()) {
+            folders.append(entry);
+            continue;
+        }
+        const QString stored = storedPrefix + entry.fileName();
+        if (!entry.isFile() || !walk.mask.match(entry.fileName()).hasMatch() || walk.taken->contains(stored))
+            continue;
+        walk.taken->insert(stored);
+        walk.list->append({entry.absoluteFilePath(), stored});
+    }
+    for (const QFileInfo& sub : folders)
+        collect(walk, sub.absoluteFilePath(), storedPrefix + sub.fileName() + QLatin1Char('/'));
+}
+
+QString realPath(const QString& file)
+{
+    const QFileInfo info(file);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+Result failed(const QString& error)
+{
+    Result result;
+    result.outcome = Outcome::Failed;
+    result.error = error;
+    return result;
+}
+
+} // namespace
+
+QStringList masks(bool withPng)
+{
+    QStringList list{QStringLiteral("*.dat"), QStringLiteral("*.blb"), QStringLiteral("*.idx"),
+                     QStringLiteral("*.xml"), QStringLiteral("*.ini"), QStringLiteral("*.fr3"),
+                     QStringLiteral("*.frm"), QStringLiteral("*.doc"), QStringLiteral("*.bmp"),
+                     QStringLiteral("*.jpg"), QStringLiteral("*.wmf")};
+    if (withPng)
+        list.append(QStringLiteral("*.png"));
+    list << QStringLiteral("*.txt") << QStringLiteral("*.rtf") << QStringLiteral("*.tbs")
+         << QStringLiteral("*.stv") << QStringLiteral("*.szz") << QStringLiteral("*.szl")
+         << QStringLiteral("*.skl") << QStringLiteral("*.pdf");
+    return list;
+}
+
+QList<Source> sources(const QString& dataDir, const QString& dbName, const QStringList& masks)
+{
+    QList<Source> list;
+    if (dataDir.isEmpty() || dbName.isEmpty())
+        return list;
+    const QString folder = QDir(dataDir).filePath(dbName);
+    if (!QFileInfo(folder).isDir())
+        return list;
+    QSet<QString> taken;
+    for (const QString& mask : masks) {
+        const Walk walk{QRegularExpression::fromWildcard(mask, Qt::CaseInsensitive), &taken, &list};
+        collect(walk, folder, dbName + QLatin1Char('/'));
+    }
+    return list;
+}
+
+Result write(const Job& job, const std::function<bool(const ZipProgress&)>& progress)
+{
+    const QList<Source> list = sources(job.dataDir, job.dbName, job.masks);
+    if (list.isEmpty())
+        return Result{Outcome::Empty, 0, {}};
+    if (QFileInfo(job.archiveFile).isDir())
+        return failed(
+            QStringLiteral("Die Sicherungsdatei „%1“ kann nicht angelegt werden: Unter diesem Namen "
+                           "besteht bereits ein Ordner.")
+                .arg(job.archiveFile));
+    const QString target = realPath(job.archiveFile);
+    for (const Source& source : list) {
+        if (realPath(source.file) == target)
+            return failed(
+                QStringLiteral("Die Sicherungsdatei „%1“ ist eine Datei der Datenbank und wird nicht "
+                               "überschrieben. Bitte wählen Sie einen anderen Dateinamen.")
+                    .arg(job.archiveFile));
+    }
+
+    ZipArchive archive;
+    if (!archive.create(job.archiveFile))
+        return failed(archive.errorString());
+    archive.setComment(job.comment);
+    archive.setCompressionLevel(6);
+    for (const Source& source : list) {
+        if (!archive.addFile(source.file, source.storedName))
+            return failed(archive.errorString());
+    }
+    archive.onProgress = progress;
+    if (!archive.close()) {
+        if (archive.wasCancelled())
+            return Result{Outcome::Cancelled, 0, archive.errorString()};
+        return failed(archive.errorString());
+    }
+    return Result{Outcome::Done, static_cast<int>(list.size()), {}};
+}
+
+} // namespace DBFolderBackup

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/archive/ZipArchive.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The ZIP backup of one database folder, without any window. Every entry name starts with
+// the database folder's name, so extracting the archive into a data folder recreates the
+// database under its own name.
+namespace DBFolderBackup {
+
+// The file masks in the order they are stored; withPng: the list of the manual backup,
+// which also takes "*.png".
+QStringList masks(bool withPng = false);
+
+struct Source {
+    QString file;       // full path
+    QString storedName; // "<database>/<path below the database folder>"
+};
+
+// The files of the database folder and all its sub-folders that the masks take, mask by
+// mask, each file once. Masks match without regard to case, so "Foto.JPG" counts as
+// "*.jpg". Hidden files and folders count; symbolic links are never followed or stored,
+// so nothing outside the database folder gets into the archive.
+QList<Source> sources(const QString& dataDir, const QString& dbName, const QStringList& masks);
+
+struct Job {
+    QString archiveFile;
+    QString dataDir;
+    QString dbName;
+    QString comment;
+    QStringList masks;
+};
+
+enum class Outcome {
+    Done,      // the archive is written completely
+    Empty,     // no file to store; no archive written
+    Cancelled, // no archive written
+    Failed     // no archive written; error says why
+};
+
+struct Result {
+    Outcome outcome = Outcome::Failed;
+    int fileCount = 0;
+    QString error;
+};
+
+// Writes the archive (deflate level 6, Zip64 where needed). It replaces a file of that
+// name only once it is complete: a failed, cancelled or empty run leaves no archive and
+// an older file unchanged. progress answering false cancels the run.
+Result write(const Job& job, const std::function<bool(const ZipProgress&)>& progress = {});
+
+} // namespace DBFolderBackup

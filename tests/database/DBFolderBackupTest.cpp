@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "BackupFolderFixture.h"
+#include "database/DBFolderBackup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+class DBFolderBackupTest : public BackupFolderFixture {
+  protected:
+    DBFolderBackup::Job job(const QString& archive) const
+    {
+        return {archive, dataDir(), QStringLiteral("Musterschule"), QStringLiteral("VURirerizizevazod"),
+                DBFolderBackup::masks()};
+    }
+
+    static QByteArray readAll(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_F(DBFolderBackupTest, StoresTheMaskedFilesBelowTheDatabaseNameWhileTheTableIsOpen)
+{
+    ASSERT_TRUE(open(QStringLiteral("Musterschule")));
+    const QString archive = temp.file(QStringLiteral("Sicherung/ZEITBUCH_Musterschule_20240131_1745.zip"));
+    QDir().mkpath(QFileInfo(archive).absolutePath());
+    int lastOverall = -1;
+    const DBFolderBackup::Result result = DBFolderBackup::write(job(archive), [&](const ZipProgress& p) {
+        EXPECT_GE(p.overallPercent, lastOverall) << p.entryName.toStdString();
+        lastOverall = p.overallPercent;
+        return true;
+    });
+
+    ASSERT_EQ(result.outcome, DBFolderBackup::Outcome::Done) << result.error.toStdString();
+    EXPECT_EQ(result.fileCount, expectedNames().size());
+    EXPECT_EQ(lastOverall, 100);
+    const Run test = run(QStringLiteral("unzip"), {QStringLiteral("-t"), archive});
+    EXPECT_EQ(test.exitCode, 0) << test.output.toStdString();
+    EXPECT_TRUE(test.output.contains(QStringLiteral("No errors detected"))) << test.output.toStdString();
+    const QStringList listed = unzipNames(archive);
+    EXPECT_EQ(listed.size(), expectedNames().size()) << listed.join('|').toStdString();
+    for (const QString& name : listed)
+        EXPECT_TRUE(name.startsWith(QStringLiteral("Musterschule/"))) << name.toStdString();
+    const Run list = run(QStringLiteral("unzip"), {QStringLiteral("-l"), archive});
+    EXPECT_TRUE(list.output.contains(QStringLiteral("Musterschule/Dokumente/E1/Plan.pdf")))
+        << list.output.toStdString();
+    EXPECT_TRUE(list.output.contains(QStringLiteral("VURirerizizevazod"))) << list.output.toStdString();
+
+    // PNG documents, files no mask takes, links and other databases stay out.
+    QString comment;
+    EXPECT_EQ(entryNames(archive, &comment), expectedNames());
+    EXPECT_EQ(comment, QStringLiteral("VURirerizizevazod"));
+    EXPECT_EQ(archivedEventCount(archive), 2);
+}
+
+TEST_F(DBFolderBackupTest, CancelledRunLeavesNoArchiveAndKeepsAnOlderOne)
+{
+    const QString archive = temp.write(QStringLiteral("Sicherung/backup.zip"), "die vorige Sicherung");
+    QStringList seen;
+    const DBFolderBackup::Result result = DBFolderBackup::write(job(archive), [&](const ZipProgress& p) {
+        if (!seen.contains(p.entryName))
+            seen.append(p.entryName);
+        return !p.entryName.endsWith(QStringLiteral("Plan.pdf")) || p.filePercent < 30;
+    });
+
+    EXPECT_EQ(result.outcome, DBFolderBackup::Outcome::Cancelled);
+    EXPECT_EQ(seen.last(), QStringLiteral("Musterschule/Dokumente/E1/Plan.pdf"));
+    EXPECT_GT(seen.size(), 3); // cancelled midway, not at the start
+    EXPECT_EQ(readAll(archive), QByteArray("die vorige Sicherung"));
+    EXPECT_EQ(QDir(temp.file(QStringLiteral("Sicherung"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("backup.zip")});
+}
+
+TEST_F(DBFolderBackupTest, FailuresWriteNoArchiveAndSayWhy)
+{
+    temp.write(QStringLiteral("datei"), "keine Ordner");
+    QDir().mkpath(temp.file(QStringLiteral("Sicherung/ordner.zip")));
+    struct Case {
+        const char* name;
+        QString archive;
+        const char* messagePart;
+    };
+    const Case cases[] = {
+        {"folder is a regular file", temp.file(QStringLiteral("datei/backup.zip")),
+         "kann nicht angelegt werden"},
+        {"archive name is a folder", temp.file(QStringLiteral("Sicherung/ordner.zip")), "bereits ein Ordner"},
+        {"archive name is the event table", dbDir() + QStringLiteral("zeitbuch.dat"), "Datei der Datenbank"},
+    };
+    const QByteArray table = readAll(dbDir() + QStringLiteral("zeitbuch.dat"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DBFolderBackup::Result result = DBFolderBackup::write(job(c.archive));
+        EXPECT_EQ(result.outcome, DBFolderBackup::Outcome::Failed);
+        EXPECT_TRUE(result.error.contains(QString::fromUtf8(c.messagePart))) << result.error.toStdString();
+    }
+    EXPECT_EQ(readAll(dbDir() + QStringLiteral("zeitbuch.dat")), table);
+    EXPECT_TRUE(QFileInfo(temp.file(QStringLiteral("Sicherung/ordner.zip"))).isDir());
+}
+
+TEST_F(DBFolderBackupTest, FolderWithoutMaskedFilesWritesNothing)
+{
+    QDir().mkpath(dataDir() + QStringLiteral("Leer/Dokumente"));
+    temp.write(QStringLiteral("Daten/Leer/Dokumente/Bild.png"), "png");
+    DBFolderBackup::Job empty = job(temp.file(QStringLiteral("leer.zip")));
+    empty.dbName = QStringLiteral("Leer");
+    EXPECT_EQ(DBFolderBackup::write(empty).outcome, DBFolderBackup::Outcome::Empty);
+    EXPECT_FALSE(QFile::exists(empty.archiveFile));
+
+    empty.masks = DBFolderBackup::masks(true);
+    EXPECT_EQ(DBFolderBackup::write(empty).outcome, DBFolderBackup::Outcome::Done);
+    EXPECT_EQ(entryNames(empty.archiveFile), QStringList{QStringLiteral("Leer/Dokumente/Bild.png")});
+}
+
+} // namespace
