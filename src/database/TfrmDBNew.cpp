@@ -119,18 +119,15 @@ bool TfrmDBNew::execute()
     prompt.text = lbName->text();
     prompt.detail = eDBNeuName->text();
     prompt.buttons = {QStringLiteral("OK"), btnCancel->text()};
+    const QVariant answer = UserDoor::ask(prompt);
     bool ok = false;
-    if (UserDoor::scripted()) {
-        const QVariant answer = UserDoor::ask(prompt);
-        if (answer.typeId() == QMetaType::QString && !answer.toString().isEmpty()) {
-            // As if the user typed or pasted the answer over the preset.
-            const QString typed = answer.toString().left(eDBNeuName->maxLength());
-            eDBNeuName->setText(DBNameRules::afterUserEdit(m_lastText, typed, 0).text);
-            ok = btnOK->isEnabled() && btnOKClick();
-        }
-    } else {
-        UserDoor::ask(prompt);
+    if (!UserDoor::scripted()) {
         ok = exec() == QDialog::Accepted;
+    } else if (answer.typeId() == QMetaType::QString && !answer.toString().isEmpty()) {
+        // As if the user typed or pasted the answer over the preset.
+        const QString typed = answer.toString().left(eDBNeuName->maxLength());
+        eDBNeuName->setText(DBNameRules::afterUserEdit(m_lastText, typed, 0).text);
+        ok = btnOK->isEnabled() && btnOKClick();
     }
     return ok && !eDBNeuName->text().isEmpty();
 }

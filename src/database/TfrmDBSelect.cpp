@@ -181,14 +181,10 @@ bool TfrmDBSelect::execute()
     prompt.text = FaDir;
     prompt.detail = listed.join(QLatin1Char('\n'));
     prompt.buttons = {btOK->text(), btCancel->text()};
-    bool ok = false;
-    if (UserDoor::scripted()) {
-        const QVariant answer = UserDoor::ask(prompt);
-        ok = answer.typeId() == QMetaType::QString && chooseScripted(answer.toString());
-    } else {
-        UserDoor::ask(prompt);
-        ok = exec() == QDialog::Accepted;
-    }
+    const QVariant answer = UserDoor::ask(prompt);
+    const bool ok = UserDoor::scripted()
+                        ? answer.typeId() == QMetaType::QString && chooseScripted(answer.toString())
+                        : exec() == QDialog::Accepted;
     if (!ok)
         FaDBName.clear();
     return ok;

@@ -99,9 +99,9 @@ bool TfrmQXPasswordSet::execute(const QString& ATitel)
     prompt.text = ATitel;
     prompt.buttons = {QStringLiteral("OK"), btnCancel->text()};
     prompt.cancelAnswer = false;
+    const QVariant answer = UserDoor::ask(prompt);
     bool ok = false;
     if (UserDoor::scripted()) {
-        const QVariant answer = UserDoor::ask(prompt);
         QStringList entries;
         if (answer.typeId() == QMetaType::QStringList)
             entries = answer.toStringList();
@@ -113,7 +113,6 @@ bool TfrmQXPasswordSet::execute(const QString& ATitel)
             ok = btOK->isEnabled();
         }
     } else {
-        UserDoor::ask(prompt);
         ok = exec() == QDialog::Accepted;
     }
     if (ok)

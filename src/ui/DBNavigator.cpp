@@ -4,6 +4,7 @@
 #include "platform/dataset/DatasetNotifier.h"
 #include "platform/widgets/Ask.h"
 #include "ui/DataActions.h"
+#include "ui/DrawnPixmap.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -12,27 +13,17 @@
 
 namespace {
 
-// Drawn in code so they stay sharp at every scaling.
-QIcon buttonIcon(DBNavigator::Button which)
+void drawButton(QPainter& p, DBNavigator::Button which)
 {
-    constexpr int size = 32;
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
     const QColor blue(0, 70, 140);
     QPainterPath path;
     switch (which) {
     case DBNavigator::Prior:
-        path.moveTo(22, 7);
-        path.lineTo(22, 25);
-        path.lineTo(9, 16);
+        path.addPolygon(QPolygonF({QPointF(22, 7), QPointF(22, 25), QPointF(9, 16)}));
         p.fillPath(path, blue);
         break;
     case DBNavigator::Next:
-        path.moveTo(10, 7);
-        path.lineTo(10, 25);
-        path.lineTo(23, 16);
+        path.addPolygon(QPolygonF({QPointF(10, 7), QPointF(10, 25), QPointF(23, 16)}));
         p.fillPath(path, blue);
         break;
     case DBNavigator::Insert:
@@ -52,9 +43,13 @@ QIcon buttonIcon(DBNavigator::Button which)
         p.drawLine(23, 9, 9, 23);
         break;
     }
-    p.end();
+}
+
+// Drawn in code so they stay sharp at every scaling.
+QIcon buttonIcon(DBNavigator::Button which)
+{
     QIcon icon;
-    icon.addPixmap(pixmap);
+    icon.addPixmap(DrawnPixmap(32, [which](QPainter& p) { drawButton(p, which); }));
     return icon;
 }
 

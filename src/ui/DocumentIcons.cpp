@@ -3,8 +3,9 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QStyle>
+
+#include "ui/DrawnPixmap.h"
 
 namespace {
 
@@ -13,11 +14,7 @@ constexpr int Size = 32;
 void drawPage(QPainter& p)
 {
     QPainterPath page;
-    page.moveTo(6, 2);
-    page.lineTo(20, 2);
-    page.lineTo(27, 9);
-    page.lineTo(27, 30);
-    page.lineTo(6, 30);
+    page.addPolygon(QPolygonF({{6, 2}, {20, 2}, {27, 9}, {27, 30}, {6, 30}}));
     page.closeSubpath();
     p.setPen(QPen(QColor(110, 110, 110), 1.2));
     p.setBrush(Qt::white);
@@ -26,12 +23,8 @@ void drawPage(QPainter& p)
     p.drawLine(QPointF(20, 9), QPointF(27, 9));
 }
 
-QPixmap labelledPage(const QColor& colour, const QString& label)
+void drawLabelledPage(QPainter& p, const QColor& colour, const QString& label)
 {
-    QPixmap pixmap(Size, Size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
     drawPage(p);
     const QRectF band(2, 14, 22, 12);
     p.setPen(Qt::NoPen);
@@ -43,15 +36,15 @@ QPixmap labelledPage(const QColor& colour, const QString& label)
     p.setFont(font);
     p.setPen(Qt::white);
     p.drawText(band, Qt::AlignCenter, label);
-    return pixmap;
 }
 
-QPixmap picture()
+QIcon labelledPage(const QColor& colour, const QString& label)
 {
-    QPixmap pixmap(Size, Size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
+    return QIcon(DrawnPixmap(Size, [&](QPainter& p) { drawLabelledPage(p, colour, label); }));
+}
+
+void drawPicture(QPainter& p)
+{
     const QRectF frame(2, 6, 28, 21);
     p.setPen(QPen(QColor(90, 90, 90), 1.2));
     p.setBrush(QColor(135, 190, 235));
@@ -60,15 +53,18 @@ QPixmap picture()
     p.setBrush(QColor(250, 210, 60));
     p.drawEllipse(QPointF(23, 12), 3, 3);
     QPainterPath hill;
-    hill.moveTo(2.6, 26.4);
-    hill.lineTo(11, 15);
-    hill.lineTo(18, 22);
-    hill.lineTo(22, 18);
-    hill.lineTo(29.4, 26.4);
+    hill.addPolygon(QPolygonF({{2.6, 26.4}, {11, 15}, {18, 22}, {22, 18}, {29.4, 26.4}}));
     hill.closeSubpath();
     p.setBrush(QColor(70, 150, 70));
     p.drawPath(hill);
-    return pixmap;
+}
+
+void drawTextPage(QPainter& p)
+{
+    drawPage(p);
+    p.setPen(QPen(QColor(160, 160, 160), 1));
+    for (int y = 14; y <= 26; y += 4)
+        p.drawLine(10, y, 23, y);
 }
 
 } // namespace
@@ -79,25 +75,16 @@ QIcon DocumentIcon(int index)
     case 0:
         return QApplication::style()->standardIcon(QStyle::SP_DirIcon);
     case 2:
-        return QIcon(labelledPage(QColor(40, 90, 170), QStringLiteral("W")));
+        return labelledPage(QColor(40, 90, 170), QStringLiteral("W"));
     case 3:
-        return QIcon(labelledPage(QColor(30, 120, 60), QStringLiteral("X")));
+        return labelledPage(QColor(30, 120, 60), QStringLiteral("X"));
     case 4:
-        return QIcon(labelledPage(QColor(220, 110, 30), QStringLiteral("<>")));
+        return labelledPage(QColor(220, 110, 30), QStringLiteral("<>"));
     case 5:
-        return QIcon(labelledPage(QColor(190, 30, 30), QStringLiteral("PDF")));
+        return labelledPage(QColor(190, 30, 30), QStringLiteral("PDF"));
     case 6:
-        return QIcon(picture());
-    default: {
-        QPixmap pixmap(Size, Size);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
-        drawPage(p);
-        p.setPen(QPen(QColor(160, 160, 160), 1));
-        for (int y = 14; y <= 26; y += 4)
-            p.drawLine(10, y, 23, y);
-        return QIcon(pixmap);
-    }
+        return QIcon(DrawnPixmap(Size, drawPicture));
+    default:
+        return QIcon(DrawnPixmap(Size, drawTextPage));
     }
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/widgets/StockIcons.h"
+#include "ui/DrawnPixmap.h"
 
 namespace EventListIcons {
 
@@ -18,23 +19,19 @@ const QColor RedDark(0xa3, 0x2c, 0x22);
 const QColor Paper(0xff, 0xff, 0xff);
 const QColor Ink(0x33, 0x3a, 0x44);
 
-// Draws on a 32 x 32 grid at each size the icon offers.
+// The colours stay on a selected row.
+void addUnchangedWhenSelected(QIcon& icon, const QPixmap& pixmap)
+{
+    icon.addPixmap(pixmap, QIcon::Normal);
+    icon.addPixmap(pixmap, QIcon::Selected);
+}
+
+// Draws at each size the icon offers.
 QIcon drawn(const std::function<void(QPainter&)>& draw)
 {
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.scale(size / 32.0, size / 32.0);
-        draw(painter);
-        painter.end();
-        // The colours stay on a selected row.
-        icon.addPixmap(pixmap, QIcon::Normal);
-        icon.addPixmap(pixmap, QIcon::Selected);
-    }
+    for (int size : {16, 24, 32, 48, 64})
+        addUnchangedWhenSelected(icon, DrawnPixmap(size, draw));
     return icon;
 }
 
@@ -64,6 +61,29 @@ void leafText(QPainter& p, const QRectF& r, const QString& text)
     p.drawText(QRectF(r.left(), r.top() + 7, r.width(), r.height() - 7), Qt::AlignCenter, text);
 }
 
+// The text on the leaf; none for a year.
+QString leafLabel(Period period)
+{
+    switch (period) {
+    case Period::Heute:
+        return QStringLiteral("1");
+    case Period::Woche:
+        return QStringLiteral("7");
+    case Period::Monat:
+        return QStringLiteral("31");
+    case Period::Quartal:
+        return QStringLiteral("Q");
+    case Period::Halbjahr:
+        return QStringLiteral("½");
+    case Period::Schuljahr:
+        return QStringLiteral("SJ");
+    case Period::Alle:
+    case Period::Jahr:
+        break;
+    }
+    return QString();
+}
+
 void drawPeriod(QPainter& p, Period period)
 {
     const QRectF leaf(5, 6, 22, 23);
@@ -74,29 +94,9 @@ void drawPeriod(QPainter& p, Period period)
         return;
     }
     calendarLeaf(p, leaf);
-    switch (period) {
-    case Period::Heute:
-        leafText(p, leaf, QStringLiteral("1"));
-        break;
-    case Period::Woche:
-        leafText(p, leaf, QStringLiteral("7"));
-        break;
-    case Period::Monat:
-        leafText(p, leaf, QStringLiteral("31"));
-        break;
-    case Period::Quartal:
-        leafText(p, leaf, QStringLiteral("Q"));
-        break;
-    case Period::Halbjahr:
-        leafText(p, leaf, QStringLiteral("½"));
-        break;
-    case Period::Schuljahr:
-        leafText(p, leaf, QStringLiteral("SJ"));
-        break;
-    case Period::Alle:
-    case Period::Jahr:
-        break;
-    }
+    const QString label = leafLabel(period);
+    if (!label.isEmpty())
+        leafText(p, leaf, label);
 }
 
 } // namespace
@@ -122,11 +122,8 @@ QIcon homepage()
 {
     const QIcon stock = StockIcons::icon(StockIcons::Globe);
     QIcon icon;
-    for (int size : {16, 24, 32}) {
-        const QPixmap pixmap = stock.pixmap(size);
-        icon.addPixmap(pixmap, QIcon::Normal);
-        icon.addPixmap(pixmap, QIcon::Selected);
-    }
+    for (int size : {16, 24, 32})
+        addUnchangedWhenSelected(icon, stock.pixmap(size));
     return icon;
 }
 

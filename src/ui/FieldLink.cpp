@@ -14,6 +14,31 @@
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 
+namespace {
+
+void showValue(NullableDateEdit* editor, const Field* f)
+{
+    editor->setValue(f ? DateTimeValue::toDate(f->asDateTime()) : QDate());
+}
+
+// Midnight is a time of its own, so only a null field shows empty.
+void showValue(NullableTimeEdit* editor, const Field* f)
+{
+    editor->setValue(f && !f->isNull() ? DateTimeValue::toTime(f->asDateTime()) : QTime());
+}
+
+TDateTime stored(const QDate& date)
+{
+    return DateTimeValue::fromDate(date);
+}
+
+TDateTime stored(const QTime& time)
+{
+    return DateTimeValue::fromTime(time);
+}
+
+} // namespace
+
 FieldLink::FieldLink(QWidget* editor, Dataset& dataset, const QString& fieldName)
     : QObject(editor), editor_(editor), dataset_(dataset), notifier_(dataset.notifier()),
       fieldName_(fieldName)
@@ -100,6 +125,14 @@ bool FieldLink::write(const std::function<void(Field&)>& set)
     return ok;
 }
 
+void FieldLink::watchTyping(QLineEdit* line)
+{
+    connect(line, &QLineEdit::textEdited, this, [this] {
+        pending_ = true;
+        beginEdit();
+    });
+}
+
 void FieldLink::watchFocusOut(QWidget* widget)
 {
     widget->installEventFilter(this);
@@ -171,10 +204,7 @@ FieldLink* FieldLink::comboBox(QComboBox* editor, Dataset& dataset, const QStrin
         });
     };
     if (line) {
-        connect(line, &QLineEdit::textEdited, link, [link] {
-            link->pending_ = true;
-            link->beginEdit();
-        });
+        link->watchTyping(line);
         connect(line, &QLineEdit::returnPressed, link, &FieldLink::commit);
         link->watchFocusOut(line);
     }
@@ -198,23 +228,19 @@ FieldLink* FieldLink::checkBox(QCheckBox* editor, Dataset& dataset, const QStrin
     return link;
 }
 
-FieldLink* FieldLink::dateEdit(NullableDateEdit* editor, Dataset& dataset, const QString& fieldName)
+template <typename Entry>
+FieldLink* FieldLink::entry(Entry* editor, Dataset& dataset, const QString& fieldName)
 {
     auto* link = new FieldLink(editor, dataset, fieldName);
-    link->show_ = [editor](Field* f) {
-        editor->setValue(f ? DateTimeValue::toDate(f->asDateTime()) : QDate());
-    };
+    link->show_ = [editor](Field* f) { showValue(editor, f); };
     link->setWritable_ = [editor](bool writable) { editor->setReadOnly(!writable); };
     link->take_ = [editor] { editor->commit(); };
-    connect(editor->lineEdit(), &QLineEdit::textEdited, link, [link] {
-        link->pending_ = true;
-        link->beginEdit();
-    });
-    connect(editor, &NullableDateEdit::valueEdited, link, [link](const QDate& date) {
+    link->watchTyping(editor->lineEdit());
+    connect(editor, &Entry::valueEdited, link, [link](const auto& value) {
         link->pending_ = false;
-        link->write([&date](Field& f) {
-            if (date.isValid())
-                f.setAsDateTime(DateTimeValue::fromDate(date));
+        link->write([&value](Field& f) {
+            if (value.isValid())
+                f.setAsDateTime(stored(value));
             else
                 f.clear();
         });
@@ -223,29 +249,14 @@ FieldLink* FieldLink::dateEdit(NullableDateEdit* editor, Dataset& dataset, const
     return link;
 }
 
+FieldLink* FieldLink::dateEdit(NullableDateEdit* editor, Dataset& dataset, const QString& fieldName)
+{
+    return entry(editor, dataset, fieldName);
+}
+
 FieldLink* FieldLink::timeEdit(NullableTimeEdit* editor, Dataset& dataset, const QString& fieldName)
 {
-    auto* link = new FieldLink(editor, dataset, fieldName);
-    link->show_ = [editor](Field* f) {
-        editor->setValue(f && !f->isNull() ? DateTimeValue::toTime(f->asDateTime()) : QTime());
-    };
-    link->setWritable_ = [editor](bool writable) { editor->setReadOnly(!writable); };
-    link->take_ = [editor] { editor->commit(); };
-    connect(editor->lineEdit(), &QLineEdit::textEdited, link, [link] {
-        link->pending_ = true;
-        link->beginEdit();
-    });
-    connect(editor, &NullableTimeEdit::valueEdited, link, [link](const QTime& time) {
-        link->pending_ = false;
-        link->write([&time](Field& f) {
-            if (time.isValid())
-                f.setAsDateTime(DateTimeValue::fromTime(time));
-            else
-                f.clear();
-        });
-    });
-    link->refresh();
-    return link;
+    return entry(editor, dataset, fieldName);
 }
 
 FieldLink* FieldLink::label(QLabel* label, Dataset& dataset, std::function<QString(const Dataset&)> text)

@@ -49,12 +49,17 @@ class FieldLink : public QObject {
 
   private:
     FieldLink(QWidget* editor, Dataset& dataset, const QString& fieldName);
+    // A date or time entry, written when the entry takes its text; empty clears the field.
+    template <typename Entry>
+    static FieldLink* entry(Entry* editor, Dataset& dataset, const QString& fieldName);
 
     void onDataChanged(Field* changed);
     // Puts a browsed record into edit mode; false (and the editor shown again) when refused.
     bool beginEdit();
     // Writes through set, starting an edit when needed; on failure shows the field again.
     bool write(const std::function<void(Field&)>& set);
+    // Typing marks the text pending and puts the record into edit mode.
+    void watchTyping(QLineEdit* line);
     void watchFocusOut(QWidget* widget);
     bool eventFilter(QObject* watched, QEvent* event) override;
 

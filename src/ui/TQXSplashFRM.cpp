@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "frame/DialogLook.h"
+
 namespace {
 
 constexpr int Border = 4;
@@ -17,10 +19,7 @@ QLabel* textLabel(const QString& text, int pixelSize, bool bold, QWidget* parent
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
+    label->setFont(DialogLook::pixelFont(QStringLiteral("Arial"), pixelSize, bold));
     return label;
 }
 
@@ -31,11 +30,8 @@ TQXSplashFRM::TQXSplashFRM(QWidget* parent)
 {
     setObjectName(QStringLiteral("QXSplashFRM"));
     setFixedSize(464, 171);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    pal.setColor(QPalette::WindowText, QColor(0x20, 0x20, 0x20));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    DialogLook::setFill(this, Qt::white);
+    DialogLook::setTextColour(this, QColor(0x20, 0x20, 0x20));
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(Border, Border, Border + 12, Border);

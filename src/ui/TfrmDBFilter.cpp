@@ -298,14 +298,10 @@ bool TfrmDBFilter::execute()
     prompt.text = lbHeading->text();
     prompt.detail = lbInfo->text();
     prompt.buttons = {QStringLiteral("OK"), btnCancel->text(), btFilterDelete->text()};
-    bool ok = false;
-    if (UserDoor::scripted()) {
-        const QVariant answer = UserDoor::ask(prompt);
-        ok = answer.typeId() == QMetaType::QVariantMap && applyScripted(answer.toMap());
-    } else {
-        UserDoor::ask(prompt);
-        ok = exec() == QDialog::Accepted;
-    }
+    const QVariant answer = UserDoor::ask(prompt);
+    const bool ok = UserDoor::scripted()
+                        ? answer.typeId() == QMetaType::QVariantMap && applyScripted(answer.toMap())
+                        : exec() == QDialog::Accepted;
     if (ok)
         BuildFilter();
     return ok;

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "frame/DialogLook.h"
 #include "platform/widgets/RibbonBar.h"
 #include "platform/widgets/StatusPanels.h"
 #include "platform/widgets/StockIcons.h"
@@ -24,13 +25,8 @@ QLabel* titleLabel(const QString& text, int pixelSize, bool bold, QWidget* paren
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(pal);
+    label->setFont(DialogLook::pixelFont(QStringLiteral("Arial"), pixelSize, bold));
+    DialogLook::setTextColour(label, Qt::white);
     return label;
 }
 
@@ -241,10 +237,7 @@ QWidget* TfrmMain::createTitlePanel()
     pnTitle = new QWidget(this);
     pnTitle->setObjectName(QStringLiteral("pnTitle"));
     pnTitle->setFixedHeight(40);
-    pnTitle->setAutoFillBackground(true);
-    QPalette pal = pnTitle->palette();
-    pal.setColor(QPalette::Window, TitleBlue);
-    pnTitle->setPalette(pal);
+    DialogLook::setFill(pnTitle, TitleBlue);
 
     auto* row = new QHBoxLayout(pnTitle);
     // The list title keeps 10 pixels from the right edge at every width.

@@ -39,6 +39,14 @@ int percent(qint64 done, qint64 total)
     return qRound(100.0 * static_cast<double>(qMin(done, total)) / static_cast<double>(total));
 }
 
+qint64 totalSize(const QList<ZipEntry>& entries)
+{
+    qint64 total = 0;
+    for (const ZipEntry& entry : entries)
+        total += entry.size;
+    return total;
+}
+
 QString quoted(const QString& text)
 {
     return QStringLiteral("„%1“").arg(text);
@@ -306,10 +314,7 @@ bool ZipArchive::extractAll(const QString& baseFolder)
     if (!requireReadable())
         return false;
     const QList<ZipEntry> list = entries();
-    qint64 total = 0;
-    for (const ZipEntry& entry : list)
-        total += entry.size;
-    startRun(total);
+    startRun(totalSize(list));
     if (baseFolder.isEmpty() || !QDir().mkpath(baseFolder))
         return fail(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(quoted(baseFolder)));
     const QString base = QFileInfo(baseFolder).canonicalFilePath();
@@ -418,10 +423,7 @@ bool ZipArchive::test()
     if (!requireReadable())
         return false;
     const QList<ZipEntry> list = entries();
-    qint64 total = 0;
-    for (const ZipEntry& entry : list)
-        total += entry.size;
-    startRun(total);
+    startRun(totalSize(list));
     for (const ZipEntry& entry : list) {
         if (!entry.isDirectory) {
             int code = ZIP_ER_OK;
