@@ -1,10 +1,24 @@
-// The event table engine over a generated chronicle: open and first screen,
-// filter by period, re-sort, scroll, save. Run: bench_dataset [--benchmark_filter=...]
+// The event table engine over generated chronicles of 1,000 and 100,000 events, each
+// step beside the same work done directly with SQLite on the same file:
+//   OpenFirstScreen  open on ixDatum and read the first 40 rows, every field;
+//   FilterSchoolYear the list's period filter of one school year, then the first screen;
+//   SortKategorie    switch the order to ixKategorie, then the first screen;
+//   JumpLast         from the first screen to the last one;
+//   PostEdit         save one edited event.
+// Engine_* and Direct_* of the same step and size pair up; scripts/bench.sh prints the ratios.
+// DirectKeys_* also reads the whole ordered list of row ids, which the engine keeps so that the
+// record count, the record number and jumps cost nothing: the least its design can do.
+// Run: bench_dataset [--benchmark_filter=...]
+#include "ChronicleGenerator.h"
+
+#include "database/EventTable.h"
 #include "platform/dataset/Database.h"
+#include "platform/dataset/DialectFunctions.h"
 #include "platform/dataset/Session.h"
 #include "platform/dataset/Table.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlcipher/sqlite3.h>
 
 #include <QCoreApplication>
 #include <QDate>
@@ -12,188 +26,408 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
 constexpr int kScreenRows = 40;
+const QString kTable = QLatin1String(EventTable::FileName);
 
-TableDef eventDef()
-{
-    TableDef def;
-    def.fields = {
-        {"ID", FieldType::String, 40, false},       {"M", FieldType::Boolean, 0, false},
-        {"Ereignis", FieldType::String, 150, true}, {"Startdatum", FieldType::Date, 0, false},
-        {"Startzeit", FieldType::Time, 0, false},   {"Enddatum", FieldType::Date, 0, false},
-        {"Endzeit", FieldType::Time, 0, false},     {"TStart", FieldType::DateTime, 0, false},
-        {"TEnde", FieldType::DateTime, 0, false},   {"Kategorie", FieldType::String, 80, false},
-        {"Ort", FieldType::String, 40, false},      {"Bereich", FieldType::Integer, 0, false},
-        {"Bemerkung", FieldType::Memo, 0, false},   {"Text", FieldType::Memo, 0, false},
-        {"Alarm", FieldType::Boolean, 0, false},    {"AlarmTime", FieldType::DateTime, 0, false},
-        {"Internet", FieldType::Boolean, 0, false}, {"Schulnet", FieldType::Boolean, 0, false},
-    };
-    def.indexes = {
-        {"", {"ID"}, true, true, false},
-        {"ixDatum", {"TStart"}, false, false, false},
-        {"ixEreignis", {"Ereignis", "TStart"}, false, false, false},
-        {"ixOrt", {"Ort", "TStart"}, false, false, false},
-        {"ixKategorie", {"Kategorie", "TStart"}, false, false, false},
-    };
-    return def;
-}
-
-// A folder with a chronicle of `events` events, made once per size.
-class Chronicle {
-  public:
-    explicit Chronicle(int events)
+// A folder with a generated chronicle of `events` events, made once per size.
+struct Chronicle {
+    explicit Chronicle(int events) : generator(events)
     {
+        if (!dir.isValid())
+            throw std::runtime_error("no temporary folder");
+        ChronicleGenerator::writeChronicle(dir.path(), events);
         database.setDirectory(dir.path());
-        database.createTable("zeitbuch", eventDef());
         database.connect();
-        Table table(&database);
-        table.setTableName("zeitbuch.dat");
-        table.setIndexName("ixDatum");
-        table.open();
-        static const char* const titles[] = {
-            "Elternabend", "Öffentliche Probe", "Sportfest",    "Ausflug",      "Zeugnisse",
-            "Übungstag",   "Konferenz",         "Adventsfeier", "Projektwoche", "Abitur"};
-        static const char* const places[] = {"Aula", "Turnhalle", "Klasse 4a", "Hof", "Ämterhaus", ""};
-        static const char* const categories[] = {"Feste", "Feste:Sommer", "Sport", "Unterricht",
-                                                 "Konferenzen"};
-        const QDate start(1990, 1, 1);
-        database.startTransaction();
-        table.disableControls();
-        for (int i = 0; i < events; ++i) {
-            const TDateTime day = DateTimeValue::fromDate(start.addDays(i / 8));
-            const TDateTime time = (i % 8) * 0.1;
-            table.append();
-            table.fieldByName("ID").setAsString(QStringLiteral("{%1}").arg(i, 36, 10, QLatin1Char('0')));
-            table.fieldByName("Ereignis")
-                .setAsString(QStringLiteral("%1 %2").arg(QString::fromUtf8(titles[i % 10])).arg(i));
-            table.fieldByName("Startdatum").setAsDateTime(day);
-            table.fieldByName("Startzeit").setAsDateTime(time);
-            table.fieldByName("TStart").setAsDateTime(day + time);
-            table.fieldByName("TEnde").setAsDateTime(0);
-            table.fieldByName("Ort").setAsString(QString::fromUtf8(places[i % 6]));
-            table.fieldByName("Kategorie").setAsString(QString::fromUtf8(categories[i % 5]));
-            table.fieldByName("Text").setAsString(
-                QStringLiteral("Kurzbeschreibung des Ereignisses Nummer %1").arg(i));
-            table.fieldByName("M").setAsBoolean(i % 7 == 0);
-            table.fieldByName("Internet").setAsBoolean(i % 3 == 0);
-            table.post();
-        }
-        table.enableControls();
-        database.commit();
     }
+    QString file() const { return database.tableFileName(kTable); }
 
+    ChronicleGenerator generator;
     QTemporaryDir dir;
-    Session session{"Session_1"};
-    Database database{&session, "Data"};
+    Session session{QStringLiteral("Bench")};
+    Database database{&session, QStringLiteral("Bench")};
 };
 
-Chronicle& chronicle(int events)
+Chronicle& chronicle(const benchmark::State& state)
 {
     static QMap<int, std::shared_ptr<Chronicle>> made;
+    const int events = static_cast<int>(state.range(0));
     if (!made.contains(events))
         made.insert(events, std::make_shared<Chronicle>(events));
     return *made[events];
 }
 
-// What a list does to paint one screen: every shown cell's text.
-void readScreen(Table& table)
+// The list's filter text of the school year that starts on 1 August of `year`.
+QString schoolYearFilter(int year)
 {
-    const int first = std::max(0, table.recNo() - kScreenRows);
-    for (int row = first; row < std::min(table.recordCount(), first + kScreenRows); ++row)
-        for (Field* field : table.fields())
+    return QStringLiteral("(TStart>='%1-08-01') AND (TStart<'%2-08-01')").arg(year).arg(year + 1);
+}
+
+// Its bounds as SQLite compares them: a date-time against a date compares with midnight.
+QStringList schoolYearBounds(int year)
+{
+    return {QStringLiteral("%1-08-01 00:00:00").arg(year), QStringLiteral("%1-08-01 00:00:00").arg(year + 1)};
+}
+
+// --- the engine
+
+std::unique_ptr<Table> openTable(Chronicle& c, const char* index)
+{
+    auto table = std::make_unique<Table>(&c.database);
+    table->setTableName(kTable);
+    table->setIndexName(QLatin1String(index));
+    table->open();
+    EventTable::applyDisplaySettings(*table);
+    return table;
+}
+
+// What a list does to paint one screen from `first` on: every shown cell's text.
+void readScreen(const Table& table, int first)
+{
+    const QList<Field*> fields = table.fields();
+    const int end = std::min(table.recordCount(), first + kScreenRows);
+    for (int row = first; row < end; ++row)
+        for (const Field* field : fields)
             benchmark::DoNotOptimize(table.displayTextAt(row, *field));
 }
 
-void BM_OpenAtLastEventAndPaint(benchmark::State& state)
+// --- SQLite itself, on the same file with the same German collation
+
+class Direct {
+  public:
+    explicit Direct(const QString& file)
+    {
+        if (sqlite3_open_v2(file.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK ||
+            !registerDialectFunctions(db_))
+            throw std::runtime_error("cannot open the chronicle");
+        sqlite3_busy_timeout(db_, 5000);
+        for (const FieldDef& field : EventTable::definition().fields)
+            types_.append(field.type);
+    }
+    ~Direct() { sqlite3_close_v2(db_); }
+    Direct(const Direct&) = delete;
+    Direct& operator=(const Direct&) = delete;
+
+    // Every stored column of up to one screen of rows as shown; the values bound as texts.
+    void readScreen(const QString& tail, const QStringList& values = {}) const
+    {
+        const QByteArray sql = (QStringLiteral("SELECT %1 FROM zeitbuch ").arg(columns()) + tail).toUtf8();
+        sqlite3_stmt* statement = prepare(sql);
+        bindTexts(statement, values);
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            for (int i = 0; i < sqlite3_column_count(statement); ++i)
+                benchmark::DoNotOptimize(shownText(statement, i));
+        sqlite3_finalize(statement);
+    }
+
+    // The ordered row ids of every row, as the engine keeps them for its record count and jumps.
+    qint64 readKeys(const QString& tail, const QStringList& values = {}) const
+    {
+        sqlite3_stmt* statement = prepare((QStringLiteral("SELECT rowid FROM zeitbuch ") + tail).toUtf8());
+        bindTexts(statement, values);
+        qint64 sum = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            sum += sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        return sum;
+    }
+
+    void updateEvent(qint64 rowid, bool mark, const QString& description) const
+    {
+        sqlite3_stmt* statement = prepare("UPDATE zeitbuch SET M=?, Bemerkung=? WHERE rowid=?");
+        sqlite3_bind_int(statement, 1, mark ? 1 : 0);
+        bindText(statement, 2, description);
+        sqlite3_bind_int64(statement, 3, rowid);
+        if (sqlite3_step(statement) != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(db_));
+        sqlite3_finalize(statement);
+    }
+
+    qint64 middleRowid() const
+    {
+        sqlite3_stmt* statement = prepare("SELECT rowid FROM zeitbuch ORDER BY TStart, rowid LIMIT 1 OFFSET "
+                                          "(SELECT count(*) / 2 FROM zeitbuch)");
+        sqlite3_step(statement);
+        const qint64 rowid = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        return rowid;
+    }
+
+  private:
+    // A column as the list shows it, the German way: dates "dd.mm.yyyy", times "hh:mm".
+    QString shownText(sqlite3_stmt* statement, int column) const
+    {
+        if (sqlite3_column_type(statement, column) == SQLITE_NULL)
+            return {};
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        const int size = sqlite3_column_bytes(statement, column);
+        const auto german = [](const char* date) {
+            const char shown[] = {date[8], date[9], '.',     date[5], date[6],
+                                  '.',     date[0], date[1], date[2], date[3]};
+            return QString::fromLatin1(shown, 10);
+        };
+        switch (types_.at(column)) {
+        case FieldType::Boolean:
+            return sqlite3_column_int(statement, column) ? QStringLiteral("True") : QStringLiteral("False");
+        case FieldType::Date:
+            return size == 10 ? german(text) : QString();
+        case FieldType::Time:
+            return QString::fromLatin1(text, std::min(size, 5));
+        case FieldType::DateTime:
+            return size == 19 ? german(text) + QString::fromLatin1(text + 10, 9) : QString();
+        default:
+            return QString::fromUtf8(text, size);
+        }
+    }
+
+    static QString columns()
+    {
+        QStringList names;
+        for (const FieldDef& field : EventTable::definition().fields)
+            names.append(QLatin1Char('"') + field.name + QLatin1Char('"'));
+        return names.join(QStringLiteral(", "));
+    }
+    sqlite3_stmt* prepare(const QByteArray& sql) const
+    {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.constData(), static_cast<int>(sql.size()), &statement, nullptr) !=
+            SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db_));
+        return statement;
+    }
+    static void bindText(sqlite3_stmt* statement, int position, const QString& value)
+    {
+        const QByteArray text = value.toUtf8();
+        sqlite3_bind_text(statement, position, text.constData(), static_cast<int>(text.size()),
+                          SQLITE_TRANSIENT);
+    }
+    static void bindTexts(sqlite3_stmt* statement, const QStringList& values)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            bindText(statement, i + 1, values.at(i));
+    }
+
+    sqlite3* db_ = nullptr;
+    QList<FieldType> types_;
+};
+
+const QString kOrderDatum = QStringLiteral("ORDER BY TStart, rowid");
+const QString kOrderKategorie = QStringLiteral("ORDER BY Kategorie COLLATE zb_german, TStart, rowid");
+const QString kByDatum = kOrderDatum + QStringLiteral(" LIMIT 40");
+const QString kByKategorie = kOrderKategorie + QStringLiteral(" LIMIT 40");
+const QString kLastByDatum = QStringLiteral("ORDER BY TStart DESC, rowid DESC LIMIT 40");
+
+// --- open and first screen
+
+void Engine_OpenFirstScreen(benchmark::State& state)
 {
-    Chronicle& c = chronicle(static_cast<int>(state.range(0)));
+    Chronicle& c = chronicle(state);
     for (auto _ : state) {
-        Table table(&c.database);
-        table.setTableName("zeitbuch.dat");
-        table.setIndexName("ixDatum");
-        table.open();
-        table.last();
-        readScreen(table);
+        const std::unique_ptr<Table> table = openTable(c, "ixDatum");
+        readScreen(*table, 0);
     }
 }
 
-void BM_FilterPeriodAndPaint(benchmark::State& state)
+void Direct_OpenFirstScreen(benchmark::State& state)
 {
-    Chronicle& c = chronicle(static_cast<int>(state.range(0)));
-    Table table(&c.database);
-    table.setTableName("zeitbuch.dat");
-    table.setIndexName("ixDatum");
-    table.open();
-    bool other = false;
+    Chronicle& c = chronicle(state);
     for (auto _ : state) {
-        table.setFilter(other ? "(TStart>='1995-02-28') AND (TStart<='1995-04-01')"
-                              : "(TStart>='1991-12-31') AND (TStart<='2030-01-01') AND (Kategorie='Feste*')");
-        table.setFiltered(true);
-        table.first();
-        readScreen(table);
-        other = !other;
+        const Direct direct(c.file());
+        direct.readScreen(kByDatum);
     }
 }
 
-void BM_ResortAndPaint(benchmark::State& state)
+// The same with the whole ordered key list read as well: the least the engine's design needs.
+void DirectKeys_OpenFirstScreen(benchmark::State& state)
 {
-    Chronicle& c = chronicle(static_cast<int>(state.range(0)));
-    Table table(&c.database);
-    table.setTableName("zeitbuch.dat");
-    table.open();
-    static const char* const orders[] = {"ixEreignis", "ixOrt", "ixKategorie", "ixDatum"};
-    int next = 0;
+    Chronicle& c = chronicle(state);
     for (auto _ : state) {
-        table.setIndexName(orders[next++ % 4]);
-        readScreen(table);
+        const Direct direct(c.file());
+        benchmark::DoNotOptimize(direct.readKeys(kOrderDatum));
+        direct.readScreen(kByDatum);
     }
 }
 
-void BM_ScrollScreens(benchmark::State& state)
+// --- period filter of one school year (alternating between two, so each applies anew)
+
+void Engine_FilterSchoolYear(benchmark::State& state)
 {
-    Chronicle& c = chronicle(static_cast<int>(state.range(0)));
-    Table table(&c.database);
-    table.setTableName("zeitbuch.dat");
-    table.setIndexName("ixEreignis");
-    table.open();
+    Chronicle& c = chronicle(state);
+    const std::unique_ptr<Table> table = openTable(c, "ixDatum");
+    const int year = c.generator.middleSchoolYear();
+    int turn = 0;
     for (auto _ : state) {
-        if (table.moveBy(kScreenRows) < kScreenRows)
-            table.first();
-        readScreen(table);
+        table->setFilter(schoolYearFilter(year + turn));
+        table->setFiltered(true);
+        table->first();
+        readScreen(*table, 0);
+        turn = 1 - turn;
     }
 }
 
-void BM_EditAndSave(benchmark::State& state)
+void Direct_FilterSchoolYear(benchmark::State& state)
 {
-    Chronicle& c = chronicle(static_cast<int>(state.range(0)));
-    Table table(&c.database);
-    table.setTableName("zeitbuch.dat");
-    table.setIndexName("ixEreignis");
-    table.open();
-    table.setRecNo(table.recordCount() / 2);
+    Chronicle& c = chronicle(state);
+    const Direct direct(c.file());
+    const int year = c.generator.middleSchoolYear();
+    int turn = 0;
+    for (auto _ : state) {
+        direct.readScreen(QStringLiteral("WHERE TStart>=? AND TStart<? ") + kByDatum,
+                          schoolYearBounds(year + turn));
+        turn = 1 - turn;
+    }
+}
+
+void DirectKeys_FilterSchoolYear(benchmark::State& state)
+{
+    Chronicle& c = chronicle(state);
+    const Direct direct(c.file());
+    const int year = c.generator.middleSchoolYear();
+    const QString where = QStringLiteral("WHERE TStart>=? AND TStart<? ");
+    int turn = 0;
+    for (auto _ : state) {
+        const QStringList period = schoolYearBounds(year + turn);
+        benchmark::DoNotOptimize(direct.readKeys(where + kOrderDatum, period));
+        direct.readScreen(where + kByDatum, period);
+        turn = 1 - turn;
+    }
+}
+
+// --- re-sort by category
+
+void Engine_SortKategorie(benchmark::State& state)
+{
+    Chronicle& c = chronicle(state);
+    const std::unique_ptr<Table> table = openTable(c, "ixDatum");
+    for (auto _ : state) {
+        table->setIndexName(QStringLiteral("ixKategorie"));
+        readScreen(*table, 0);
+        state.PauseTiming();
+        table->setIndexName(QStringLiteral("ixDatum"));
+        state.ResumeTiming();
+    }
+}
+
+void Direct_SortKategorie(benchmark::State& state)
+{
+    Chronicle& c = chronicle(state);
+    const Direct direct(c.file());
+    for (auto _ : state)
+        direct.readScreen(kByKategorie);
+}
+
+void DirectKeys_SortKategorie(benchmark::State& state)
+{
+    Chronicle& c = chronicle(state);
+    const Direct direct(c.file());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(direct.readKeys(kOrderKategorie));
+        direct.readScreen(kByKategorie);
+    }
+}
+
+// --- jump from the first screen to the last (rows not read before)
+
+void Engine_JumpLast(benchmark::State& state)
+{
+    Chronicle& c = chronicle(state);
+    const std::unique_ptr<Table> table = openTable(c, "ixDatum");
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.database.datasetsChanged(); // the rows read are forgotten
+        table->first();
+        readScreen(*table, 0);
+        state.ResumeTiming();
+        table->last();
+        readScreen(*table, table->recordCount() - kScreenRows);
+    }
+}
+
+void Direct_JumpLast(benchmark::State& state)
+{
+    Chronicle& c = chronicle(state);
+    const Direct direct(c.file());
+    for (auto _ : state)
+        direct.readScreen(kLastByDatum);
+}
+
+// --- save one edited event (the mark and the long description)
+
+QString editedDescription(bool mark)
+{
+    return mark ? QStringLiteral("Raum geändert: Die Veranstaltung findet in der Aula statt.")
+                : QStringLiteral("Termin bestätigt, Hausmeister informiert.");
+}
+
+void Engine_PostEdit(benchmark::State& state)
+{
+    Chronicle& c = chronicle(state);
+    const std::unique_ptr<Table> table = openTable(c, "ixDatum");
+    table->setRecNo(table->recordCount() / 2);
     bool mark = false;
     for (auto _ : state) {
-        table.edit();
-        table.fieldByName("M").setAsBoolean(mark = !mark);
-        table.post();
+        mark = !mark;
+        table->edit();
+        table->fieldByName(QStringLiteral("M")).setAsBoolean(mark);
+        table->fieldByName(QStringLiteral("Bemerkung")).setAsString(editedDescription(mark));
+        table->post();
+    }
+}
+
+void Direct_PostEdit(benchmark::State& state)
+{
+    Chronicle& c = chronicle(state);
+    const Direct direct(c.file());
+    const qint64 rowid = direct.middleRowid();
+    bool mark = false;
+    for (auto _ : state) {
+        mark = !mark;
+        direct.updateEvent(rowid, mark, editedDescription(mark));
+    }
+}
+
+// --- scrolling through the list by screens (engine only)
+
+void Engine_ScrollScreens(benchmark::State& state)
+{
+    Chronicle& c = chronicle(state);
+    const std::unique_ptr<Table> table = openTable(c, "ixEreignis");
+    for (auto _ : state) {
+        if (table->moveBy(kScreenRows) < kScreenRows)
+            table->first();
+        readScreen(*table, table->recNo() - 1);
     }
 }
 
 } // namespace
 
-BENCHMARK(BM_OpenAtLastEventAndPaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FilterPeriodAndPaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ResortAndPaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScrollScreens)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EditAndSave)->Arg(100000)->Unit(benchmark::kMicrosecond);
+#define ZB_SIZES(function) BENCHMARK(function)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)
+
+ZB_SIZES(Engine_OpenFirstScreen);
+ZB_SIZES(Direct_OpenFirstScreen);
+ZB_SIZES(DirectKeys_OpenFirstScreen);
+ZB_SIZES(Engine_FilterSchoolYear);
+ZB_SIZES(Direct_FilterSchoolYear);
+ZB_SIZES(DirectKeys_FilterSchoolYear);
+ZB_SIZES(Engine_SortKategorie);
+ZB_SIZES(Direct_SortKategorie);
+ZB_SIZES(DirectKeys_SortKategorie);
+ZB_SIZES(Engine_JumpLast);
+ZB_SIZES(Direct_JumpLast);
+ZB_SIZES(Engine_PostEdit);
+ZB_SIZES(Direct_PostEdit);
+BENCHMARK(Engine_ScrollScreens)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -11,6 +11,7 @@ class Session;
 // The one SQLite connection of a database. Its main database is in memory;
 // every table file in use is attached under a schema name of its own, with the
 // password that opened it. Unqualified table names find the attached tables.
+// Used from one thread at a time, so SQLite takes no lock on every call.
 class Connection {
   public:
     struct Attachment {

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr int kCacheSize = 512;
+constexpr size_t kReadAhead = 40; // about one screen of a list
 
 EngineError asEngineError(const std::exception& error)
 {
@@ -255,15 +256,26 @@ const Record* Dataset::recordAtRow(int row) const
     const qint64 key = keys_[static_cast<size_t>(row)];
     if (const Record* cached = cache_->find(key))
         return cached;
-    Record record;
-    if (!const_cast<Dataset*>(this)->fetch(key, record)) {
-        record = Record();
-        record.missing = true;
-        record.raw.resize(storedCount_);
+    // A list asks for the rows of a screen one after the other: the next ones come along.
+    std::vector<qint64> wanted{key};
+    for (size_t next = static_cast<size_t>(row) + 1;
+         next < keys_.size() && wanted.size() < kReadAhead && !cache_->find(keys_[next]); ++next)
+        wanted.push_back(keys_[next]);
+    std::vector<Record> records(wanted.size());
+    const_cast<Dataset*>(this)->fetchMany(wanted, records);
+    const Record* result = nullptr;
+    for (size_t i = wanted.size(); i-- > 0;) { // the asked row last: an insert may start the cache afresh
+        Record& record = records[i];
+        if (record.missing) {
+            record = Record();
+            record.missing = true;
+            record.raw.resize(storedCount_);
+        }
+        record.values.resize(fieldCount());
+        computeCalcFields(record);
+        result = cache_->insert(wanted[i], std::move(record));
     }
-    record.values.resize(fieldCount());
-    computeCalcFields(record);
-    return cache_->insert(key, std::move(record));
+    return result;
 }
 
 const Record* Dataset::currentRecord() const
@@ -660,21 +672,31 @@ void Dataset::doPost()
 {
     const int oldRow = currentViewRow();
     qint64 key = editKey_;
-    std::vector<qint64> rest = keys_; // the list without the saved row
-    if (state_ == DatasetState::Insert) {
+    if (state_ == DatasetState::Insert)
         key = insertRow(buffer_);
-    } else {
+    else
         updateRow(editKey_, original_, buffer_);
-        if (cur_ >= 0 && cur_ < recordCount() && rest[static_cast<size_t>(cur_)] == key)
-            rest.erase(rest.begin() + cur_);
-    }
+    // The list is searched without the saved row, taken out in place: a copy of a long
+    // list would cost more than the save itself. Until the views are told, it is back.
+    const int from = state_ == DatasetState::Edit && cur_ >= 0 && cur_ < recordCount() &&
+                             keys_[static_cast<size_t>(cur_)] == key
+                         ? cur_
+                         : -1;
+    if (from >= 0)
+        keys_.erase(keys_.begin() + from);
     cache_->remove(key);
-    int place = std::clamp(oldRow, 0, static_cast<int>(rest.size()));
+    int place = std::clamp(oldRow, 0, recordCount());
     try {
-        place = placeOf(key, rest, oldRow);
+        place = placeOf(key, keys_, oldRow);
     } catch (const EngineError&) {
         // saved; the row keeps its place in the list until the next refresh
+    } catch (...) {
+        if (from >= 0)
+            keys_.insert(keys_.begin() + from, key);
+        throw;
     }
+    if (from >= 0)
+        keys_.insert(keys_.begin() + from, key);
     if (place < 0)
         notify(&DatasetNotifier::rowAboutToBeRemoved, oldRow);
     else if (place != oldRow)
@@ -684,13 +706,20 @@ void Dataset::doPost()
     modified_ = false;
     buffer_ = Record();
     original_ = Record();
-    keys_ = std::move(rest);
     if (place < 0) {
+        if (from >= 0)
+            keys_.erase(keys_.begin() + from);
         const int count = recordCount();
         cur_ = count == 0 ? -1 : std::clamp(oldRow, 0, count - 1);
         notify(&DatasetNotifier::rowRemoved, oldRow);
     } else {
-        keys_.insert(keys_.begin() + place, key);
+        const auto at = [this](int row) { return keys_.begin() + row; };
+        if (from < 0)
+            keys_.insert(at(place), key);
+        else if (place > from)
+            std::rotate(at(from), at(from + 1), at(place + 1));
+        else if (place < from)
+            std::rotate(at(place), at(from), at(from + 1));
         cur_ = place;
         if (place == oldRow)
             notify(&DatasetNotifier::rowChanged, place);
@@ -782,6 +811,12 @@ void Dataset::deleteRecord()
     if (afterDelete)
         afterDelete(*this);
     notifyCurrent();
+}
+
+void Dataset::fetchMany(const std::vector<qint64>& keys, std::vector<Record>& records)
+{
+    for (size_t i = 0; i < keys.size(); ++i)
+        records[i].missing = !fetch(keys[i], records[i]);
 }
 
 // --- defaults for datasets that cannot change rows

@@ -6,27 +6,19 @@
 
 namespace {
 
-struct Parts {
-    QDate date;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-};
-
-Parts partsOf(TDateTime value)
+// Appends value with leading zeros up to width digits.
+void appendNumber(QString& out, int value, int width)
 {
-    const auto parsed = ValueCodec::dateTimeText(value); // rounds to whole seconds the same way as storing
-    Parts parts;
-    parts.date = QDate::fromString(parsed.left(10), QStringLiteral("yyyy-MM-dd"));
-    parts.hour = parsed.mid(11, 2).toInt();
-    parts.minute = parsed.mid(14, 2).toInt();
-    parts.second = parsed.mid(17, 2).toInt();
-    return parts;
-}
-
-QString number(int value, int width)
-{
-    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+    if (value < 0 || value > 9999) {
+        out += QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+        return;
+    }
+    const char digits[] = {char('0' + value / 1000), char('0' + value / 100 % 10),
+                           char('0' + value / 10 % 10), char('0' + value % 10)};
+    int first = 0;
+    while (first < 3 && digits[first] == '0' && 4 - first > width)
+        ++first;
+    out += QLatin1String(digits + first, 4 - first);
 }
 
 int runLength(const QString& format, int at)
@@ -45,41 +37,42 @@ namespace DisplayFormat {
 QString formatDateTime(const QString& format, TDateTime value)
 {
     static const char* const weekdays[] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
-    const Parts parts = partsOf(value);
+    const ValueCodec::DateTimeParts parts = ValueCodec::partsOf(value); // rounded as stored
     QString out;
+    out.reserve(format.size() + 4);
     bool afterHour = false;
     for (int i = 0; i < format.size();) {
         const QChar c = format.at(i).toLower();
         if (c == u'\'' || c == u'"') {
             const int close = format.indexOf(format.at(i), i + 1);
             const int end = close < 0 ? format.size() : close;
-            out += format.mid(i + 1, end - i - 1);
+            out += QStringView(format).mid(i + 1, end - i - 1);
             i = end + 1;
             continue;
         }
         const int n = runLength(format, i);
         if (c == u'y') {
-            out += n <= 2 ? number(parts.date.year() % 100, 2) : number(parts.date.year(), 4);
+            appendNumber(out, n <= 2 ? parts.date.year() % 100 : parts.date.year(), n <= 2 ? 2 : 4);
         } else if (c == u'm' && afterHour) {
-            out += number(parts.minute, n >= 2 ? 2 : 1);
+            appendNumber(out, parts.minute, n >= 2 ? 2 : 1);
             afterHour = false;
         } else if (c == u'm') {
-            out += number(parts.date.month(), n >= 2 ? 2 : 1);
+            appendNumber(out, parts.date.month(), n >= 2 ? 2 : 1);
         } else if (c == u'd') {
-            if (n >= 3)
-                out += QString::fromLatin1(weekdays[parts.date.dayOfWeek() - 1]);
-            else
-                out += number(parts.date.day(), n);
+            if (n < 3)
+                appendNumber(out, parts.date.day(), n);
+            else if (parts.date.isValid()) // a day outside the calendar has no weekday
+                out += QLatin1String(weekdays[parts.date.dayOfWeek() - 1]);
         } else if (c == u'h') {
-            out += number(parts.hour, n >= 2 ? 2 : 1);
+            appendNumber(out, parts.hour, n >= 2 ? 2 : 1);
             afterHour = true;
         } else if (c == u'n') {
-            out += number(parts.minute, n >= 2 ? 2 : 1);
+            appendNumber(out, parts.minute, n >= 2 ? 2 : 1);
             afterHour = false;
         } else if (c == u's') {
-            out += number(parts.second, n >= 2 ? 2 : 1);
+            appendNumber(out, parts.second, n >= 2 ? 2 : 1);
         } else {
-            out += format.mid(i, n);
+            out += QStringView(format).mid(i, n);
         }
         i += n;
     }

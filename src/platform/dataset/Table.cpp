@@ -38,6 +38,7 @@ struct Table::Cursor {
     QVariantList whereParams;
 
     std::unique_ptr<Statement> fetch;
+    std::unique_ptr<Statement> fetchMany; // made on first use
     std::unique_ptr<Statement> sortKey;
     std::unique_ptr<Statement> inFilter;
 
@@ -67,6 +68,13 @@ struct Table::Cursor {
         if (found)
             *found = there;
         return values;
+    }
+
+    void decode(Record& record) const
+    {
+        record.values.resize(def.fields.size());
+        for (int i = 0; i < def.fields.size(); ++i)
+            record.values[i] = ValueCodec::fromStored(def.fields.at(i).type, record.raw.at(i));
     }
 
     bool readRaw(qint64 key, QVector<QVariant>& raw)
@@ -381,10 +389,48 @@ bool Table::fetch(qint64 key, Record& record)
     Cursor& c = *cursor_;
     if (!c.readRaw(key, record.raw))
         return false;
-    record.values.resize(c.def.fields.size());
-    for (int i = 0; i < c.def.fields.size(); ++i)
-        record.values[i] = ValueCodec::fromStored(c.def.fields.at(i).type, record.raw.at(i));
+    c.decode(record);
     return true;
+}
+
+void Table::fetchMany(const std::vector<qint64>& keys, std::vector<Record>& records)
+{
+    constexpr int kBatch = 40;
+    Cursor& c = *cursor_;
+    if (keys.size() == 1) {
+        records[0].missing = !fetch(keys[0], records[0]);
+        return;
+    }
+    if (!c.fetchMany) {
+        QStringList marks;
+        for (int i = 0; i < kBatch; ++i)
+            marks.append(QStringLiteral("?"));
+        c.fetchMany = std::make_unique<Statement>(
+            *c.connection, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
+                               .arg(c.columns(), c.table, marks.join(QLatin1Char(','))));
+    }
+    // One statement, one read transaction, for a batch of rows; unbound places stay NULL.
+    Statement& statement = *c.fetchMany;
+    for (size_t first = 0; first < keys.size(); first += kBatch) {
+        const size_t end = std::min(keys.size(), first + kBatch);
+        for (size_t i = first; i < end; ++i)
+            records[i].missing = true;
+        statement.reset();
+        for (size_t i = first; i < end; ++i)
+            statement.bind(static_cast<int>(i - first) + 1, keys[i]);
+        while (statement.step()) {
+            const auto at = std::find(keys.begin() + first, keys.begin() + end, statement.columnInt64(0));
+            if (at == keys.begin() + end)
+                continue;
+            Record& record = records[static_cast<size_t>(at - keys.begin())];
+            record.raw.resize(c.def.fields.size());
+            for (int i = 0; i < c.def.fields.size(); ++i)
+                record.raw[i] = statement.column(i + 1);
+            c.decode(record);
+            record.missing = false;
+        }
+        statement.reset();
+    }
 }
 
 qint64 Table::insertRow(const Record& record)

@@ -56,6 +56,7 @@ class Table : public Dataset {
     void closeCursor() override;
     std::vector<qint64> readKeys() override;
     bool fetch(qint64 key, Record& record) override;
+    void fetchMany(const std::vector<qint64>& keys, std::vector<Record>& records) override;
     qint64 insertRow(const Record& record) override;
     void updateRow(qint64 key, const Record& original, const Record& changed) override;
     void deleteRow(qint64 key, const Record& original) override;

@@ -36,15 +36,104 @@ TDateTime combine(qint64 days, int seconds)
     return days < 0 ? static_cast<double>(days) - fraction : static_cast<double>(days) + fraction;
 }
 
-QString twoDigits(int value)
+// Appends a number of 0..9999 with leading zeros up to width digits.
+void appendDigits(QString& out, int value, int width)
 {
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+    char digits[4];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0 && count < 4);
+    for (int i = count; i < width; ++i)
+        out += QLatin1Char('0');
+    while (count > 0)
+        out += QLatin1Char(digits[--count]);
 }
 
-QString clockText(int seconds)
+void appendClock(QString& out, int seconds)
 {
-    return twoDigits(seconds / 3600) + QLatin1Char(':') + twoDigits(seconds / 60 % 60) + QLatin1Char(':') +
-           twoDigits(seconds % 60);
+    appendDigits(out, seconds / 3600, 2);
+    out += QLatin1Char(':');
+    appendDigits(out, seconds / 60 % 60, 2);
+    out += QLatin1Char(':');
+    appendDigits(out, seconds % 60, 2);
+}
+
+// The date in the order of the pattern "yyyy-MM-dd" or "dd.MM.yyyy".
+void appendDay(QString& out, const QDate& date, bool german)
+{
+    if (date.year() < 1 || date.year() > 9999) {
+        out += date.toString(german ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("yyyy-MM-dd"));
+        return;
+    }
+    const QChar separator = german ? QLatin1Char('.') : QLatin1Char('-');
+    appendDigits(out, german ? date.day() : date.year(), german ? 2 : 4);
+    out += separator;
+    appendDigits(out, date.month(), 2);
+    out += separator;
+    appendDigits(out, german ? date.year() : date.day(), german ? 4 : 2);
+}
+
+// The day, the time of day or both of a value, built in one piece: a list formats thousands.
+QString composed(TDateTime value, bool german, bool day, bool clock)
+{
+    const DaySeconds parts = split(value);
+    QString text;
+    text.reserve(19);
+    if (day)
+        appendDay(text, kEpoch.addDays(parts.days), german);
+    if (day && clock)
+        text += QLatin1Char(' ');
+    if (clock)
+        appendClock(text, parts.seconds);
+    return text;
+}
+
+// Two digits at text[at], or -1.
+int twoDigitsAt(const QString& text, int at)
+{
+    const QChar a = text.at(at);
+    const QChar b = text.at(at + 1);
+    if (a < u'0' || a > u'9' || b < u'0' || b > u'9')
+        return -1;
+    return (a.unicode() - u'0') * 10 + (b.unicode() - u'0');
+}
+
+// The forms that the engine itself stores: 'yyyy-mm-dd', 'hh:mm:ss', 'yyyy-mm-dd hh:mm:ss'.
+// Anything else (or an impossible value) is left to the general parser.
+std::optional<TDateTime> parseExactStored(const QString& text)
+{
+    const int size = static_cast<int>(text.size());
+    auto clockAt = [&](int at) -> int {
+        if (text.at(at + 2) != u':' || text.at(at + 5) != u':')
+            return -1;
+        const int h = twoDigitsAt(text, at);
+        const int m = twoDigitsAt(text, at + 3);
+        const int s = twoDigitsAt(text, at + 6);
+        if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
+            return -1;
+        return h * 3600 + m * 60 + s;
+    };
+    if (size == 8) {
+        const int seconds = clockAt(0);
+        return seconds < 0 ? std::nullopt : std::optional<TDateTime>(combine(0, seconds));
+    }
+    if (size != 10 && !(size == 19 && (text.at(10) == u' ' || text.at(10) == u'T')))
+        return std::nullopt;
+    if (text.at(4) != u'-' || text.at(7) != u'-')
+        return std::nullopt;
+    const int century = twoDigitsAt(text, 0);
+    const int year = twoDigitsAt(text, 2);
+    const int month = twoDigitsAt(text, 5);
+    const int day = twoDigitsAt(text, 8);
+    const QDate date(century * 100 + year, month, day);
+    if (century < 0 || year < 0 || month < 0 || day < 0 || !date.isValid())
+        return std::nullopt;
+    const int seconds = size == 19 ? clockAt(11) : 0;
+    if (seconds < 0)
+        return std::nullopt;
+    return combine(kEpoch.daysTo(date), seconds);
 }
 
 std::optional<int> parseClock(const QString& text)
@@ -96,25 +185,31 @@ TDateTime toDateTimeValue(const QVariant& value)
 
 namespace ValueCodec {
 
+DateTimeParts partsOf(TDateTime value)
+{
+    const DaySeconds parts = split(value);
+    return {kEpoch.addDays(parts.days), parts.seconds / 3600, parts.seconds / 60 % 60, parts.seconds % 60};
+}
+
 QString dateText(TDateTime value)
 {
-    return kEpoch.addDays(split(value).days).toString(QStringLiteral("yyyy-MM-dd"));
+    return composed(value, false, true, false);
 }
 
 QString timeText(TDateTime value)
 {
-    return clockText(split(value).seconds);
+    return composed(value, false, false, true);
 }
 
 QString dateTimeText(TDateTime value)
 {
-    const DaySeconds parts = split(value);
-    return kEpoch.addDays(parts.days).toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
-           clockText(parts.seconds);
+    return composed(value, false, true, true);
 }
 
 std::optional<TDateTime> parseStoredDateTime(const QString& input)
 {
+    if (const auto exact = parseExactStored(input))
+        return exact;
     const QString text = input.trimmed();
     if (const auto clock = parseClock(text))
         return combine(0, *clock);
@@ -206,17 +301,13 @@ QString germanText(FieldType type, const QVariant& typed)
 {
     if (!typed.isValid() || typed.isNull())
         return {};
-    const TDateTime value = type == FieldType::Unknown ? 0.0 : typed.toDouble();
     switch (type) {
     case FieldType::Date:
-        return kEpoch.addDays(split(value).days).toString(QStringLiteral("dd.MM.yyyy"));
+        return composed(typed.toDouble(), true, true, false);
     case FieldType::Time:
-        return timeText(value);
-    case FieldType::DateTime: {
-        const DaySeconds parts = split(value);
-        return kEpoch.addDays(parts.days).toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') +
-               clockText(parts.seconds);
-    }
+        return timeText(typed.toDouble());
+    case FieldType::DateTime:
+        return composed(typed.toDouble(), true, true, true);
     case FieldType::Boolean:
         return typed.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case FieldType::Float:

@@ -3,6 +3,7 @@
 #include "platform/dataset/FieldType.h"
 #include "platform/system/TDateTime.h"
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
@@ -13,6 +14,15 @@
 // (whole seconds), Booleans 0/1, NULL for empty. Day 0 is stored as
 // 30.12.1899, so only a cleared field is empty.
 namespace ValueCodec {
+
+// The calendar date and the time of day of a value, rounded to whole seconds as stored.
+struct DateTimeParts {
+    QDate date;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+DateTimeParts partsOf(TDateTime value);
 
 QString dateText(TDateTime value);
 QString timeText(TDateTime value);

@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include "platform/dataset/EngineError.h"
+#include "platform/dataset/ValueCodec.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -188,4 +189,41 @@ TEST_F(FieldValues, FieldsOutsideEditingCannotBeSet)
         EXPECT_EQ(error.code(), EngineError::FieldNotFound);
     }
     EXPECT_EQ(table.findField("ereignis"), &f("Ereignis"));
+}
+
+TEST(StoredTexts, ReadAndWrittenExactlyAsStoredWhateverTheirForm)
+{
+    struct Case {
+        const char* text;
+        std::optional<TDateTime> value;
+    };
+    const Case cases[] = {
+        {"2024-03-05", day(2024, 3, 5)},
+        {"2024-03-05 14:05:30", day(2024, 3, 5) + clock(14, 5, 30)},
+        {"2024-03-05T14:05:30", day(2024, 3, 5) + clock(14, 5, 30)},
+        {" 2024-03-05 14:05 ", day(2024, 3, 5) + clock(14, 5)},
+        {"14:05:30", clock(14, 5, 30)},
+        {"8:05", clock(8, 5)},
+        {"1899-12-30 00:00:00", 0.0},
+        {"1850-06-01 06:00:00", day(1850, 6, 1) - 0.25},
+        {"0050-01-01", day(50, 1, 1)},
+        {"2024-02-30", std::nullopt},
+        {"2024-03-05 24:00:00", std::nullopt},
+        {"0000-01-01", std::nullopt},
+        {"2024-3-5x", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto parsed = ValueCodec::parseStoredDateTime(QString::fromLatin1(c.text));
+        ASSERT_EQ(parsed.has_value(), c.value.has_value());
+        if (c.value) {
+            EXPECT_NEAR(*parsed, *c.value, 1e-9);
+        }
+    }
+    EXPECT_EQ(ValueCodec::dateTimeText(day(1850, 6, 1) - 0.25), "1850-06-01 06:00:00");
+    EXPECT_EQ(ValueCodec::dateText(day(50, 1, 1)), "0050-01-01");
+    EXPECT_EQ(ValueCodec::germanText(FieldType::DateTime, day(2024, 3, 5) + clock(9, 5)),
+              "05.03.2024 09:05:00");
+    EXPECT_EQ(ValueCodec::germanText(FieldType::String, QStringLiteral("12,5")), "12,5");
 }

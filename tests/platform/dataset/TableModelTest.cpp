@@ -81,6 +81,51 @@ TEST_F(TableModelRows, APendingInsertShowsAtItsPlaceAndMovesWhenSaved)
     EXPECT_EQ(titles(), (QStringList{"Beta", "Gamma", "Delta"}));
 }
 
+TEST_F(TableModelRows, AnEditedRowMovesToItsPlaceOrLeavesTheFilter)
+{
+    addEvent("{5}", "Epsilon", "2024-01-05");
+    addEvent("{6}", "Zeta", "2024-01-06");
+    const auto at = [](int d, int h = 0) {
+        return QVariant(DateTimeValue::fromDate(QDate(2024, 1, d)) + h / 24.0);
+    };
+    struct Case {
+        int row;
+        const char* field;
+        QVariant value;
+        QStringList titles; // afterwards
+        int current;
+        int moves;
+    };
+    const Case cases[] = {
+        {0, "TStart", at(5, 12), {"Beta", "Delta", "Epsilon", "Alpha", "Zeta"}, 3, 1},
+        {4, "TStart", at(1), {"Zeta", "Beta", "Delta", "Epsilon", "Alpha"}, 0, 1},
+        {2, "Ort", QStringLiteral("Aula"), {"Zeta", "Beta", "Delta", "Epsilon", "Alpha"}, 2, 0},
+        {3, "TStart", at(3), {"Zeta", "Beta", "Epsilon", "Delta", "Alpha"}, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
+        table.setRecNo(c.row + 1);
+        table.edit();
+        table.fieldByName(QLatin1String(c.field)).setValue(c.value);
+        table.post();
+        EXPECT_EQ(moves.count(), c.moves);
+        EXPECT_EQ(model.currentRow(), c.current);
+        EXPECT_EQ(titles(), c.titles);
+    }
+
+    table.setFilter("M=False");
+    table.setFiltered(true);
+    table.setRecNo(2); // "Epsilon"
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    table.edit();
+    table.fieldByName("M").setAsBoolean(true);
+    table.post();
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(titles(), (QStringList{"Zeta", "Delta", "Alpha"}));
+    EXPECT_EQ(table.fieldByName("Ereignis").asString(), "Delta");
+}
+
 TEST_F(TableModelRows, TheListAndTheTableShareOneCursor)
 {
     QSignalSpy current(&model, &TableModel::currentRowChanged);

@@ -189,3 +189,19 @@ TEST_F(TableNavigation, RefreshShowsWhatOthersChangedAndKeepsTheCurrentRecord)
     EXPECT_EQ(table.recNo(), 2);
     EXPECT_EQ(column(table, "ID"), (QStringList{"{A}", "{C}", "{G}", "{F}", "{D}", "{E}"}));
 }
+
+TEST_F(TableNavigation, RowsDeletedByOthersShowEmptyBesideTheirNeighboursUntilRefresh)
+{
+    table.setIndexName("ixDatum"); // rows read afresh, in an order unlike the order of storing
+    auto other = secondDatabase();
+    Query query(other.get());
+    query.addSql("DELETE FROM events WHERE ID='{A}' OR ID='{D}'");
+    query.execSql();
+    QStringList shown;
+    for (int row = 0; row < table.recordCount(); ++row)
+        shown.append(table.displayTextAt(row, table.fieldByName("ID")) + " " +
+                     table.displayTextAt(row, table.fieldByName("Ort")));
+    EXPECT_EQ(shown, (QStringList{"{B} Aula", " ", "{C} Keller", "{F} Halle", " ", "{E} Aula"}));
+    table.refresh();
+    EXPECT_EQ(column(table, "ID"), (QStringList{"{B}", "{C}", "{F}", "{E}"}));
+}

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the benchmark flavour and runs the benchmarks of the event table engine over
+# generated chronicles of 1,000 and 100,000 events, then the peak-memory program.
+# Prints each step of the engine beside the same work done directly with SQLite.
+# Extra arguments go to bench_dataset, e.g. --benchmark_filter=Engine_.
+# BENCH_BUILD_DIR=<folder>: use a benchmark build that is already there instead of building.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=${BENCH_BUILD_DIR:-build/bench}
+if [ -z "${BENCH_BUILD_DIR:-}" ]; then
+  bash scripts/install-deps.sh
+  bash scripts/build.sh bench
+fi
+
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+echo "== Benchmarks (median of 3 runs; the chronicles are generated first, which takes a while)"
+"$dir/bench/bench_dataset" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+  --benchmark_out="$out/results.csv" --benchmark_out_format=csv "$@"
+
+echo
+echo "== Engine beside SQLite itself (wall time, ms)"
+echo "   direct: SELECT ... ORDER BY ... LIMIT 40 (WHERE for the filter, UPDATE for the save)"
+echo "   +keys:  the same plus the whole ordered list of row ids that the engine keeps"
+awk -F, '
+  /_median"?,/ {
+    name = $1; gsub(/"/, "", name); sub(/_median$/, "", name)
+    split(name, parts, "/"); kind = parts[1]; size = parts[2]
+    sub(/_.*/, "", kind); step = parts[1]; sub(/^[^_]*_/, "", step)
+    ms = $3
+    if ($5 == "us") ms /= 1000; else if ($5 == "ns") ms /= 1e6; else if ($5 == "s") ms *= 1000
+    key = step "/" size; value[kind, key] = ms
+    if (!(key in seen)) { seen[key] = 1; order[++n] = key }
+  }
+  END {
+    printf "%-24s %8s %10s %10s %7s %10s %7s\n", "step", "events", "engine", "direct", "ratio", "+keys", "ratio"
+    for (i = 1; i <= n; ++i) {
+      key = order[i]
+      if (!(("Engine", key) in value) || !(("Direct", key) in value)) continue
+      split(key, parts, "/")
+      e = value["Engine", key]; d = value["Direct", key]
+      keys = (("DirectKeys", key) in value) ? sprintf("%10.3f %6.1fx", value["DirectKeys", key], e / value["DirectKeys", key]) : ""
+      printf "%-24s %8s %10.3f %10.3f %6.1fx %s\n", parts[1], parts[2], e, d, e / d, keys
+    }
+  }' "$out/results.csv"
+
+echo
+echo "== Peak memory, 100,000 events"
+"$dir/bench/peak_memory" 100000
