@@ -331,6 +331,9 @@ void TdmData::DBSelect()
 
 void TdmData::setDBFilter(const QString& value)
 {
+    // A pending edit is saved first: when that fails, the filter stays as it was.
+    if (tbDaten.isActive())
+        tbDaten.checkBrowseMode();
     FDBFilter = value;
     if (!tbDaten.isActive())
         return;

@@ -59,6 +59,8 @@ public:
     QString DBDir() const;
 
     // The list filter in the engine's filter dialect; an empty text switches filtering off.
+    // Setting it saves a pending edit first; when that fails, its error passes on and the
+    // filter stays as it was.
     QString DBFilter() const { return FDBFilter; }
     void setDBFilter(const QString& value);
 

@@ -276,7 +276,7 @@ void DocumentsPage::btDokumentInsertDateiClick()
     const QString source = Ask::openFileName(this, QStringLiteral("Datei auswählen"), QString(), AllFiles);
     if (source.isEmpty() || !QFileInfo(source).isFile())
         return;
-    insertFile(source);
+    insertFile(source, m_docs);
 }
 
 bool DocumentsPage::acceptsDrop(const QMimeData* mime)
@@ -300,18 +300,21 @@ bool DocumentsPage::dropUrls(const QList<QUrl>& urls)
                          QStringLiteral("Es ist kein Ereignis ausgewählt. Die Datei wurde nicht eingefügt."));
         return false;
     }
+    // Saving can move the cursor to another event (a new one outside the list's filter
+    // leaves the list); the file still belongs to the event it was dropped on.
+    const EventDocuments dropTarget = m_docs;
     if (m_saveEvent && !m_saveEvent()) {
         Ask::information(
             this, QString(),
             QStringLiteral("Das Ereignis konnte nicht gespeichert werden. Die Datei wurde nicht eingefügt."));
         return false;
     }
-    return insertFile(source);
+    return insertFile(source, dropTarget);
 }
 
-bool DocumentsPage::insertFile(const QString& source)
+bool DocumentsPage::insertFile(const QString& source, const EventDocuments& docs)
 {
-    const QString target = m_docs.targetFor(source, cbFileNameDatum->isChecked());
+    const QString target = docs.targetFor(source, cbFileNameDatum->isChecked());
     if (target.isEmpty())
         return false;
     const QFileInfo existing(target);
@@ -322,7 +325,7 @@ bool DocumentsPage::insertFile(const QString& source)
         if (!Ask::yesNo(this, QString(), question, false))
             return false;
     }
-    const bool stored = m_docs.store(source, target);
+    const bool stored = docs.store(source, target);
     if (!stored)
         Ask::warning(this, QString(),
                      QStringLiteral("Die Datei \"%1\" konnte nicht in den Datenordner kopiert werden.")

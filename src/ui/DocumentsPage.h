@@ -92,7 +92,8 @@ class DocumentsPage : public QWidget {
     void clearList();
     void showPreview();
     void hidePreview();
-    bool insertFile(const QString& source);
+    // Stores source into the folder of docs' event (asks before replacing a file).
+    bool insertFile(const QString& source, const EventDocuments& docs);
     void showContextMenu(const QPoint& pos);
 
     EventDocuments m_docs;

@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 #include "ui/MainCommands.h"
 
 class QAction;
@@ -148,6 +150,12 @@ class TfrmMain : public QMainWindow {
     void applyListFilter(const QString& filter);
     void createStatusBar();
     void applyCommandStates(bool dbOpen);
+    // Takes what the event sheet's editors hold and saves a changed pending event (an
+    // unchanged one is dropped), as moving would. False when the save failed: its message
+    // has been shown and the edit is kept, so the caller must stop.
+    bool savePendingEdit();
+    // Runs a command on the event table; an error is shown and ends it quietly.
+    bool runOnTable(const std::function<void()>& action);
 
     QAction* newAction(MainCommands::Id id, const QString& caption);
 

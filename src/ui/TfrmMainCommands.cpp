@@ -9,6 +9,8 @@
 #include "database/TQXDBStatus.h"
 #include "frame/QXProg.h"
 #include "platform/widgets/RibbonBar.h"
+#include "ui/DataActions.h"
+#include "ui/TfrmDatenblatt.h"
 
 namespace {
 
@@ -19,9 +21,27 @@ QString makerUrl(const char* path)
 
 } // namespace
 
+bool TfrmMain::runOnTable(const std::function<void()>& action)
+{
+    return DataActions::run(this, action);
+}
+
+bool TfrmMain::savePendingEdit()
+{
+    if (frmDatenblatt)
+        frmDatenblatt->commitEditors();
+    Table& table = dmData->tbDaten;
+    if (!table.isActive() || !table.isEditing())
+        return true;
+    return runOnTable([&table] { table.checkBrowseMode(); });
+}
+
 void TfrmMain::btOpenClick()
 {
     if (!QXProgObj->CheckDataDir(false))
+        return;
+    // Another database closes this one: an edit that cannot be saved keeps it open.
+    if (!savePendingEdit())
         return;
     dmData->DBSelect();
     UpdateStatus();
@@ -75,7 +95,7 @@ void TfrmMain::StatusBarPanelClick(int index)
     if (index != 2 || !QXDBStatusObj || !QXDBStatusObj->DBOpen)
         return;
     if (!dmData->DBFilter().isEmpty())
-        dmData->setDBFilter(QString());
+        runOnTable([] { dmData->setDBFilter(QString()); });
     dbgDaten->viewport()->update();
     UpdateStatus();
 }

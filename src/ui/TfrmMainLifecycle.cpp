@@ -17,6 +17,7 @@
 #include "platform/widgets/RibbonButton.h"
 #include "platform/widgets/StatusPanels.h"
 #include "ui/MainStatus.h"
+#include "ui/TfrmDatenblatt.h"
 
 namespace {
 
@@ -117,6 +118,10 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 
 bool TfrmMain::FormCloseQuery()
 {
+    // An event that cannot be saved keeps the program open rather than being lost on close;
+    // a saved one is in the backup.
+    if (dmData && !savePendingEdit())
+        return false;
     // No backup is offered after a refused program password.
     if (FProgramRefused || !QXProgObj->AutoBackup || !dmData)
         return true;
@@ -126,6 +131,9 @@ bool TfrmMain::FormCloseQuery()
 void TfrmMain::FormClose()
 {
     QApplication::processEvents();
+    // The sheet is a window of its own: left open, it would keep the program running.
+    if (frmDatenblatt)
+        frmDatenblatt->hide();
     if (dmData)
         dmData->DBClose();
     ProgIniSave();

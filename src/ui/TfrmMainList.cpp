@@ -119,8 +119,11 @@ void TfrmMain::createListView(QWidget* parent)
     // The list's row is the event table's cursor.
     connect(dbgDaten->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (current.isValid() && current.row() != dbgDatenModel->currentRow())
-                    dbgDatenModel->setCurrentRow(current.row());
+                if (!current.isValid() || current.row() == dbgDatenModel->currentRow())
+                    return;
+                // Leaving an event that cannot be saved keeps the list on it.
+                if (!runOnTable([this, &current] { dbgDatenModel->setCurrentRow(current.row()); }))
+                    QMetaObject::invokeMethod(this, &TfrmMain::listChanged, Qt::QueuedConnection);
             });
     connect(dbgDatenModel, &TableModel::currentRowChanged, this, [this](int current) {
         if (current >= 0 && dbgDaten->currentIndex().row() != current)

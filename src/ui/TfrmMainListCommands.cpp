@@ -40,19 +40,21 @@ QString errorText(const std::exception& error)
 
 void TfrmMain::applyListFilter(const QString& filter)
 {
-    dmData->setDBFilter(filter);
-    if (dmData->tbDaten.isActive())
-        dmData->tbDaten.refresh();
+    runOnTable([&filter] {
+        dmData->setDBFilter(filter);
+        if (dmData->tbDaten.isActive())
+            dmData->tbDaten.refresh();
+    });
     listChanged();
 }
 
 void TfrmMain::btAlleClick()
 {
     const auto* button = qobject_cast<const QAbstractButton*>(sender());
-    if (!button || !QXZeitbuchObj)
+    if (!button || !QXZeitbuchObj || !savePendingEdit())
         return;
     const auto period = static_cast<Period>(button->property("period").toInt());
-    dmData->setDBFilter(setListPeriod(*QXZeitbuchObj, period, Clock::today()));
+    runOnTable([period] { dmData->setDBFilter(setListPeriod(*QXZeitbuchObj, period, Clock::today())); });
     listChanged();
 }
 
@@ -64,11 +66,11 @@ void TfrmMain::btDatenClick()
 
 void TfrmMain::btFilterClick()
 {
-    if (!dmData->tbDaten.isActive())
+    if (!dmData->tbDaten.isActive() || !savePendingEdit())
         return;
     TfrmDBFilter dialog(this);
     if (dialog.execute())
-        dmData->setDBFilter(dialog.Filter);
+        runOnTable([&dialog] { dmData->setDBFilter(dialog.Filter); });
     listChanged();
 }
 
@@ -76,7 +78,7 @@ void TfrmMain::btFilterMouseUp(Qt::MouseButton button)
 {
     if (button != Qt::RightButton || dmData->DBFilter().isEmpty())
         return;
-    dmData->setDBFilter(QString());
+    runOnTable([] { dmData->setDBFilter(QString()); });
     listChanged();
 }
 
@@ -119,6 +121,9 @@ void TfrmMain::mnu2DSMarkAllClick()
                                    "(falls der Datenfilter gesetzt ist, werden nur die gefilterten "
                                    "Ereignisse markiert)")))
         return;
+    // The sheet's edit is saved on its own: a failure must not cancel it with the marks.
+    if (!savePendingEdit())
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QXProgObj->ShowWaitInfo(QString());
     table.disableControls();
@@ -133,6 +138,7 @@ void TfrmMain::mnu2DSMarkAllClick()
             table.next();
         }
     } catch (const SilentAbort&) {
+        table.cancel(); // the handler has told why the mark was not saved
     } catch (const std::exception& error) {
         failure = errorText(error);
         table.cancel();
@@ -143,7 +149,7 @@ void TfrmMain::mnu2DSMarkAllClick()
     QApplication::restoreOverrideCursor();
     if (!failure.isEmpty())
         Ask::error(this, QString(), failure);
-    table.refresh();
+    runOnTable([&table] { table.refresh(); });
     listChanged();
 }
 
@@ -155,13 +161,9 @@ void TfrmMain::mnu2MarkDeleteClick()
     systemBeep();
     if (!Ask::yesNo(this, QStringLiteral("JWD Zeitbuch"), QStringLiteral("Möchten Sie alle Markierungen [M] entfernen?")))
         return;
-    if (table.isEditing()) {
-        try {
-            table.post();
-        } catch (const std::exception&) {
-            table.cancel();
-        }
-    }
+    // An edit of the sheet that cannot be saved is kept, and so are the marks.
+    if (!savePendingEdit())
+        return;
     try {
         Query& qy = dmData->Qy;
         qy.close();
@@ -172,7 +174,7 @@ void TfrmMain::mnu2MarkDeleteClick()
     } catch (const std::exception&) {
         Ask::information(this, QString(), QStringLiteral("Problem: Markierungen konnten nicht entfernt werden."));
     }
-    table.refresh();
+    runOnTable([&table] { table.refresh(); });
     listChanged();
 }
 
@@ -189,7 +191,7 @@ void TfrmMain::mnu2DeleteFilterClick()
 void TfrmMain::mnu2DBRefreshClick()
 {
     if (dmData->tbDaten.isActive())
-        dmData->tbDaten.refresh();
+        runOnTable([] { dmData->tbDaten.refresh(); });
     listChanged();
 }
 
@@ -198,7 +200,8 @@ void TfrmMain::dbgDatenClickCell(int column, int row)
     if (row != 0 || !dmData->tbDaten.isActive())
         return;
     const QString header = dbgDatenModel->headerData(column, Qt::Horizontal).toString();
-    dmData->tbDaten.setIndexName(EventListColumns::IndexForHeader(header));
+    if (!runOnTable([&header] { dmData->tbDaten.setIndexName(EventListColumns::IndexForHeader(header)); }))
+        return;
     systemBeep();
     listChanged();
 }
