@@ -156,9 +156,9 @@ bool TdmData::connectDatabase()
 bool TdmData::openEventTable()
 {
     try {
+        tbDaten.setIndexName(QStringLiteral("ixDatum")); // before open: the keys are read once
         tbDaten.open();
         rules_.bindFields(tbDaten);
-        tbDaten.setIndexName(QStringLiteral("ixDatum"));
         tbDaten.last();
         return true;
     } catch (const EngineError& error) {

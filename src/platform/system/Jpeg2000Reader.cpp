@@ -58,6 +58,23 @@ struct ImageDeleter {
     void operator()(opj_image_t* image) const { opj_image_destroy(image); }
 };
 
+// A header may declare any size; large pictures are decoded at a reduced resolution so
+// that a small or hostile file cannot exhaust memory.
+constexpr quint64 kMaxSide = 2048;
+
+bool limitResolution(opj_codec_t* codec, const opj_image_t& image)
+{
+    quint64 width = image.x1 > image.x0 ? image.x1 - image.x0 : 0;
+    quint64 height = image.y1 > image.y0 ? image.y1 - image.y0 : 0;
+    OPJ_UINT32 factor = 0;
+    while (width > kMaxSide || height > kMaxSide) {
+        width = (width + 1) / 2;
+        height = (height + 1) / 2;
+        ++factor;
+    }
+    return factor == 0 || opj_set_decoded_resolution_factor(codec, factor);
+}
+
 bool usable(const opj_image_t& image)
 {
     if (image.numcomps == 0 || !image.comps)
@@ -180,6 +197,8 @@ QImage read(const QByteArray& data)
         return {};
     }
     std::unique_ptr<opj_image_t, ImageDeleter> image(raw);
+    if (!limitResolution(codec.get(), *image))
+        return {};
     if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get()))
         return {};
     if (!usable(*image))
