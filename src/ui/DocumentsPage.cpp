@@ -276,7 +276,7 @@ void DocumentsPage::btDokumentInsertDateiClick()
     const QString source = Ask::openFileName(this, QStringLiteral("Datei auswählen"), QString(), AllFiles);
     if (source.isEmpty() || !QFileInfo(source).isFile())
         return;
-    insertFile(source, m_docs);
+    saveEventThenInsert(source);
 }
 
 bool DocumentsPage::acceptsDrop(const QMimeData* mime)
@@ -300,16 +300,22 @@ bool DocumentsPage::dropUrls(const QList<QUrl>& urls)
                          QStringLiteral("Es ist kein Ereignis ausgewählt. Die Datei wurde nicht eingefügt."));
         return false;
     }
-    // Saving can move the cursor to another event (a new one outside the list's filter
-    // leaves the list); the file still belongs to the event it was dropped on.
-    const EventDocuments dropTarget = m_docs;
+    return saveEventThenInsert(source);
+}
+
+bool DocumentsPage::saveEventThenInsert(const QString& source)
+{
+    // A new event gets its folder only once it is saved. Saving can move the cursor to
+    // another event (a new one outside the list's filter leaves the list); the file still
+    // belongs to the event it was given to.
+    const EventDocuments target = m_docs;
     if (m_saveEvent && !m_saveEvent()) {
         Ask::information(
             this, QString(),
             QStringLiteral("Das Ereignis konnte nicht gespeichert werden. Die Datei wurde nicht eingefügt."));
         return false;
     }
-    return insertFile(source, dropTarget);
+    return insertFile(source, target);
 }
 
 bool DocumentsPage::insertFile(const QString& source, const EventDocuments& docs)

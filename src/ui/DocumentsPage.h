@@ -93,6 +93,7 @@ class DocumentsPage : public QWidget {
     void showPreview();
     void hidePreview();
     // Stores source into the folder of docs' event (asks before replacing a file).
+    bool saveEventThenInsert(const QString& source);
     bool insertFile(const QString& source, const EventDocuments& docs);
     void showContextMenu(const QPoint& pos);
 

@@ -120,6 +120,29 @@ TEST_F(DocumentsPageTest, AnEventWithoutDocumentsGetsItsFolderOnFirstInsert)
     EXPECT_TRUE(page->pmnuDocDirOpen->isEnabled());
 }
 
+TEST_F(DocumentsPageTest, InsertingByDialogSavesTheEventFirstAndLeavesNoFolderWhenThatFails)
+{
+    const QString source = temp.write("quelle/Plan.pdf", "plan");
+    bool saved = false;
+    int saves = 0;
+    page->setSaveEventHandler([&] {
+        ++saves;
+        return saved;
+    });
+
+    UserDoor::queueAnswer(source);
+    page->btDokumentInsertDatei->click();
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(UserDoor::lastShown().text.contains("Die Datei wurde nicht eingefügt"));
+    EXPECT_FALSE(QFileInfo::exists(docDir()));
+
+    saved = true;
+    UserDoor::queueAnswer(source);
+    page->btDokumentInsertDatei->click();
+    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(readBytes(docDir() + "Plan.pdf"), QByteArray("plan"));
+}
+
 TEST_F(DocumentsPageTest, InsertingAsksBeforeReplacingAFileOfTheSameName)
 {
     putDocument("Bericht.pdf", "alt");
