@@ -78,6 +78,30 @@ TDateTime dateValue(const Field& field)
     return date.isValid() ? DateTimeValue::fromDate(date) : 0;
 }
 
+// Filters the open table by the text (off when it is empty), reading its list of records once.
+// A text that does not apply leaves the table unfiltered.
+void applyFilter(Table& table, const QString& text)
+{
+    const bool wasFiltered = table.filtered();
+    if (text.isEmpty()) {
+        table.setFiltered(false); // re-reads when it was on
+        table.setFilter(text);
+        if (!wasFiltered)
+            table.refresh();
+    } else if (!wasFiltered) {
+        table.setFilter(text);
+        table.setFiltered(true); // re-reads
+    } else {
+        try {
+            table.setFilter(text); // re-reads
+        } catch (...) {
+            table.setFiltered(false);
+            table.setFilter(text);
+            throw;
+        }
+    }
+}
+
 } // namespace
 
 TdmData::TdmData(QObject* parent)
@@ -339,11 +363,8 @@ void TdmData::setDBFilter(const QString& value)
         return;
     tbDaten.disableControls();
     ScopeExit enable([this] { tbDaten.enableControls(); });
-    tbDaten.setFiltered(false);
-    tbDaten.setFilter(value);
-    tbDaten.setFiltered(!value.isEmpty());
+    applyFilter(tbDaten, value);
     tbDaten.first();
-    tbDaten.refresh();
 }
 
 TDateTime TdmData::GetMINMAXdatum(const QString& aMinMax)

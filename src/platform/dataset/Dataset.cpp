@@ -1,5 +1,6 @@
 #include "platform/dataset/Dataset.h"
 
+#include "platform/dataset/Database.h"
 #include "platform/dataset/DatasetNotifier.h"
 #include "platform/dataset/IndexDef.h"
 #include "platform/dataset/RowCache.h"
@@ -89,6 +90,26 @@ void Dataset::close()
     if (beforeClose)
         beforeClose(*this);
     closeWithoutHandlers();
+}
+
+void Dataset::setDatabase(Database* database)
+{
+    if (database == database_)
+        return;
+    close();
+    if (database_)
+        database_->unregisterDataset(this);
+    database_ = database;
+    if (database_)
+        database_->registerDataset(this);
+}
+
+void Dataset::leaveDatabase()
+{
+    closeWithoutHandlers();
+    if (database_)
+        database_->unregisterDataset(this);
+    database_ = nullptr;
 }
 
 void Dataset::closeWithoutHandlers()
@@ -336,18 +357,15 @@ void Dataset::moveTo(int row)
 
 void Dataset::first()
 {
-    requireActive();
-    checkBrowseMode();
-    if (keys_.empty()) {
-        cur_ = -1;
-        bof_ = eof_ = true;
-        return;
-    }
-    moveTo(0);
-    bof_ = true;
+    moveToEnd(false);
 }
 
 void Dataset::last()
+{
+    moveToEnd(true);
+}
+
+void Dataset::moveToEnd(bool last)
 {
     requireActive();
     checkBrowseMode();
@@ -356,8 +374,8 @@ void Dataset::last()
         bof_ = eof_ = true;
         return;
     }
-    moveTo(static_cast<int>(keys_.size()) - 1);
-    eof_ = true;
+    moveTo(last ? static_cast<int>(keys_.size()) - 1 : 0);
+    (last ? eof_ : bof_) = true;
 }
 
 void Dataset::next()
@@ -599,6 +617,25 @@ void Dataset::handleError(const ErrorHandler& handler, const EngineError& error)
     throw error;
 }
 
+bool Dataset::retryUntilDone(const ErrorHandler& handler, const std::function<void()>& step,
+                             const std::function<bool()>& stillWanted)
+{
+    for (;;) {
+        try {
+            step();
+            return true;
+        } catch (const EngineError& error) {
+            handleError(handler, error);
+        } catch (const SilentAbort&) {
+            throw;
+        } catch (const std::exception& error) {
+            handleError(handler, asEngineError(error));
+        }
+        if (stillWanted && !stillWanted())
+            return false;
+    }
+}
+
 void Dataset::edit()
 {
     if (isEditing())
@@ -608,22 +645,13 @@ void Dataset::edit()
         append();
         return;
     }
-    for (;;) {
-        try {
-            const Record* record = currentRecord();
-            if (!record)
-                throw EngineError(EngineError::EmptyDataset,
-                                  QStringLiteral("Kein aktueller Datensatz vorhanden."));
-            checkRowUnchanged(keys_[static_cast<size_t>(cur_)], *record);
-            break;
-        } catch (const EngineError& error) {
-            handleError(onEditError, error);
-        } catch (const SilentAbort&) {
-            throw;
-        } catch (const std::exception& error) {
-            handleError(onEditError, asEngineError(error));
-        }
-    }
+    retryUntilDone(onEditError, [this] {
+        const Record* record = currentRecord();
+        if (!record)
+            throw EngineError(EngineError::EmptyDataset,
+                              QStringLiteral("Kein aktueller Datensatz vorhanden."));
+        checkRowUnchanged(keys_[static_cast<size_t>(cur_)], *record);
+    });
     const Record* record = currentRecord();
     buffer_ = *record;
     original_ = *record;
@@ -651,19 +679,10 @@ void Dataset::post()
         return;
     if (beforePost)
         beforePost(*this);
-    for (;;) {
-        try {
-            checkRequired();
-            doPost();
-            break;
-        } catch (const EngineError& error) {
-            handleError(onPostError, error);
-        } catch (const SilentAbort&) {
-            throw;
-        } catch (const std::exception& error) {
-            handleError(onPostError, asEngineError(error));
-        }
-    }
+    retryUntilDone(onPostError, [this] {
+        checkRequired();
+        doPost();
+    });
     if (afterPost)
         afterPost(*this);
 }
@@ -785,21 +804,12 @@ void Dataset::deleteRecord()
                           QStringLiteral("Es ist kein Datensatz zum Löschen vorhanden."));
     // A retry deletes the same record again, never a neighbour that a refresh brought under the cursor.
     const qint64 key = keys_[static_cast<size_t>(cur_)];
-    for (;;) {
-        try {
-            const Record* record = currentRecord();
-            deleteRow(key, *record);
-            break;
-        } catch (const EngineError& error) {
-            handleError(onDeleteError, error);
-        } catch (const SilentAbort&) {
-            throw;
-        } catch (const std::exception& error) {
-            handleError(onDeleteError, asEngineError(error));
-        }
-        if (cur_ < 0 || keys_[static_cast<size_t>(cur_)] != key)
-            return; // gone: a refresh in the handler took the record away
-    }
+    const bool deleted = retryUntilDone(
+        onDeleteError, [this, key] { deleteRow(key, *currentRecord()); },
+        // gone: a refresh in the handler took the record away
+        [this, key] { return cur_ >= 0 && keys_[static_cast<size_t>(cur_)] == key; });
+    if (!deleted)
+        return;
     const int row = cur_;
     notify(&DatasetNotifier::rowAboutToBeRemoved, row);
     cache_->remove(key);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class Database;
 class DatasetNotifier;
 class RowCache;
 
@@ -42,6 +43,9 @@ class Dataset {
     DatasetState state() const { return calcTarget_ ? DatasetState::CalcFields : state_; }
     bool isEditing() const { return state_ == DatasetState::Edit || state_ == DatasetState::Insert; }
     virtual bool canModify() const { return false; }
+    // The database the rows are read from; changing it closes the dataset first.
+    Database* database() const { return database_; }
+    void setDatabase(Database* database);
 
     // --- fields (stored fields in table order, then calculated fields)
     QList<Field*> fields() const;
@@ -136,14 +140,19 @@ class Dataset {
     void requireActive() const;
     void requireModify() const;
     void closeWithoutHandlers(); // a close that runs no handlers (destructors, a failed disconnect)
+    void leaveDatabase();        // for destructors: closes without handlers and unregisters
 
   private:
     friend class Field;
     friend class Database;
     // Used by Database: the database is destroyed; rows were changed through SQL or a rollback.
-    virtual void databaseGone() {}
+    void databaseGone() { database_ = nullptr; }
     void dataChangedElsewhere();
     void handleError(const ErrorHandler& handler, const EngineError& error);
+    // Runs step until it succeeds, each failure handed to handler (which fails, aborts or retries);
+    // false when stillWanted, asked after a failure, says there is nothing left to retry.
+    bool retryUntilDone(const ErrorHandler& handler, const std::function<void()>& step,
+                        const std::function<bool()>& stillWanted = {});
     void checkRequired() const;
     QVariant currentValue(int index) const;
     void setCurrentValue(Field& field, const QVariant& value);
@@ -152,9 +161,11 @@ class Dataset {
     void doPost();
     void leaveEditState();
     void moveTo(int row);
+    void moveToEnd(bool last); // first() or last()
     template <typename Signal, typename... Args> void notify(Signal signal, Args... args) const;
     void notifyCurrent();
 
+    Database* database_ = nullptr;
     std::vector<std::unique_ptr<Field>> fields_;
     int storedCount_ = 0;
     std::vector<qint64> keys_;

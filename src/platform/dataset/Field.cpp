@@ -42,6 +42,16 @@ std::optional<double> parseNumber(const QString& input)
     return value;
 }
 
+// A number held as text, as read by asLargeInt() and asFloat().
+double numberFromText(const QString& text, const QString& fieldName)
+{
+    const auto parsed = parseNumber(text);
+    if (!parsed)
+        throw EngineError(EngineError::InvalidValue,
+                          QStringLiteral("„%1“ ist keine gültige Zahl (Feld „%2“).").arg(text, fieldName));
+    return *parsed;
+}
+
 } // namespace
 
 Field::Field(Dataset* dataset, const FieldDef& def, FieldKind kind)
@@ -213,14 +223,8 @@ qint64 Field::asLargeInt() const
     const QVariant v = value();
     if (isNullValue(v))
         return 0;
-    if (v.typeId() == QMetaType::QString) {
-        const auto parsed = parseNumber(v.toString());
-        if (!parsed)
-            throw EngineError(
-                EngineError::InvalidValue,
-                QStringLiteral("„%1“ ist keine gültige Zahl (Feld „%2“).").arg(v.toString(), def_.name));
-        return std::llround(*parsed);
-    }
+    if (v.typeId() == QMetaType::QString)
+        return std::llround(numberFromText(v.toString(), def_.name));
     if (v.typeId() == QMetaType::Double)
         return std::llround(v.toDouble());
     return v.toLongLong();
@@ -236,14 +240,8 @@ double Field::asFloat() const
     const QVariant v = value();
     if (isNullValue(v))
         return 0.0;
-    if (v.typeId() == QMetaType::QString) {
-        const auto parsed = parseNumber(v.toString());
-        if (!parsed)
-            throw EngineError(
-                EngineError::InvalidValue,
-                QStringLiteral("„%1“ ist keine gültige Zahl (Feld „%2“).").arg(v.toString(), def_.name));
-        return *parsed;
-    }
+    if (v.typeId() == QMetaType::QString)
+        return numberFromText(v.toString(), def_.name);
     return v.toDouble();
 }
 

@@ -98,26 +98,7 @@ Query::Query(Database* database)
 
 Query::~Query()
 {
-    closeWithoutHandlers();
-    if (database_)
-        database_->unregisterDataset(this);
-}
-
-void Query::setDatabase(Database* database)
-{
-    if (database == database_)
-        return;
-    close();
-    if (database_)
-        database_->unregisterDataset(this);
-    database_ = database;
-    if (database_)
-        database_->registerDataset(this);
-}
-
-void Query::databaseGone()
-{
-    database_ = nullptr;
+    leaveDatabase();
 }
 
 void Query::clearSql()
@@ -197,10 +178,10 @@ void Query::bindParams(Statement& statement, const TranslatedSql& translated)
 
 Connection& Query::connection()
 {
-    if (!database_)
+    if (!database())
         throw EngineError(EngineError::NotConnected,
                           QStringLiteral("Der Abfrage ist keine Datenbank zugeordnet."));
-    return database_->connection();
+    return database()->connection();
 }
 
 QList<FieldDef> Query::openCursor()
@@ -210,7 +191,7 @@ QList<FieldDef> Query::openCursor()
     if (statements.size() != 1)
         throw EngineError(EngineError::SqlError,
                           QStringLiteral("Eine Abfrage zum Lesen enthält genau eine SELECT-Anweisung."));
-    Attached attached(*database_, db);
+    Attached attached(*database(), db);
     const TranslatedSql translated = translate(statements.first(), attached);
     if (translated.kind != DialectStatement::Select)
         throw EngineError(EngineError::SqlError, QStringLiteral("Die Anweisung liefert keine Datenmenge."));
@@ -290,7 +271,7 @@ void Query::execSql()
     Connection& db = connection();
     const QStringList statements = splitStatements();
     const bool ownTransaction = statements.size() > 1 && !db.inTransaction();
-    Attached attached(*database_, db);
+    Attached attached(*database(), db);
     if (ownTransaction)
         db.exec(QStringLiteral("BEGIN"));
     try {
@@ -313,8 +294,8 @@ void Query::execSql()
                 // the first error is the one to report
             }
         }
-        database_->datasetsChanged(this);
+        database()->datasetsChanged(this);
         throw;
     }
-    database_->datasetsChanged(this);
+    database()->datasetsChanged(this);
 }

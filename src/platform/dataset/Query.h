@@ -22,9 +22,6 @@ class Query : public Dataset {
     explicit Query(Database* database = nullptr);
     ~Query() override;
 
-    Database* database() const { return database_; }
-    void setDatabase(Database* database);
-
     // Changing the text closes the query and keeps the values of parameters
     // whose names remain.
     const QStringList& sql() const { return sql_; }
@@ -48,12 +45,10 @@ class Query : public Dataset {
 
   private:
     void sqlChanged();
-    void databaseGone() override;
     Connection& connection();
     QStringList splitStatements() const;
     void bindParams(Statement& statement, const TranslatedSql& translated);
 
-    Database* database_ = nullptr;
     QStringList sql_;
     QList<QueryParam> params_;
     int rowsAffected_ = 0;

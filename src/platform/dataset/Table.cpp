@@ -108,26 +108,7 @@ Table::Table(Database* database)
 
 Table::~Table()
 {
-    closeWithoutHandlers();
-    if (database_)
-        database_->unregisterDataset(this);
-}
-
-void Table::setDatabase(Database* database)
-{
-    if (database == database_)
-        return;
-    close();
-    if (database_)
-        database_->unregisterDataset(this);
-    database_ = database;
-    if (database_)
-        database_->registerDataset(this);
-}
-
-void Table::databaseGone()
-{
-    database_ = nullptr;
+    leaveDatabase();
 }
 
 void Table::setTableName(const QString& name)
@@ -140,12 +121,12 @@ void Table::setTableName(const QString& name)
 
 QString Table::fileName() const
 {
-    return database_ ? database_->tableFileName(tableName_) : QString();
+    return database() ? database()->tableFileName(tableName_) : QString();
 }
 
 bool Table::exists() const
 {
-    return database_ && !tableName_.trimmed().isEmpty() && QFileInfo::exists(fileName());
+    return database() && !tableName_.trimmed().isEmpty() && QFileInfo::exists(fileName());
 }
 
 void Table::setExclusive(bool exclusive)
@@ -188,17 +169,7 @@ void Table::setIndexName(const QString& name)
         indexName_ = name;
         return;
     }
-    checkBrowseMode();
-    const QString previous = indexName_;
-    indexName_ = name;
-    try {
-        applyOrderAndFilter();
-    } catch (...) {
-        indexName_ = previous;
-        applyOrderAndFilter();
-        throw;
-    }
-    resetList();
+    reapplyWith(indexName_, name);
 }
 
 QStringList Table::indexFieldNames() const
@@ -214,17 +185,7 @@ void Table::setFilter(const QString& filterText)
         filter_ = filterText;
         return;
     }
-    checkBrowseMode();
-    const QString previous = filter_;
-    filter_ = filterText;
-    try {
-        applyOrderAndFilter();
-    } catch (...) {
-        filter_ = previous;
-        applyOrderAndFilter();
-        throw;
-    }
-    resetList();
+    reapplyWith(filter_, filterText);
 }
 
 void Table::setFiltered(bool filtered)
@@ -235,12 +196,18 @@ void Table::setFiltered(bool filtered)
         filtered_ = filtered;
         return;
     }
+    reapplyWith(filtered_, filtered);
+}
+
+template <typename T> void Table::reapplyWith(T& setting, const T& value)
+{
     checkBrowseMode();
-    filtered_ = filtered;
+    const T previous = setting;
+    setting = value;
     try {
         applyOrderAndFilter();
     } catch (...) {
-        filtered_ = !filtered;
+        setting = previous;
         applyOrderAndFilter();
         throw;
     }
@@ -324,17 +291,17 @@ void Table::applyOrderAndFilter()
 
 QList<FieldDef> Table::openCursor()
 {
-    if (!database_)
+    if (!database())
         throw EngineError(EngineError::NotConnected,
                           QStringLiteral("Der Tabelle ist keine Datenbank zugeordnet."));
     if (tableName_.trimmed().isEmpty())
         throw EngineError(EngineError::TableNotFound,
                           QStringLiteral("Der Tabelle ist kein Tabellenname zugeordnet."));
-    Connection& connection = database_->connection();
+    Connection& connection = database()->connection();
     const QString path = fileName();
     const bool readOnly = readOnlyWanted_ || (QFileInfo::exists(path) && !Database::writableFile(path));
     const Connection::Attachment& attachment =
-        connection.acquire(path, database_->session(), readOnly, exclusive_);
+        connection.acquire(path, database()->session(), readOnly, exclusive_);
     auto cursor = std::make_unique<Cursor>();
     cursor->connection = &connection;
     cursor->path = attachment.path;
@@ -365,7 +332,7 @@ void Table::closeCursor()
     const QString path = cursor_->path;
     Connection* connection = cursor_->connection;
     cursor_.reset(); // statements end before the file is detached
-    if (database_ && database_->isConnected())
+    if (database() && database()->isConnected())
         connection->release(path);
 }
 

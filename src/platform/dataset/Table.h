@@ -21,8 +21,6 @@ class Table : public Dataset {
     explicit Table(Database* database = nullptr);
     ~Table() override;
 
-    Database* database() const { return database_; }
-    void setDatabase(Database* database);
     const QString& tableName() const { return tableName_; }
     void setTableName(const QString& name); // "zeitbuch.dat" or "zeitbuch"
     QString fileName() const;               // the table file's full path
@@ -66,11 +64,11 @@ class Table : public Dataset {
 
   private:
     struct Cursor;
-    void databaseGone() override;
     void applyOrderAndFilter();
+    // Sets the index, filter or filter switch of the open table; a failure restores the former one.
+    template <typename T> void reapplyWith(T& setting, const T& value);
     void requireWritable() const;
 
-    Database* database_ = nullptr;
     QString tableName_;
     QString indexName_;
     QString filter_;

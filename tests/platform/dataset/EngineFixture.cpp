@@ -1,5 +1,7 @@
 #include "EngineFixture.h"
 
+#include "platform/dataset/EngineError.h"
+#include "platform/dataset/SilentAbort.h"
 #include "platform/system/TDateTime.h"
 
 #include <QDate>
@@ -87,4 +89,16 @@ std::unique_ptr<Database> EngineFixture::secondDatabase()
     other->setBusyTimeout(50);
     other->connect();
     return other;
+}
+
+int EngineFixture::errorCode(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const EngineError& error) {
+        return error.code();
+    } catch (const SilentAbort&) {
+        return -1;
+    }
+    return 0;
 }

@@ -9,6 +9,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -36,6 +37,8 @@ class EngineFixture : public ::testing::Test {
     static QStringList column(Table& table, const QString& field = QStringLiteral("Ereignis"));
     // A second connection to the same folder, as another user would have it.
     std::unique_ptr<Database> secondDatabase();
+    // The code of the engine error the action throws: 0 when none, -1 for a silent abort.
+    static int errorCode(const std::function<void()>& action);
 
     TempDir dir;
     Session session{QStringLiteral("Session_1")};

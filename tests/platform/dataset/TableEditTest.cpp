@@ -5,22 +5,6 @@
 
 #include <QDate>
 
-namespace {
-
-int errorCode(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const EngineError& error) {
-        return error.code();
-    } catch (const SilentAbort&) {
-        return -1;
-    }
-    return 0;
-}
-
-} // namespace
-
 // Every handler writes its name into a log, so the tests see the order of events.
 class TableEdit : public EngineFixture {
   protected:

@@ -4,22 +4,6 @@
 #include "platform/dataset/Query.h"
 #include "platform/dataset/SilentAbort.h"
 
-namespace {
-
-int errorCode(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const EngineError& error) {
-        return error.code();
-    } catch (const SilentAbort&) {
-        return -1;
-    }
-    return 0;
-}
-
-} // namespace
-
 // A second user works on the same folder through a connection of its own.
 class TableLocks : public EngineFixture {
   protected:

@@ -26,16 +26,6 @@ void plainExec(const QString& path, const char* sql)
     sqlite3_close(db);
 }
 
-int errorCode(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const EngineError& error) {
-        return error.code();
-    }
-    return 0;
-}
-
 } // namespace
 
 using TableStorage = EngineFixture;
