@@ -108,9 +108,7 @@ void TfrmDatenblatt::UpdateSheet()
 
     const bool hasRow = table.isActive() && !table.isEmpty();
     const QString id = hasRow ? table.fieldByName(QStringLiteral("ID")).asString() : QString();
-    tbsDokumente->setEvent(id, hasRow ? dmData->DBDir() : QString());
-    if (pgc->currentWidget() == tbsDokumente)
-        tbsDokumente->refresh();
+    tbsDokumente->setEvent(id, hasRow ? dmData->DBDir() : QString()); // refreshes itself when shown
 
     const TDateTime start = hasRow ? table.fieldByName(QStringLiteral("Startdatum")).asDateTime() : 0;
     lbKW->setText(start == 0 ? QStringLiteral("KW")
