@@ -7,11 +7,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <filesystem>
 
 #include "frame/QXFileError.h"
+#include "platform/system/AtomicFile.h"
 #include "platform/system/ReadOnlyAttribute.h"
 #include "platform/system/ShellLink.h"
 #include "platform/system/ShellOpen.h"
@@ -224,14 +224,14 @@ bool CopyFileByStream(const QString& Source, const QString& Target, int Mode)
     QFile in(Source);
     if (!in.open(QIODevice::ReadOnly))
         throw QXFileError(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(Source));
-    QSaveFile out(Target);
-    if (!out.open(QIODevice::WriteOnly))
+    AtomicFile out(Target);
+    if (!out.open())
         throw QXFileError(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden.").arg(Target));
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 16);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
             throw QXFileError(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(Source));
-        if (out.write(chunk) != chunk.size())
+        if (!out.write(chunk))
             throw QXFileError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(Target));
     }
     if (!out.commit())
@@ -317,8 +317,7 @@ void SaveResourceToFile(const QString& ResName, const QString& FileName)
         throw QXFileError(QStringLiteral("Die Programmressource \"%1\" kann nicht gelesen werden.").arg(ResName));
     const QByteArray bytes = in.readAll();
     ForceDir(QFileInfo(FileName).absolutePath());
-    QSaveFile out(FileName);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    if (!AtomicFile::writeAll(FileName, bytes))
         throw QXFileError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(FileName));
 }
 

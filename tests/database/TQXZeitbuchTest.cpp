@@ -62,7 +62,7 @@ TEST(TQXZeitbuchSettings, RoundTripKeepsUmlautsAndForeignSections)
     z.HPFormat = 2;
     ASSERT_TRUE(z.SaveData());
 
-    const QString text = AnsiText::decode(readBytes(file));
+    const QString text = AnsiText::decode(readBytes(file)).text;
     EXPECT_TRUE(text.contains(QStringLiteral("[SCHULE]\r\nSchulname1=Grundschule Süd\r\nPLZ=12345")));
     EXPECT_TRUE(text.contains(QStringLiteral("Eigen=bleibt")));
     EXPECT_TRUE(text.contains(QStringLiteral("[TERMINE_SJ2024]\r\nEinschulung=01.08.2024")));

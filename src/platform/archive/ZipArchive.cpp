@@ -4,11 +4,12 @@
 #include "platform/archive/ZipErrorText.h"
 #include "platform/archive/ZipFileSource.h"
 #include "platform/archive/ZipNames.h"
+#include "platform/archive/ZipOutputSource.h"
+#include "platform/system/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <zip.h>
 
@@ -110,8 +111,16 @@ bool ZipArchive::create(const QString& fileName)
     if (!QFileInfo(fileName).absoluteDir().exists())
         return fail(QStringLiteral("Das Archiv %1 kann nicht angelegt werden: Der Ordner existiert nicht.")
                         .arg(quoted(fileName)));
-    int code = ZIP_ER_OK;
-    zip_ = zip_open(nativePath(fileName).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* output = ZipOutputSource::create(fileName, &error);
+    if (output) {
+        zip_ = zip_open_from_source(output, ZIP_CREATE | ZIP_TRUNCATE, &error);
+        if (!zip_)
+            zip_source_free(output);
+    }
+    const int code = zip_error_code_zip(&error);
+    zip_error_fini(&error);
     if (!zip_)
         return fail(QStringLiteral("Das Archiv %1 kann nicht angelegt werden: %2.")
                         .arg(quoted(fileName), ZipErrorText::describe(code)));
@@ -356,13 +365,13 @@ void ZipArchive::extractEntry(const ZipEntry& entry, const QString& base)
 
 void ZipArchive::extractFile(const ZipEntry& entry, const QString& target)
 {
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    AtomicFile out(target);
+    if (!out.open())
         return refuse(entry, QStringLiteral("die Datei kann nicht geschrieben werden"));
     int code = ZIP_ER_OK;
-    const ReadResult result = readEntry(entry, &out, &code);
+    const ReadResult result = readEntry(entry, out.device(), &code);
     if (result != ReadResult::Ok) {
-        out.cancelWriting();
+        out.cancel();
         if (result == ReadResult::Damaged)
             refuse(entry, QStringLiteral("beschädigt – %1; nicht entpackt").arg(ZipErrorText::describe(code)));
         else if (result == ReadResult::WriteFailed)

@@ -22,8 +22,9 @@ struct ZipProgress {
 // A ZIP archive over libzip, either written anew or read.
 //
 // Writing: create(), setComment(), addFile() for each file, close(). The files are
-// read only by close(), which writes the archive through a temporary file: a failed
-// or cancelled run leaves no archive and an older file of that name unchanged. Zip64
+// read only by close(), which writes the archive through a temporary file of our own
+// (AtomicFile): a failed or cancelled run leaves no archive and an older file of that
+// name unchanged, and a killed one a temporary that a later write there removes. Zip64
 // records are written only where sizes, offsets or counts need them.
 //
 // Reading: open(), entries(), extractAll() below a base folder, test(). An entry is

@@ -1,9 +1,7 @@
 #include "platform/system/IniFile.h"
 
-#include <QFile>
-#include <QSaveFile>
-
-#include "platform/system/AnsiText.h"
+#include "platform/system/AtomicFile.h"
+#include "platform/system/TextFile.h"
 
 namespace {
 bool sameName(const QString& a, const QString& b)
@@ -20,6 +18,26 @@ QString singleLine(const QString& text)
     s.replace(QLatin1Char('\r'), QLatin1Char(' '));
     s.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return s;
+}
+
+bool isQuote(QChar c)
+{
+    return c == QLatin1Char('"') || c == QLatin1Char('\'');
+}
+
+// Like the Windows profile functions: one pair of equal quotes around the whole value
+// is dropped ("PWAdmin="mein Wort"" reads mein Wort).
+QString unquoted(const QString& value)
+{
+    if (value.size() >= 2 && isQuote(value.front()) && value.back() == value.front())
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
+// A value that itself is enclosed in quotes gets one more pair, so it reads back unchanged.
+QString quotedForWrite(const QString& value)
+{
+    return unquoted(value) == value ? value : QLatin1Char('"') + value + QLatin1Char('"');
 }
 
 bool parseInteger(const QString& text, int* value)
@@ -51,14 +69,15 @@ IniFile::~IniFile()
 
 void IniFile::load()
 {
-    QFile file(fileName_);
-    if (!file.exists())
+    const TextFile::Content content = TextFile::read(fileName_);
+    encoding_ = content.encoding;
+    if (content.status == TextFile::Status::Missing)
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (content.status != TextFile::Status::Ok) {
         readFailed_ = true;
         return;
     }
-    parse(AnsiText::decode(file.readAll()));
+    parse(content.text);
 }
 
 void IniFile::parse(const QString& text)
@@ -141,13 +160,13 @@ QString IniFile::ReadString(const QString& section, const QString& key, const QS
     if (s < 0)
         return defaultValue;
     const int k = findKey(sections_[s], key);
-    return k < 0 ? defaultValue : sections_[s].lines[k].value;
+    return k < 0 ? defaultValue : unquoted(sections_[s].lines[k].value);
 }
 
 void IniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
     Section& target = sectionForWrite(section);
-    const QString cleanValue = singleLine(value).trimmed();
+    const QString cleanValue = quotedForWrite(singleLine(value).trimmed());
     const int k = findKey(target, key);
     if (k >= 0) {
         Line& line = target.lines[k];
@@ -252,11 +271,7 @@ bool IniFile::UpdateFile()
 {
     if (readFailed_)
         return false;
-    QSaveFile file(fileName_);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = AnsiText::encode(serialize());
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (!AtomicFile::writeAll(fileName_, AnsiText::encode(serialize(), encoding_)))
         return false;
     dirty_ = false;
     return true;

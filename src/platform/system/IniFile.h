@@ -4,12 +4,16 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/system/AnsiText.h"
+
 // An INI file with Windows semantics: sections and keys without regard to case,
-// no escaping, values trimmed. The whole file is held in memory; lines this class
+// no escaping, values trimmed and one pair of enclosing quotes dropped on reading.
+// The whole file is held in memory (at most TextFile::MaxBytes); lines this class
 // does not touch (unknown sections and keys, comments, their order) are written
-// back as they were read. UpdateFile() writes through a temporary file that
-// replaces the old one, so a failed write leaves the old file intact. Changes
-// still pending when the object is destroyed are written then (best effort).
+// back as they were read, in the encodings of AnsiText (a UTF-16 file stays UTF-16).
+// UpdateFile() writes through a temporary file that replaces the old one, so a
+// failed write leaves the old file intact. Changes still pending when the object is
+// destroyed are written then (best effort).
 class IniFile {
 public:
     explicit IniFile(const QString& fileName);
@@ -18,7 +22,8 @@ public:
     IniFile& operator=(const IniFile&) = delete;
 
     QString fileName() const { return fileName_; }
-    // The file exists but could not be read; UpdateFile() then refuses to overwrite it.
+    // The file exists but could not be read (unreadable, too large, or not text in an
+    // encoding we know); UpdateFile() then refuses to overwrite it.
     bool readFailed() const { return readFailed_; }
 
     QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
@@ -60,6 +65,7 @@ private:
 
     QString fileName_;
     QList<Section> sections_;
+    AnsiText::Encoding encoding_ = AnsiText::Encoding::Ansi;
     bool readFailed_ = false;
     bool dirty_ = false;
 };

@@ -1,7 +1,8 @@
 #include "platform/system/ShellLink.h"
 
 #include <QFile>
-#include <QSaveFile>
+
+#include "platform/system/AtomicFile.h"
 
 namespace {
 // Escapes of the desktop-entry string type.
@@ -54,11 +55,7 @@ QByteArray ShellLink::desktopEntry() const
 
 bool ShellLink::save(const QString& fileName) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = desktopEntry();
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (!AtomicFile::writeAll(fileName, desktopEntry()))
         return false;
     return QFile::setPermissions(fileName, QFile::permissions(fileName) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
 }

@@ -1,21 +1,19 @@
 #include "platform/system/TextLines.h"
 
-#include <QFile>
-#include <QSaveFile>
-
-#include "platform/system/AnsiText.h"
+#include "platform/system/AtomicFile.h"
+#include "platform/system/TextFile.h"
 
 namespace TextLines {
 
 QStringList read(const QString& fileName, bool* ok)
 {
-    QFile file(fileName);
-    const bool opened = file.open(QIODevice::ReadOnly);
+    const TextFile::Content content = TextFile::read(fileName);
+    const bool readable = content.status == TextFile::Status::Ok;
     if (ok)
-        *ok = opened;
-    if (!opened)
+        *ok = readable;
+    if (!readable)
         return {};
-    QStringList lines = AnsiText::decode(file.readAll()).split(QLatin1Char('\n'));
+    QStringList lines = content.text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     for (QString& line : lines)
@@ -29,11 +27,7 @@ bool write(const QString& fileName, const QStringList& lines)
     QString text;
     for (const QString& line : lines)
         text += line + QLatin1String("\r\n");
-    const QByteArray bytes = AnsiText::encode(text);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    return file.write(bytes) == bytes.size() && file.commit();
+    return AtomicFile::writeAll(fileName, AnsiText::encode(text));
 }
 
 } // namespace TextLines

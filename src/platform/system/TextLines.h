@@ -8,8 +8,8 @@
 // CR LF. Writing replaces the old file only when the new one is complete.
 namespace TextLines {
 
-// The file's lines without their line ends; an empty list when the file is missing
-// or unreadable (ok then tells which).
+// The file's lines without their line ends; an empty list when the file is missing,
+// unreadable, larger than TextFile::MaxBytes or not text (ok then tells which).
 QStringList read(const QString& fileName, bool* ok = nullptr);
 bool write(const QString& fileName, const QStringList& lines);
 

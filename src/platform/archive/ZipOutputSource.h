@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+struct zip_error;
+struct zip_source;
+
+// The libzip source a new archive is written to: through an AtomicFile, so the archive
+// goes to a temporary of our own beside the target and replaces it only when complete.
+// It never reads an older archive, so the archive always starts empty.
+namespace ZipOutputSource {
+
+// Hand the source to zip_open_from_source; free it with zip_source_free when that fails.
+zip_source* create(const QString& fileName, zip_error* error);
+
+} // namespace ZipOutputSource

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+
+// Writes a file through a temporary of our own beside it, renamed over the target by
+// commit(), so a failed or killed write never leaves a half-written target. The
+// temporary is named "<target name>.<6 letters or digits>.zbtmp". A kill leaves only
+// the temporary; open() removes every temporary of that form in the target's folder
+// that has not been written to for an hour (judged by the folder's own clock, so a
+// shared folder on another machine counts alike). A running writer keeps writing, so
+// its temporary stays; files named in any other way are never touched.
+class AtomicFile {
+public:
+    explicit AtomicFile(const QString& target);
+    ~AtomicFile(); // a temporary not committed is removed
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Refused when the target is a folder or an existing file that is not writable.
+    bool open();
+    QIODevice* device() { return &file_; }
+    bool write(const QByteArray& bytes);
+    // Flushes, syncs and renames the temporary over the target; an existing target
+    // hands its permissions on.
+    bool commit();
+    void cancel();
+
+    QString temporaryName() const { return file_.fileName(); }
+    QString errorString() const { return error_; }
+
+    // Writes the whole file in one go.
+    static bool writeAll(const QString& target, const QByteArray& bytes);
+    // Whether the file name has the form of our temporaries.
+    static bool isOurTemporary(const QString& fileName);
+    // Removes our temporaries in folder last modified before now minus the safe age.
+    static void removeStale(const QString& folder, const QDateTime& now, const QString& keep = {});
+
+private:
+    bool fail(const QString& message);
+
+    QString target_;
+    QFile file_;
+    QString error_;
+    bool open_ = false;
+};
