@@ -2,6 +2,8 @@
 
 #include "BackupFolderFixture.h"
 #include "database/DBFolderBackup.h"
+#include "platform/system/AtomicFile.h"
+#include "support/FileAge.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +58,42 @@ TEST_F(DBFolderBackupTest, StoresTheMaskedFilesBelowTheDatabaseNameWhileTheTable
     EXPECT_EQ(entryNames(archive, &comment), expectedNames());
     EXPECT_EQ(comment, QStringLiteral("VURirerizizevazod"));
     EXPECT_EQ(archivedEventCount(archive), 2);
+}
+
+TEST_F(DBFolderBackupTest, ArchiveIsWrittenUnderOurTemporaryAndAKilledBackupsLeftoverGoesAtTheNext)
+{
+    const QString folder = temp.file(QStringLiteral("Sicherung/"));
+    QDir().mkpath(folder);
+    const QString killed = folder + QStringLiteral("ZEITBUCH_Musterschule_20240130_0800.zip.Zx81Qa.zbtmp");
+    const QString running = folder + QStringLiteral("ZEITBUCH_Anderes_20240131_1744.zip.Run123.zbtmp");
+    const QString foreign = folder + QStringLiteral("ZEITBUCH_Musterschule_20240130_0800.zip.Zx81Qa");
+    for (const QString& file : {killed, running, foreign}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("halb") == 4);
+    }
+    ASSERT_TRUE(makeOlder(killed, 24 * 60 * 60));
+    ASSERT_TRUE(makeOlder(foreign, 24 * 60 * 60));
+
+    const QString archive = folder + QStringLiteral("ZEITBUCH_Musterschule_20240131_1745.zip");
+    QStringList seenWhileWriting;
+    const DBFolderBackup::Result result = DBFolderBackup::write(job(archive), [&](const ZipProgress&) {
+        if (seenWhileWriting.isEmpty())
+            seenWhileWriting = QDir(folder).entryList(QDir::Files, QDir::Name);
+        return true;
+    });
+    ASSERT_EQ(result.outcome, DBFolderBackup::Outcome::Done) << result.error.toStdString();
+
+    // While writing, the archive exists only as our temporary; the stale one is gone already.
+    ASSERT_EQ(seenWhileWriting.size(), 3) << seenWhileWriting.join('|').toStdString();
+    EXPECT_TRUE(seenWhileWriting.contains(QFileInfo(foreign).fileName()));
+    EXPECT_TRUE(seenWhileWriting.contains(QFileInfo(running).fileName()));
+    seenWhileWriting.removeAll(QFileInfo(foreign).fileName());
+    seenWhileWriting.removeAll(QFileInfo(running).fileName());
+    EXPECT_TRUE(seenWhileWriting.first().startsWith(QFileInfo(archive).fileName() + '.'));
+    EXPECT_TRUE(AtomicFile::isOurTemporary(seenWhileWriting.first()));
+
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
+              (QStringList{QFileInfo(running).fileName(), QFileInfo(foreign).fileName(), QFileInfo(archive).fileName()}));
 }
 
 TEST_F(DBFolderBackupTest, CancelledRunLeavesNoArchiveAndKeepsAnOlderOne)

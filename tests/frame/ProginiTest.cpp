@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -7,6 +8,7 @@
 #include "frame/Progini.h"
 #include "platform/system/Clock.h"
 #include "platform/system/IniFile.h"
+#include "support/Utf16Bytes.h"
 
 class ProginiTest : public ProgFixture {
 protected:
@@ -148,4 +150,22 @@ TEST_F(ProginiTest, PortableRunUsesTheProgramIni)
     EXPECT_EQ(again.AFileName(), "Musterschule");
     EXPECT_FALSE(again.AutoBackup);
     EXPECT_EQ(again.BackupDir(), progDir() + "Backup/");
+}
+
+TEST_F(ProginiTest, PortableIniSavedAsUtf16StaysUtf16)
+{
+    makePortable();
+    temp.write("prog/jwd-zeitbuch.ini",
+               utf16WithBom(QStringLiteral("[Programm]\r\nAutoBackup=0\r\n[Datei]\r\nDatenbank=Grundschule Łódź\r\n")));
+    TQXProg& prog = newProg();
+    ProgIniLoad();
+    EXPECT_EQ(prog.AFileName(), QStringLiteral("Grundschule Łódź"));
+    EXPECT_FALSE(prog.AutoBackup);
+
+    prog.setAFileName(QStringLiteral("Schüler"));
+    ProgIniSave();
+    QFile file(prog.ProgIniFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), utf16WithBom(QStringLiteral("[Programm]\r\nAutoBackup=0\r\n[Datei]\r\nDatenbank=Schüler\r\n"
+                                                     "Backupordner=\r\n")));
 }

@@ -9,6 +9,7 @@
 #include "platform/system/SpecialFolders.h"
 #include "platform/widgets/PromptKind.h"
 #include "platform/widgets/UserDoor.h"
+#include "support/FileAge.h"
 #include "support/LaunchRecorder.h"
 #include "support/TempDir.h"
 
@@ -106,6 +107,19 @@ TEST(QXFileCopy, CopiesIntoANewFolderAndReplacesAnExistingFile)
     dir.write("a/b/alt.txt", "ein viel längerer alter Inhalt");
     EXPECT_TRUE(CopyFileByStream(source, dir.file("a/b/alt.txt")));
     EXPECT_EQ(readBytes(dir.file("a/b/alt.txt")), "neuer Inhalt");
+}
+
+TEST(QXFileCopy, ACopyRemovesAKilledCopysLeftoverAndLeavesNoTemporary)
+{
+    TempDir dir;
+    const QString source = dir.write("quelle.txt", "Inhalt");
+    const QString stale = dir.write("ziel/ziel.txt.AbC123.zbtmp", "halb");
+    const QString foreign = dir.write("ziel/ziel.txt.AbC123", "fremd");
+    ASSERT_TRUE(makeOlder(stale, 2 * 60 * 60));
+    ASSERT_TRUE(makeOlder(foreign, 2 * 60 * 60));
+    EXPECT_TRUE(CopyFileByStream(source, dir.file("ziel/ziel.txt")));
+    EXPECT_EQ(QDir(dir.file("ziel")).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"ziel.txt", "ziel.txt.AbC123"}));
 }
 
 TEST(QXFileCopy, CopyOntoItselfKeepsTheFile)

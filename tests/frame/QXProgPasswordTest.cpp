@@ -8,6 +8,7 @@
 #include "ProgFixture.h"
 #include "frame/TfrmQXKennwortChange.h"
 #include "platform/widgets/PromptKind.h"
+#include "support/Utf16Bytes.h"
 
 namespace {
 const char* const Refusal = "Sie haben ein ungültiges Kennwort eingegeben\nund dürfen das Programm nicht verwenden.";
@@ -118,6 +119,59 @@ TEST_F(QXProgPasswordTest, AdministratorGateWithoutPasswordOrWithUnreadableFile)
     ASSERT_EQ(UserDoor::shown().size(), 1);
     EXPECT_EQ(UserDoor::lastShown().text, QString::fromUtf8(Unreadable));
     EXPECT_EQ(UserDoor::lastShown().kind, PromptKind::TaskWarning);
+}
+
+TEST_F(QXProgPasswordTest, PasswordsAreReadInEveryEncodingAndQuoted)
+{
+    struct Case {
+        const char* name;
+        QByteArray file;
+        const char* admin;
+    };
+    const Case cases[] = {
+        {"UTF-16 as a Windows editor saves Unicode", utf16WithBom(QStringLiteral("[Kennwort]\r\nPWAdmin=Schlüssel\r\n")), "Schlüssel"},
+        {"quoted", "[Kennwort]\r\nPWAdmin=\"mein Wort\"\r\n", "mein Wort"},
+        {"UTF-16 and quoted", utf16WithBom(QStringLiteral("[Kennwort]\r\nPWAdmin=\"Chef\"\r\n")), "Chef"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writePasswords(c.file);
+        TQXProg& prog = newProg();
+        ASSERT_TRUE(prog.CheckPWProg());
+        EXPECT_EQ(prog.PWAdmin, QString::fromUtf8(c.admin));
+        UserDoor::clear();
+        UserDoor::queueAnswer(QString("falsch"));
+        EXPECT_FALSE(prog.CheckPWAdmin());
+        UserDoor::queueAnswer(QString::fromUtf8(c.admin));
+        EXPECT_TRUE(prog.CheckPWAdmin());
+        EXPECT_EQ(promptsTitled("Administratorkennwort"), 2);
+    }
+}
+
+TEST_F(QXProgPasswordTest, AFileThatIsNoReadableTextKeepsBothGatesShut)
+{
+    struct Case {
+        const char* name;
+        QByteArray file;
+    };
+    const Case cases[] = {
+        {"UTF-8 BOM with invalid bytes", QByteArray("\xEF\xBB\xBF[Kennwort]\r\nPWAdmin=\xC3\x28\r\n")},
+        {"UTF-16 BOM with garbage", QByteArray("\xFF\xFE[\0K\0\0\xDC\x01", 9)},
+        {"NUL bytes", QByteArray("[Kennwort]\r\nPWAdmin=\0\r\n", 23)},
+        {"too large", QByteArray("[Kennwort]\r\nPWAdmin=Chef\r\n;") + QByteArray(5 * 1024 * 1024, ' ')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writePasswords(c.file);
+        TQXProg& prog = newProg();
+        UserDoor::clear();
+        UserDoor::queueAnswer(QString("Chef"));
+        EXPECT_FALSE(prog.CheckPWProg());
+        EXPECT_EQ(UserDoor::lastShown().text, QString::fromUtf8(Unreadable));
+        UserDoor::clear();
+        EXPECT_FALSE(prog.CheckPWAdmin());
+        EXPECT_EQ(UserDoor::lastShown().text, QString::fromUtf8(Unreadable));
+    }
 }
 
 TEST_F(QXProgPasswordTest, DatabasePasswordPrompt)

@@ -21,6 +21,7 @@ TEST_F(QXProgTest, PortableModeFollowsSetupIni)
         {nullptr, false},
         {"[SETUP]\nPV=1\n", true},
         {"[setup]\npv = 1\n", true},
+        {"[SETUP]\nPV=\"1\"\n", true},
         {"[SETUP]\nPV=2\n", false},
         {"[SETUP]\nPV=ja\n", false},
         {"[SETUP]\nDatenordnerF=/x\n", false},

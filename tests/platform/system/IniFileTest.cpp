@@ -4,6 +4,7 @@
 
 #include "platform/system/IniFile.h"
 #include "support/TempDir.h"
+#include "support/Utf16Bytes.h"
 
 namespace {
 
@@ -212,4 +213,111 @@ TEST(IniFile, AMissingFileReadsDefaultsAndAMissingFolderFailsToWrite)
     EXPECT_TRUE(ini.ReadSections().isEmpty());
     ini.WriteString("A", "k", "v");
     EXPECT_FALSE(ini.UpdateFile());
+}
+
+TEST(IniFile, Utf16WithBomIsReadAndWrittenBackAsUtf16)
+{
+    for (const bool littleEndian : {true, false}) {
+        SCOPED_TRACE(littleEndian ? "UTF-16 LE" : "UTF-16 BE");
+        TempDir dir;
+        const QString original = QStringLiteral("; Łódź 𝄞\r\n[Kennwort]\r\nPWAdmin=Grüße €\r\n[Fremd]\r\nx=ä\r\n");
+        const QString path = dir.write("x.ini", utf16WithBom(original, littleEndian));
+        {
+            IniFile ini(path);
+            EXPECT_FALSE(ini.readFailed());
+            EXPECT_EQ(ini.ReadString("Kennwort", "PWAdmin", "-"), QStringLiteral("Grüße €"));
+            ini.WriteString("Kennwort", "PWProg", QStringLiteral("Schlüssel"));
+            ASSERT_TRUE(ini.UpdateFile());
+        }
+        const QString expected = QStringLiteral("; Łódź 𝄞\r\n[Kennwort]\r\nPWAdmin=Grüße €\r\nPWProg=Schlüssel\r\n"
+                                                "[Fremd]\r\nx=ä\r\n");
+        EXPECT_EQ(readBytes(path), utf16WithBom(expected, littleEndian));
+    }
+}
+
+TEST(IniFile, OnePairOfEnclosingQuotesIsDropped)
+{
+    struct Case {
+        const char* line;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"k=\"mein Wort\"", "mein Wort"},
+        {"k = \" mit Rand \" ", " mit Rand "},
+        {"k='einfach'", "einfach"},
+        {"k=\"\"", ""},
+        {"k=\"\"doppelt\"\"", "\"doppelt\""},
+        {"k=\"a\" und \"b\"", "a\" und \"b"},
+        {"k=\"offen", "\"offen"},
+        {"k=\"gemischt'", "\"gemischt'"},
+        {"k=\"", "\""},
+        {"k=mitten \"drin\" ok", "mitten \"drin\" ok"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const QString path = dir.write("x.ini", QByteArray("[A]\r\n") + c.line + "\r\n");
+        EXPECT_EQ(IniFile(path).ReadString("A", "k", "-"), QString::fromUtf8(c.value)) << c.line;
+    }
+    TempDir dir;
+    const QString path = dir.write("x.ini", "[SETUP]\r\nPV=\"1\"\r\nAn='0'\r\n");
+    const IniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger("SETUP", "PV", 0), 1);
+    EXPECT_FALSE(ini.ReadBool("SETUP", "An", true));
+}
+
+TEST(IniFile, QuotedValuesAndLookalikeBytesSurviveARoundTrip)
+{
+    struct Case {
+        QString value;
+        bool windows1252; // else UTF-8 with BOM
+    };
+    const Case cases[] = {
+        {QStringLiteral("Fuß°"), false},      // DF B0 is valid UTF-8
+        {QStringLiteral("Ä€"), false},        // C4 80
+        {QStringLiteral("KÃ¶ln"), false},     // C3 B6
+        {QStringLiteral("Grüße €"), true},    // FC DF is no UTF-8
+        {QStringLiteral("plain ASCII"), true},
+        {QStringLiteral("Łódź"), false},      // outside Windows-1252
+        {QStringLiteral("\"mein Wort\""), true},
+        {QStringLiteral("'x'"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        TempDir dir;
+        const QString path = dir.file("x.ini");
+        {
+            IniFile ini(path);
+            ini.WriteString("A", "k", c.value);
+            ASSERT_TRUE(ini.UpdateFile());
+        }
+        EXPECT_EQ(readBytes(path).startsWith(Bom), !c.windows1252);
+        EXPECT_EQ(IniFile(path).ReadString("A", "k", {}), c.value);
+    }
+}
+
+TEST(IniFile, AFileThatIsNoReadableTextIsNeitherReadNorOverwritten)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"UTF-8 BOM with invalid bytes", Bom + QByteArray("[Kennwort]\r\nPWAdmin=\xC3\x28\r\n")},
+        {"UTF-16 BOM with an odd byte count", utf16WithBom("[Kennwort]\r\nPWAdmin=x\r\n", true) + 'x'},
+        {"UTF-16 BOM with a lone surrogate", utf16WithBom(QStringLiteral("[Kennwort]\r\nPWAdmin=") + QChar(0xD800) + "\r\n", true)},
+        {"UTF-16 without BOM", utf16WithBom("[Kennwort]\r\nPWAdmin=x\r\n", true).mid(2)},
+        {"NUL bytes", QByteArray("[Kennwort]\r\nPWAdmin=x\0y\r\n", 24)},
+        {"too large", QByteArray("[Kennwort]\r\nPWAdmin=x\r\n;") + QByteArray(4 * 1024 * 1024, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const QString path = dir.write("x.ini", c.bytes);
+        IniFile ini(path);
+        EXPECT_TRUE(ini.readFailed());
+        EXPECT_EQ(ini.ReadString("Kennwort", "PWAdmin", "-"), "-");
+        ini.WriteString("Kennwort", "PWAdmin", "neu");
+        EXPECT_FALSE(ini.UpdateFile());
+        EXPECT_EQ(readBytes(path), c.bytes);
+    }
 }

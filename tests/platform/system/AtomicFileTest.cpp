@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/system/AtomicFile.h"
+#include "platform/system/IniFile.h"
+#include "platform/system/ShellLink.h"
+#include "platform/system/TextLines.h"
+#include "support/FileAge.h"
+#include "support/TempDir.h"
+
+namespace {
+
+QByteArray readBytes(const QString& fileName)
+{
+    QFile file(fileName);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// A write killed after its first bytes, as by a power cut: only the temporary is left.
+QString killedWrite(const QString& target)
+{
+    const QStringList before = filesIn(QFileInfo(target).absolutePath());
+    const pid_t child = fork();
+    if (child == 0) {
+        AtomicFile file(target);
+        if (file.open() && file.write("halb"))
+            _exit(0); // no commit, no destructor
+        _exit(1);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QStringList left = filesIn(QFileInfo(target).absolutePath());
+    for (const QString& name : before)
+        left.removeAll(name);
+    return left.size() == 1 ? QFileInfo(target).absolutePath() + "/" + left.first() : QString();
+}
+
+} // namespace
+
+TEST(AtomicFile, AKilledWriteLeavesOnlyARecognisableTemporaryThatALaterWriteRemoves)
+{
+    TempDir dir;
+    const QString target = dir.write("schule.ini", "[A]\r\nk=alt\r\n");
+    const QString leftover = killedWrite(target);
+    ASSERT_FALSE(leftover.isEmpty());
+    EXPECT_TRUE(AtomicFile::isOurTemporary(QFileInfo(leftover).fileName())) << leftover.toStdString();
+    EXPECT_TRUE(QFileInfo(leftover).fileName().startsWith("schule.ini."));
+    EXPECT_EQ(readBytes(target), "[A]\r\nk=alt\r\n");
+
+    // Still fresh: it may belong to a writer that is still running.
+    ASSERT_TRUE(AtomicFile::writeAll(target, "neu"));
+    EXPECT_TRUE(QFileInfo::exists(leftover));
+    ASSERT_TRUE(makeOlder(leftover, 2 * 60 * 60));
+    ASSERT_TRUE(AtomicFile::writeAll(dir.file("anderes.ini"), "x"));
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_EQ(filesIn(dir.path()), (QStringList{"anderes.ini", "schule.ini"}));
+}
+
+TEST(AtomicFile, OnlyOurOwnStaleTemporariesAreRemoved)
+{
+    struct Case {
+        const char* name;
+        int ageSeconds;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"schule.ini.Ab12Cd.zbtmp", 2 * 60 * 60, true},
+        {"ZEITBUCH_Musterschule_20240131_1745.zip.x9Y8z7.zbtmp", 3 * 24 * 60 * 60, true},
+        {"schule.ini.Ab12Cd.zbtmp", 10 * 60, false},     // fresh: a writer may still be at it
+        {"schule.ini.Ab12Cd", 2 * 60 * 60, false},       // another program's temporary
+        {"schule.ini.Ab1.zbtmp", 2 * 60 * 60, false},
+        {"schule.ini.Ab12Cd.zbtmp.bak", 2 * 60 * 60, false},
+        {".Ab12Cd.zbtmp", 2 * 60 * 60, false},
+        {"Notizen.zbtmp", 2 * 60 * 60, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const QString other = dir.write(c.name, "fremd");
+        ASSERT_TRUE(makeOlder(other, c.ageSeconds));
+        ASSERT_TRUE(AtomicFile::writeAll(dir.file("schule.ini"), "neu"));
+        EXPECT_EQ(QFileInfo::exists(other), !c.removed);
+    }
+}
+
+TEST(AtomicFile, EveryFileWriterCleansUpAndLeavesNoTemporaryOfItsOwn)
+{
+    const QList<QPair<const char*, std::function<bool(const QString&)>>> writers{
+        {"IniFile", [](const QString& f) { IniFile ini(f); ini.WriteString("A", "k", "v"); return ini.UpdateFile(); }},
+        {"TextLines", [](const QString& f) { return TextLines::write(f, {"Sport", "Ferien"}); }},
+        {"ShellLink", [](const QString& f) { return ShellLink{"Zeitbuch", "/usr/bin/true", {}}.save(f); }},
+    };
+    for (const auto& [what, write] : writers) {
+        SCOPED_TRACE(what);
+        TempDir dir;
+        const QString stale = dir.write("alt.txt.Qw3rty.zbtmp", "halb");
+        ASSERT_TRUE(makeOlder(stale, 2 * 60 * 60));
+        const QString target = dir.file("ziel");
+        ASSERT_TRUE(write(target));
+        ASSERT_TRUE(write(target));
+        EXPECT_EQ(filesIn(dir.path()), QStringList{"ziel"});
+    }
+}
+
+TEST(AtomicFile, AFailedOrCancelledWriteKeepsTheTargetAndRemovesItsTemporary)
+{
+    TempDir dir;
+    const QString target = dir.write("x.txt", "alt");
+    {
+        AtomicFile file(target);
+        ASSERT_TRUE(file.open());
+        ASSERT_TRUE(file.write("neu"));
+    }
+    EXPECT_EQ(readBytes(target), "alt");
+    EXPECT_EQ(filesIn(dir.path()), QStringList{"x.txt"});
+
+    QDir().mkpath(dir.file("ordner"));
+    AtomicFile folder(dir.file("ordner"));
+    EXPECT_FALSE(folder.open());
+    EXPECT_FALSE(folder.errorString().isEmpty());
+    EXPECT_FALSE(AtomicFile::writeAll(dir.file("fehlt/x.txt"), "neu"));
+}
