@@ -5,12 +5,13 @@
 #include <algorithm>
 
 #include "database/DBFolderList.h"
+#include "platform/dataset/TableFile.h"
 
 namespace DBNameRules {
 
 namespace {
 
-constexpr QLatin1String TableFile{"zeitbuch.dat"};
+constexpr QLatin1String kTableFile{"zeitbuch.dat"};
 
 bool isSafeFolderName(const QString& name)
 {
@@ -23,16 +24,17 @@ bool isSafeFolderName(const QString& name)
     return DBFolderList::isDatabaseName(name);
 }
 
-bool holdsTable(const QDir& folder)
+} // namespace
+
+bool holdsTable(const QString& folder)
 {
-    const QStringList files = folder.entryList(QDir::Files | QDir::Hidden);
+    const QDir dir(folder);
+    const QStringList files = dir.entryList(QDir::Files | QDir::Hidden);
     for (const QString& file : files)
-        if (file.compare(TableFile, Qt::CaseInsensitive) == 0)
+        if (file.compare(kTableFile, Qt::CaseInsensitive) == 0 && TableFile::hasContent(dir.filePath(file)))
             return true;
     return false;
 }
-
-} // namespace
 
 bool keyAccepted(QChar c)
 {
@@ -84,7 +86,7 @@ bool databaseExists(const QString& dataDir, const QString& name)
     const QDir dir(dataDir);
     const QStringList folders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QString& folder : folders)
-        if (folder.compare(name, Qt::CaseInsensitive) == 0 && holdsTable(QDir(dir.filePath(folder))))
+        if (folder.compare(name, Qt::CaseInsensitive) == 0 && holdsTable(dir.filePath(folder)))
             return true;
     return false;
 }

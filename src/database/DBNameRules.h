@@ -30,6 +30,10 @@ bool okEnabled(const QString& text);
 // The name as it is stored: without blanks at either end.
 QString finalName(const QString& text);
 
+// Whether a database folder holds an event table. What an interrupted create left
+// (no table, an empty one, only a temporary file) does not count: it may be created anew.
+bool holdsTable(const QString& folder);
+
 // Whether dataDir holds a database of this name (letter case ignored): a folder with
 // an event table.
 bool databaseExists(const QString& dataDir, const QString& name);

@@ -98,7 +98,8 @@ EventRules::Span EventRules::normalised(Span s, TDateTime today)
 {
     if (s.startDatum == 0)
         s.startDatum = today;
-    if (s.startDatum > s.endDatum)
+    // An empty end date comes before every start, also one before 30.12.1899 (a negative day).
+    if (s.endDatum == 0 || s.startDatum > s.endDatum)
         s.endDatum = s.startDatum;
     if (s.startDatum == s.endDatum) {
         if (s.endZeit == 0) {
@@ -128,8 +129,9 @@ void EventRules::tbDatenBeforePost(Dataset& dataset)
     setOrClear(endDatum, s.endDatum);
     setOrClear(endZeit, s.endZeit);
     // Without an end the stored end is the zero date-time, not empty.
-    dataset.fieldByName(QStringLiteral("TStart")).setAsDateTime(s.startDatum + s.startZeit);
-    dataset.fieldByName(QStringLiteral("TEnde")).setAsDateTime(s.endDatum + s.endZeit);
+    dataset.fieldByName(QStringLiteral("TStart"))
+        .setAsDateTime(DateTimeValue::combine(s.startDatum, s.startZeit));
+    dataset.fieldByName(QStringLiteral("TEnde")).setAsDateTime(DateTimeValue::combine(s.endDatum, s.endZeit));
 
     Field& mark = dataset.fieldByName(QStringLiteral("M"));
     if (!mark.asBoolean())

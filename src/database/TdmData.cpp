@@ -341,7 +341,7 @@ void TdmData::DBSelect()
     if (!dialog.execute())
         return;
     QString name = dialog.FaDBName;
-    if (!QFileInfo::exists(PathJoin(QXProgObj->DataDir() + name, QXDBStatusObj->DBFiles.value(0)))) {
+    if (!DBNameRules::holdsTable(QXProgObj->DataDir() + name)) {
         // Refused or cancelled: DBNew has opened the previous database again.
         if (!DBNew(name, &name))
             return;

@@ -3,6 +3,7 @@
 #include "database/TQXZeitbuch.h"
 #include "frame/GermanDateText.h"
 #include "frame/QXText.h"
+#include "platform/dataset/DialectFunctions.h"
 #include "ui/ListFilterText.h"
 
 namespace DBFilterRule {
@@ -54,7 +55,8 @@ QString titleWordCondition(const QString& word)
 {
     if (word.isEmpty())
         return {};
-    return QStringLiteral("(Pos (") + ListFilterText::quoted(word.toLower()) +
+    // Lowered as LOWER(Ereignis) lowers the title; QString::toLower would make "İ" two characters.
+    return QStringLiteral("(Pos (") + ListFilterText::quoted(dialectLower(word)) +
            QStringLiteral(" IN LOWER(Ereignis))>0)");
 }
 

@@ -79,19 +79,41 @@ TEST(DBNameRules, FinalNameIsOneNewFolderInsideTheDataFolder)
     data.write("Musterschule/zeitbuch.dat", "x");
     data.write("Alt/Zeitbuch.dat", "x");
     data.write("Leer/schule.ini", "");
+    data.write("Abbruch/zeitbuch.dat", "");
+    data.write("Abbruch/zeitbuch.dat-journal", "j");
+    data.write("Vorlaeufig/zeitbuch.dat.zbnew", "x");
 
     enum Verdict { Ok, Refused, Exists };
     const struct {
         const char* name;
         Verdict verdict;
     } cases[] = {
-        {"Klasse 5", Ok},        {"  Klasse 5  ", Ok},   {"PDF", Ok},          {"Grundschule Süd", Ok},
+        {"Klasse 5", Ok},
+        {"  Klasse 5  ", Ok},
+        {"PDF", Ok},
+        {"Grundschule Süd", Ok},
         // a folder without an event table is filled by the selection dialog's new command
-        {"Leer", Ok},            {"Klasse-5.a", Ok},     {"_Schule", Refused}, {" _Schule", Refused},
-        {".Schule", Refused},    {".", Refused},         {"..", Refused},      {"a..b", Refused},
-        {"../Schule", Refused},  {"a/b", Refused},       {"a\\b", Refused},    {"/tmp", Refused},
-        {"Backup", Refused},     {"FORMULARE", Refused}, {"Klasse\n5", Refused}, {"Musterschule", Exists},
-        {"musterschule", Exists}, {"Alt", Exists},
+        {"Leer", Ok},
+        {"Klasse-5.a", Ok},
+        {"_Schule", Refused},
+        {" _Schule", Refused},
+        {".Schule", Refused},
+        {".", Refused},
+        {"..", Refused},
+        {"a..b", Refused},
+        {"../Schule", Refused},
+        {"a/b", Refused},
+        {"a\\b", Refused},
+        {"/tmp", Refused},
+        {"Backup", Refused},
+        {"FORMULARE", Refused},
+        {"Klasse\n5", Refused},
+        {"Musterschule", Exists},
+        {"musterschule", Exists},
+        {"Alt", Exists},
+        // what a create that was interrupted left behind is created anew
+        {"Abbruch", Ok},
+        {"Vorlaeufig", Ok},
     };
     for (const auto& c : cases) {
         const QString error = DBNameRules::nameError(QString::fromUtf8(c.name), data.path());

@@ -8,6 +8,7 @@ namespace {
 
 constexpr double kToday = 45500;
 constexpr double kDay = 45400;
+constexpr double kOld = -18140; // 01.05.1850
 constexpr double k0800 = 8.0 / 24;
 constexpr double k1000 = 10.0 / 24;
 
@@ -34,6 +35,9 @@ TEST(EventRulesNormalise, DatesAndTimesAsSaved)
         {"same day without end time: no end date", S{kDay, k0800, kDay, 0}, S{kDay, k0800, 0, 0}},
         {"several days stay", S{kDay, k0800, kDay + 2, 0}, S{kDay, k0800, kDay + 2, 0}},
         {"several days with times stay", S{kDay, k1000, kDay + 1, k0800}, S{kDay, k1000, kDay + 1, k0800}},
+        {"before 1900: end time without end date takes the start day", S{kOld, k0800, 0, k1000},
+         S{kOld, k0800, kOld, k1000}},
+        {"before 1900: no end stays no end", S{kOld, k0800, 0, 0}, S{kOld, k0800, 0, 0}},
     };
     for (const Case& c : cases) {
         const EventRules::Span s = EventRules::normalised(c.in, kToday);

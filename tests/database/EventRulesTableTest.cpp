@@ -14,6 +14,9 @@
 #include "platform/widgets/UserDoor.h"
 #include "support/TempDir.h"
 
+#include <sqlcipher/sqlite3.h>
+
+#include <QFile>
 #include <QRegularExpression>
 
 namespace {
@@ -29,6 +32,23 @@ TDateTime at(int h, int n)
 }
 
 const QDate kToday(2024, 3, 15);
+
+// The TStart texts in the file, read without the engine, ordered by title.
+QStringList storedStarts(const QString& path)
+{
+    QStringList texts;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT TStart FROM zeitbuch ORDER BY Ereignis", -1, &statement, nullptr) ==
+            SQLITE_OK)
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            texts.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return texts;
+}
 
 // An event table in a temporary database folder, with the rules bound as the data module binds them.
 class EventRulesTable : public ::testing::Test {
@@ -212,6 +232,77 @@ TEST_F(EventRulesTable, CalculatedFieldsOfEachRecord)
     }
     EXPECT_EQ(f("Startdatum").displayText(), QStringLiteral("13.03.2024"));
     EXPECT_EQ(f("Startzeit").displayText(), QStringLiteral("07:45"));
+}
+
+TEST_F(EventRulesTable, StartAndEndJoinDateAndTimeByTheDayRuleAlsoBefore1900)
+{
+    // 30.12.1899 is day 0, which the rules read as no date; the codec tests cover it.
+    struct Case {
+        const char* title;
+        QDate date;
+        QTime time; // invalid: no time
+        const char *stored, *sTag, *sDatum, *sZeit;
+        int week;
+    };
+    const Case cases[] = {
+        {"A", {1850, 5, 1}, {10, 0}, "1850-05-01 10:00:00", "Mi", "01.05.1850", "10:00", 18},
+        {"B", {1850, 5, 2}, {8, 30}, "1850-05-02 08:30:00", "Do", "02.05.1850", "08:30", 18},
+        {"C", {1899, 12, 29}, {6, 0}, "1899-12-29 06:00:00", "Fr", "29.12.1899", "06:00", 52},
+        {"D", {1899, 12, 31}, {}, "1899-12-31 00:00:00", "So", "31.12.1899", "", 52},
+        {"E", {1899, 12, 31}, {23, 30}, "1899-12-31 23:30:00", "So", "31.12.1899", "23:30", 52},
+        {"F", {1900, 1, 1}, {12, 0}, "1900-01-01 12:00:00", "Mo", "01.01.1900", "12:00", 1},
+        {"G", {2100, 7, 1}, {18, 15}, "2100-07-01 18:15:00", "Do", "01.07.2100", "18:15", 26},
+    };
+    for (const Case& c : cases)
+        addEvent(QLatin1String(c.title), DateTimeValue::fromDate(c.date),
+                 c.time.isValid() ? DateTimeValue::fromTime(c.time) : 0);
+
+    table.close();
+    QStringList expected;
+    for (const Case& c : cases)
+        expected.append(QLatin1String(c.stored));
+    EXPECT_EQ(storedStarts(dir.path() + QStringLiteral("/zeitbuch.dat")), expected);
+
+    open(table);
+    QStringList order;
+    for (table.first(); !table.eof(); table.next())
+        order.append(f("Ereignis").asString());
+    EXPECT_EQ(order.join(QString()), QStringLiteral("ABCDEFG"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        ASSERT_TRUE(table.locate(QStringLiteral("Ereignis"), QLatin1String(c.title)));
+        EXPECT_EQ(DateTimeValue::toDateTime(f("TStart").asDateTime()),
+                  QDateTime(c.date, c.time.isValid() ? c.time : QTime(0, 0), Qt::UTC));
+        EXPECT_EQ(f("STag").asString(), QLatin1String(c.sTag));
+        EXPECT_EQ(f("SDatum").asString(), QLatin1String(c.sDatum));
+        EXPECT_EQ(f("SZeit").asString(), QLatin1String(c.sZeit));
+        EXPECT_EQ(f("Kalenderwoche").asInteger(), c.week);
+    }
+
+    table.setFilter(QStringLiteral("(TStart>='1850-05-01') AND (TStart<'1850-05-02')"));
+    table.setFiltered(true);
+    ASSERT_EQ(table.recordCount(), 1);
+    EXPECT_EQ(f("Ereignis").asString(), QStringLiteral("A"));
+}
+
+TEST_F(EventRulesTable, EndBefore1900JoinsItsDateAndTime)
+{
+    table.append();
+    f("Ereignis").setAsString(QStringLiteral("Gründung"));
+    f("Startdatum").setAsDateTime(day(1850, 5, 1));
+    f("Startzeit").setAsDateTime(at(10, 0));
+    f("Endzeit").setAsDateTime(at(12, 0));
+    table.post();
+    EXPECT_EQ(f("Enddatum").asDateTime(), day(1850, 5, 1));
+    EXPECT_EQ(DateTimeValue::toDateTime(f("TEnde").asDateTime()),
+              QDateTime(QDate(1850, 5, 1), QTime(12, 0), Qt::UTC));
+
+    table.edit();
+    f("Enddatum").setAsDateTime(day(1850, 5, 3));
+    f("Endzeit").setAsDateTime(at(8, 0));
+    table.post();
+    EXPECT_EQ(DateTimeValue::toDateTime(f("TEnde").asDateTime()),
+              QDateTime(QDate(1850, 5, 3), QTime(8, 0), Qt::UTC));
 }
 
 TEST_F(EventRulesTable, NewCategoriesGrowTheListOnce)

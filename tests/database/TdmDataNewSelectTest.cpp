@@ -54,6 +54,42 @@ TEST_F(DataModuleNew, WritesAnEmptyTableAndLeavesTheDatabaseClosed)
     EXPECT_EQ(QXDBStatusObj->RecordCount, 0);
 }
 
+// What a program killed while creating a database left in its folder, beside files of the user.
+void writeLeftover(TempDir& temp, const QString& folder, int kind)
+{
+    temp.write(folder + QStringLiteral("schule.ini"), "[Schule]\nName=Abbruch\n");
+    temp.write(folder + QStringLiteral("Dokumente/{1}/Plan.pdf"), "%PDF-1.4");
+    switch (kind) {
+    case 0:
+        temp.write(folder + QStringLiteral("zeitbuch.dat"), {});
+        break;
+    case 1:
+        temp.write(folder + QStringLiteral("zeitbuch.dat"), {});
+        temp.write(folder + QStringLiteral("zeitbuch.dat-journal"), QByteArray(512, '\x01'));
+        break;
+    default:
+        temp.write(folder + QStringLiteral("zeitbuch.dat.zbnew"), QByteArray(1024, 'x'));
+        break;
+    }
+}
+
+TEST_F(DataModuleNew, AFolderLeftByAnInterruptedCreateIsCreatedAgain)
+{
+    for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kind);
+        const QString name = QStringLiteral("Abbruch %1").arg(kind);
+        writeLeftover(temp, QStringLiteral("Daten/") + name + QLatin1Char('/'), kind);
+        UserDoor::clear();
+        UserDoor::queueAnswer(name);
+        ASSERT_TRUE(dmData->DBNew(QString())) << prompts().join('\n').toStdString();
+        const QString folder = dataDir() + name + QLatin1Char('/');
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"schule.ini", "zeitbuch.dat"}));
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("Dokumente/{1}/Plan.pdf")));
+        ASSERT_TRUE(open(name));
+        EXPECT_EQ(QXDBStatusObj->RecordCount, 0);
+    }
+}
+
 TEST_F(DataModuleNew, CancelReopensThePreviousDatabase)
 {
     EXPECT_FALSE(dmData->DBNew(QStringLiteral("Vorschlag")));
@@ -141,6 +177,18 @@ TEST_F(DataModuleSelect, FolderWithoutTableGetsANewTable)
     EXPECT_TRUE(QFile::exists(tableFile(QStringLiteral("Klasse 4"))));
     EXPECT_EQ(QXProgObj->AFileName(), QStringLiteral("Klasse 4"));
     EXPECT_TRUE(QXDBStatusObj->DBOpen);
+    EXPECT_EQ(QXDBStatusObj->RecordCount, 0);
+}
+
+TEST_F(DataModuleSelect, FolderLeftByAnInterruptedCreateGetsANewTable)
+{
+    writeLeftover(temp, QStringLiteral("Daten/Klasse 4/"), 1);
+    UserDoor::queueAnswer(QStringLiteral("Klasse 4")); // selection
+    UserDoor::queueAnswer(QStringLiteral("Klasse 4")); // new-database dialog, preset kept
+
+    dmData->DBSelect();
+    EXPECT_EQ(QXProgObj->AFileName(), QStringLiteral("Klasse 4"));
+    EXPECT_TRUE(QXDBStatusObj->DBOpen) << prompts().join('\n').toStdString();
     EXPECT_EQ(QXDBStatusObj->RecordCount, 0);
 }
 

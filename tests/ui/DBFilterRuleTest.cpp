@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "database/TdmData.h"
 #include "database/TQXZeitbuch.h"
 #include "ListFilterFixture.h"
 #include "ui/DBFilterRule.h"
@@ -171,6 +172,43 @@ TEST_F(DBFilterRuleTable, ConditionsJoinInOrder)
                                             " AND ((Pos ('fest' IN LOWER(Ereignis))>0))"
                                             " AND (M=True) AND (Internet=True)"));
     EXPECT_EQ(listed(result.filter), QStringList{"Schulfest"});
+}
+
+TEST_F(DBFilterRuleTable, TitleWordAndTitleAreLoweredByOneRule)
+{
+    const QStringList added = {"Besuch aus İzmir", "ÄPFELERNTE", "Straßenfest", "STRAẞENLAUF"};
+    Table& table = dmData->tbDaten;
+    for (const QString& title : added) {
+        table.append();
+        table.fieldByName(QStringLiteral("Ereignis")).setAsString(title);
+        table.post();
+    }
+    struct Case {
+        const char* word;
+        const char* literal;
+        QStringList found;
+    };
+    const Case cases[] = {
+        {"İzmir", "'izmir'", {"Besuch aus İzmir"}},
+        {"izmir", "'izmir'", {"Besuch aus İzmir"}},
+        {"IZMIR", "'izmir'", {"Besuch aus İzmir"}},
+        {"İ", "'i'", {"Besuch aus İzmir"}},
+        {"äpfel", "'äpfel'", {"ÄPFELERNTE"}},
+        {"ÄPFEL", "'äpfel'", {"ÄPFELERNTE"}},
+        {"straße", "'straße'", {"Straßenfest", "STRAẞENLAUF"}},
+        {"STRAẞE", "'straße'", {"Straßenfest", "STRAẞENLAUF"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        DBFilterValues v;
+        v.ereignis = QString::fromUtf8(c.word);
+        const DBFilterResult result = DBFilterRule::BuildFilter(v);
+        EXPECT_EQ(result.filter, QStringLiteral("(Pos (") + QString::fromUtf8(c.literal) +
+                                     QStringLiteral(" IN LOWER(Ereignis))>0)"));
+        QStringList found = listed(result.filter);
+        found.removeIf([&](const QString& title) { return !added.contains(title); });
+        EXPECT_EQ(found, c.found);
+    }
 }
 
 TEST(DBFilterRule, ListStateFollowsTheResult)

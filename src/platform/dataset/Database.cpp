@@ -118,10 +118,13 @@ void Database::createTable(const QString& tableName, const TableDef& def, const 
     if (directory_.isEmpty() || !QFileInfo(directory_).isDir())
         throw EngineError(EngineError::FolderNotFound,
                           QStringLiteral("Der Datenbankordner „%1“ wurde nicht gefunden.").arg(directory_));
-    if (QFileInfo::exists(path))
-        throw EngineError(EngineError::TableExists,
-                          QStringLiteral("Die Tabelle „%1“ existiert bereits und wird nicht überschrieben.")
-                              .arg(TableFile::tableNameOf(path)));
+    refuseExisting(path);
+    const QString temporary = TableFile::temporaryPathOf(path);
+    auto removeTemporary = [&temporary] {
+        QFile::remove(temporary);
+        QFile::remove(TableFile::journalPathOf(temporary));
+    };
+    removeTemporary(); // left by an interrupted create
     std::unique_ptr<Connection> own;
     Connection* connection = connection_.get();
     if (!connection) {
@@ -130,9 +133,11 @@ void Database::createTable(const QString& tableName, const TableDef& def, const 
     }
     QString schema;
     try {
-        schema = connection->attachNew(path, password);
+        schema = connection->attachNew(temporary, password);
         TableFile::create(*connection, schema, TableFile::tableNameOf(path), def);
         connection->detach(schema);
+        schema.clear();
+        moveIntoPlace(temporary, path);
     } catch (...) {
         if (!schema.isEmpty()) {
             try {
@@ -140,9 +145,31 @@ void Database::createTable(const QString& tableName, const TableDef& def, const 
             } catch (const EngineError&) {
             }
         }
-        QFile::remove(path); // our own half-written file
+        removeTemporary();
         throw;
     }
+}
+
+void Database::refuseExisting(const QString& path)
+{
+    if (TableFile::hasContent(path))
+        throw EngineError(EngineError::TableExists,
+                          QStringLiteral("Die Tabelle „%1“ existiert bereits und wird nicht überschrieben.")
+                              .arg(TableFile::tableNameOf(path)));
+}
+
+void Database::moveIntoPlace(const QString& temporary, const QString& path)
+{
+    refuseExisting(path); // written meanwhile by someone else
+    // An empty file holds nothing; a journal beside it would be rolled back into the new table.
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        throw EngineError(
+            EngineError::General,
+            QStringLiteral("Die leere Tabellendatei „%1“ kann nicht ersetzt werden.").arg(path));
+    QFile::remove(TableFile::journalPathOf(path));
+    if (!QFile::rename(temporary, path))
+        throw EngineError(EngineError::General,
+                          QStringLiteral("Die Tabellendatei „%1“ konnte nicht angelegt werden.").arg(path));
 }
 
 void Database::startTransaction()

@@ -48,8 +48,9 @@ class Database {
     // Whether a table file and its folder can be written (else it opens read-only).
     static bool writableFile(const QString& path);
 
-    // Writes a new table file; refuses to replace an existing file. An empty
-    // password leaves the file unencrypted.
+    // Writes a new table file under a temporary name and renames it when complete;
+    // refuses to replace a file that holds anything (an empty one is replaced). An
+    // empty password leaves the file unencrypted.
     void createTable(const QString& tableName, const TableDef& def, const QString& password = {});
 
     // Every table of the folder is reachable from SQL inside the transaction.
@@ -67,6 +68,8 @@ class Database {
 
   private:
     void requireConnected() const;
+    static void refuseExisting(const QString& path);
+    static void moveIntoPlace(const QString& temporary, const QString& path);
     void unpin();
 
     QString name_;

@@ -8,13 +8,20 @@
 
 namespace {
 
+// Unicode's simple lower case. QChar leaves "İ" (U+0130) as it is, since its full lower
+// case is two characters; the simple mapping is "i", so "IZMIR" finds "İzmir".
+char32_t lowerOf(char32_t codePoint)
+{
+    return codePoint == 0x130 ? U'i' : QChar::toLower(codePoint);
+}
+
 // Code point by code point, so that a text keeps its length (ß stays ß in upper case).
 QString mapCase(const QString& text, bool upper)
 {
     QString result;
     result.reserve(text.size());
     for (const char32_t codePoint : text.toUcs4()) {
-        const char32_t mapped = upper ? QChar::toUpper(codePoint) : QChar::toLower(codePoint);
+        const char32_t mapped = upper ? QChar::toUpper(codePoint) : lowerOf(codePoint);
         result.append(QString::fromUcs4(&mapped, 1));
     }
     return result;
@@ -28,7 +35,7 @@ void caseFunction(sqlite3_context* context, sqlite3_value* argument, bool upper)
     }
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(argument));
     const QString text = QString::fromUtf8(bytes, sqlite3_value_bytes(argument));
-    const QByteArray mapped = mapCase(text, upper).toUtf8();
+    const QByteArray mapped = (upper ? dialectUpper(text) : dialectLower(text)).toUtf8();
     sqlite3_result_text(context, mapped.constData(), static_cast<int>(mapped.size()), SQLITE_TRANSIENT);
 }
 
@@ -59,6 +66,16 @@ void deleteCollator(void* collator)
 }
 
 } // namespace
+
+QString dialectLower(const QString& text)
+{
+    return mapCase(text, false);
+}
+
+QString dialectUpper(const QString& text)
+{
+    return mapCase(text, true);
+}
 
 bool registerDialectFunctions(sqlite3* db)
 {

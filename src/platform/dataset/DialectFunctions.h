@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 struct sqlite3;
 
 // SQL functions and the collation that translated texts use; install them on every connection
@@ -10,3 +12,8 @@ struct sqlite3;
 bool registerDialectFunctions(sqlite3* db);
 
 inline constexpr const char* kDialectGermanCollation = "zb_german";
+
+// The case mapping of zb_lower and zb_upper. A text compared with LOWER(field) is lowered by
+// dialectLower so both sides follow one rule ("İ" gives "i" on both).
+QString dialectLower(const QString& text);
+QString dialectUpper(const QString& text);

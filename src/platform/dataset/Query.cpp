@@ -272,11 +272,14 @@ void Query::execSql()
     const QStringList statements = splitStatements();
     const bool ownTransaction = statements.size() > 1 && !db.inTransaction();
     Attached attached(*database(), db);
+    // Translating attaches the table files, which SQLite refuses inside a transaction.
+    QList<TranslatedSql> script;
+    for (const QString& text : statements)
+        script.append(translate(text, attached));
     if (ownTransaction)
         db.exec(QStringLiteral("BEGIN"));
     try {
-        for (const QString& text : statements) {
-            const TranslatedSql translated = translate(text, attached);
+        for (const TranslatedSql& translated : std::as_const(script)) {
             Statement statement(db, translated.sql);
             bindParams(statement, translated);
             while (statement.step()) {

@@ -87,6 +87,22 @@ QString tableNameOf(const QString& path)
     return QFileInfo(path).completeBaseName();
 }
 
+QString temporaryPathOf(const QString& path)
+{
+    return path + QStringLiteral(".zbnew");
+}
+
+bool hasContent(const QString& path)
+{
+    const QFileInfo file(path);
+    return file.exists() && (!file.isFile() || file.size() > 0);
+}
+
+QString journalPathOf(const QString& path)
+{
+    return path + QStringLiteral("-journal");
+}
+
 QString verify(Connection& connection, const QString& schema, const QString& expectedTable)
 {
     Statement list(connection,

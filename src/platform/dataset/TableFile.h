@@ -25,6 +25,15 @@ Kind probe(const QString& path);
 // "…/zeitbuch.dat" -> "zeitbuch"
 QString tableNameOf(const QString& path);
 
+// A new table file is written under this name beside its target ("zeitbuch.dat.zbnew")
+// and renamed when complete, so an interrupted create leaves no half table behind.
+QString temporaryPathOf(const QString& path);
+// Whether a file holds anything: a missing file and one of 0 bytes (what an interrupted
+// create of an older version left) hold no table and may be created anew.
+bool hasContent(const QString& path);
+// SQLite's rollback journal of a file.
+QString journalPathOf(const QString& path);
+
 // Finds the table inside an attached file (name without regard to case) and
 // checks that the file is one of ours; throws NotATable otherwise.
 QString verify(Connection& connection, const QString& schema, const QString& expectedTable);

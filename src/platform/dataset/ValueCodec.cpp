@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -16,24 +17,21 @@ struct DaySeconds {
     int seconds = 0;
 };
 
-// Whole days and the time of day rounded to seconds; before the epoch the
-// fraction still counts forward from midnight, as everywhere with TDateTime.
+constexpr int kLastSecondOfDay = 86399;
+
+// Whole days and the time of day rounded to seconds. From 23:59:59.5 on the
+// time stays at 23:59:59: a carry would move the value into the next day and
+// turn a time field into 00:00:00, which reads as no time.
 DaySeconds split(TDateTime value)
 {
-    const double whole = std::trunc(value);
-    DaySeconds result{static_cast<qint64>(whole),
-                      static_cast<int>(std::llround(std::fabs(value - whole) * 86400.0))};
-    if (result.seconds >= 86400) {
-        result.seconds = 0;
-        ++result.days;
-    }
-    return result;
+    const auto seconds = std::llround(DateTimeValue::timeOf(value) * 86400.0);
+    return {static_cast<qint64>(DateTimeValue::dateOf(value)),
+            static_cast<int>(std::min<long long>(seconds, kLastSecondOfDay))};
 }
 
 TDateTime combine(qint64 days, int seconds)
 {
-    const double fraction = seconds / 86400.0;
-    return days < 0 ? static_cast<double>(days) - fraction : static_cast<double>(days) + fraction;
+    return DateTimeValue::combine(static_cast<double>(days), seconds / 86400.0);
 }
 
 // Appends a number of 0..9999 with leading zeros up to width digits.

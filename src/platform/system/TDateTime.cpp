@@ -28,10 +28,7 @@ TDateTime fromDateTime(const QDateTime& dateTime)
 {
     if (!dateTime.isValid())
         return None;
-    // Before the epoch the fraction still counts forward from midnight: -1.25 is 29.12.1899 06:00.
-    const TDateTime days = fromDate(dateTime.date());
-    const TDateTime fraction = fromTime(dateTime.time());
-    return days < 0 ? days - fraction : days + fraction;
+    return combine(fromDate(dateTime.date()), fromTime(dateTime.time()));
 }
 
 TDateTime dateOf(TDateTime value)
@@ -42,6 +39,13 @@ TDateTime dateOf(TDateTime value)
 TDateTime timeOf(TDateTime value)
 {
     return std::fabs(value - std::trunc(value));
+}
+
+TDateTime combine(TDateTime date, TDateTime time)
+{
+    const TDateTime day = dateOf(date);
+    const TDateTime fraction = timeOf(time);
+    return day < 0 ? day - fraction : day + fraction;
 }
 
 QDate toDate(TDateTime value)

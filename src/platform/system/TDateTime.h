@@ -24,6 +24,11 @@ QDateTime toDateTime(TDateTime value);
 
 // Whole days only, as Trunc does.
 TDateTime dateOf(TDateTime value);
+// The time of day: the absolute fraction, also before the epoch.
 TDateTime timeOf(TDateTime value);
+// The day of date with the time of day of time. Before the epoch the day is
+// negative and the time still counts forward from midnight, so 29.12.1899 06:00
+// is -1.25: a plain sum would give 29.12.1899 18:00.
+TDateTime combine(TDateTime date, TDateTime time);
 
 } // namespace DateTimeValue

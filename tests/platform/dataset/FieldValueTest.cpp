@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QTime>
 
+#include <iomanip>
+
 namespace {
 
 // What SQLite holds in a column of the only row, read without the engine: "text:..", "integer:..", "null".
@@ -226,4 +228,64 @@ TEST(StoredTexts, ReadAndWrittenExactlyAsStoredWhateverTheirForm)
     EXPECT_EQ(ValueCodec::germanText(FieldType::DateTime, day(2024, 3, 5) + clock(9, 5)),
               "05.03.2024 09:05:00");
     EXPECT_EQ(ValueCodec::germanText(FieldType::String, QStringLiteral("12,5")), "12,5");
+}
+
+TEST(StoredTexts, DateAndTimeJoinByTheDayRuleThroughTheStoredTextAndBack)
+{
+    struct Case {
+        QDate date;
+        QTime time;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{1850, 5, 1}, {10, 0}, "1850-05-01 10:00:00"},
+        {{1899, 12, 29}, {6, 0}, "1899-12-29 06:00:00"},
+        {{1899, 12, 30}, {0, 0}, "1899-12-30 00:00:00"},
+        {{1899, 12, 30}, {12, 0}, "1899-12-30 12:00:00"},
+        {{1899, 12, 31}, {18, 45, 30}, "1899-12-31 18:45:30"},
+        {{1900, 1, 1}, {0, 0, 1}, "1900-01-01 00:00:01"},
+        {{2100, 12, 31}, {23, 59, 59}, "2100-12-31 23:59:59"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TDateTime value =
+            DateTimeValue::combine(DateTimeValue::fromDate(c.date), DateTimeValue::fromTime(c.time));
+        EXPECT_EQ(ValueCodec::dateTimeText(value), QLatin1String(c.text));
+        const auto back = ValueCodec::parseStoredDateTime(QLatin1String(c.text));
+        ASSERT_TRUE(back.has_value());
+        EXPECT_NEAR(*back, value, 1e-9);
+        EXPECT_EQ(DateTimeValue::toDate(*back),
+                  c.date == QDate(1899, 12, 30) && *back == 0 ? QDate() : c.date);
+        EXPECT_EQ(DateTimeValue::toTime(*back), c.time);
+        const ValueCodec::DateTimeParts parts = ValueCodec::partsOf(*back);
+        EXPECT_EQ(parts.date, c.date);
+        EXPECT_EQ(QTime(parts.hour, parts.minute, parts.second), c.time);
+        EXPECT_EQ(ValueCodec::fromStored(FieldType::Date, QLatin1String(c.text)).toDouble(),
+                  DateTimeValue::fromDate(c.date));
+        EXPECT_NEAR(ValueCodec::fromStored(FieldType::Time, QLatin1String(c.text)).toDouble(),
+                    DateTimeValue::fromTime(c.time), 1e-9);
+    }
+}
+
+TEST(StoredTexts, TimesRoundedToWholeSecondsNeverReachTheNextDay)
+{
+    struct Case {
+        TDateTime value;
+        const char* dateTime;
+        const char* time;
+    };
+    const double almostMidnight = 86399.6 / 86400.0;
+    const Case cases[] = {
+        {day(2024, 3, 5) + almostMidnight, "2024-03-05 23:59:59", "23:59:59"},
+        {day(2024, 3, 5) + 86399.5 / 86400.0, "2024-03-05 23:59:59", "23:59:59"},
+        {day(2024, 3, 5) + 0.99999999, "2024-03-05 23:59:59", "23:59:59"},
+        {almostMidnight, "1899-12-30 23:59:59", "23:59:59"},
+        {day(1850, 5, 1) - almostMidnight, "1850-05-01 23:59:59", "23:59:59"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::setprecision(17) << c.value);
+        EXPECT_EQ(ValueCodec::dateTimeText(c.value), QLatin1String(c.dateTime));
+        EXPECT_EQ(ValueCodec::toStored(FieldType::Time, DateTimeValue::timeOf(c.value)).toString(),
+                  QLatin1String(c.time));
+    }
 }

@@ -164,6 +164,34 @@ TEST_F(Queries, AScriptRunsAsOneTransaction)
     EXPECT_EQ(query.rowsAffected(), 2);
 }
 
+TEST_F(Queries, AScriptReachesTablesThatNoCursorHasOpen)
+{
+    TableDef notes;
+    notes.fields = {{QStringLiteral("ID"), FieldType::String, 10, false},
+                    {QStringLiteral("Text"), FieldType::String, 40, false}};
+    notes.indexes = {{QString(), {QStringLiteral("ID")}, true, true, false}};
+    database.createTable(QStringLiteral("notizen"), notes);
+
+    query.setSql("INSERT INTO notizen (ID, Text) VALUES ('a', 'eins');\n"
+                 "INSERT INTO \"notizen.dat\" (ID, Text) VALUES ('b', 'zwei');\n"
+                 "UPDATE events SET Ort='Halle' WHERE ID='{1}';\n"
+                 "UPDATE notizen SET Text='drei' WHERE ID='b'");
+    query.execSql();
+    EXPECT_EQ(query.rowsAffected(), 4);
+    EXPECT_FALSE(database.inTransaction());
+
+    query.setSql(
+        "INSERT INTO notizen (ID, Text) VALUES ('c', 'vier'); INSERT INTO notizen (ID) VALUES ('a')");
+    EXPECT_EQ(errorCode([&] { query.execSql(); }), EngineError::KeyViolation);
+    EXPECT_FALSE(database.inTransaction());
+
+    query.setSql("SELECT ID, Text FROM notizen ORDER BY ID");
+    query.open();
+    EXPECT_EQ(values(query, "Text"), (QStringList{"eins", "drei"}));
+    table.refresh();
+    EXPECT_EQ(column(table, "Ort").count("Halle"), 1);
+}
+
 TEST_F(Queries, ATransactionRollsBackTableAndQueryChangesTogether)
 {
     database.startTransaction();

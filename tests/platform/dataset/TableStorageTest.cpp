@@ -26,6 +26,22 @@ void plainExec(const QString& path, const char* sql)
     sqlite3_close(db);
 }
 
+// The rollback journal of an empty file that was killed while a table was created in it.
+QByteArray journalOfAKilledCreate(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/kill.dat");
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA cache_size=1; BEGIN; CREATE TABLE a(x TEXT); INSERT INTO a VALUES(zeroblob(20000));",
+                 nullptr, nullptr, nullptr);
+    const QByteArray journal = readAll(path + QStringLiteral("-journal"));
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QFile::remove(path);
+    return journal;
+}
+
 } // namespace
 
 using TableStorage = EngineFixture;
@@ -77,7 +93,38 @@ TEST_F(TableStorage, CreatingNeverReplacesAFile)
     TableDef broken = eventDef();
     broken.indexes.append({QStringLiteral("ixNix"), {QStringLiteral("Nix")}, false, false, false});
     EXPECT_NE(errorCode([&] { database.createTable("other", broken); }), 0);
-    EXPECT_FALSE(QFile::exists(dir.file("other.dat")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"events.dat"});
+}
+
+TEST_F(TableStorage, WhatAnInterruptedCreateLeftIsCreatedAnew)
+{
+    const QByteArray journal = journalOfAKilledCreate(dir.path());
+    ASSERT_FALSE(journal.isEmpty());
+    struct Case {
+        const char* name;
+        QList<std::pair<const char*, QByteArray>> files;
+    };
+    const Case cases[] = {
+        {"empty table", {{".dat", {}}}},
+        {"empty table with journal", {{".dat", {}}, {".dat-journal", journal}}},
+        {"journal only", {{".dat-journal", journal}}},
+        {"our temporary", {{".dat.zbnew", QByteArray(4096, 'x')}, {".dat.zbnew-journal", journal}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("neu%1").arg(++n);
+        for (const auto& [suffix, content] : c.files)
+            dir.write(name + QLatin1String(suffix), content);
+        database.createTable(name, eventDef());
+        EXPECT_EQ(QDir(dir.path()).entryList({name + QStringLiteral("*")}, QDir::Files),
+                  QStringList{name + QStringLiteral(".dat")});
+        Table created(&database);
+        created.setTableName(name);
+        created.open();
+        addEvent(created, "{1}", "Neu", "2024-06-01");
+        EXPECT_EQ(column(created), QStringList{"Neu"});
+    }
 }
 
 TEST_F(TableStorage, FilesThatAreNotOurTablesAreRefusedAndLeftUntouched)

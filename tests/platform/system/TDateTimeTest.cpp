@@ -27,6 +27,27 @@ TEST(TDateTime, ConvertsBothWays)
     }
 }
 
+TEST(TDateTime, CombineTakesTheDayOfOneAndTheTimeOfTheOther)
+{
+    struct Combined {
+        double date, time, value;
+    };
+    const Combined cases[] = {
+        {-18140, 10.0 / 24, -18140 - 10.0 / 24}, // 01.05.1850 10:00
+        {-1, 0.25, -1.25},                       // 29.12.1899 06:00
+        {0, 0.5, 0.5},                           // 30.12.1899 12:00
+        {1, 0.75, 1.75},                         // 31.12.1899 18:00
+        {-1.75, 2.25, -1.25},                    // only the day of the one, only the time of the other
+        {46368.9, -0.25, 46368.25},
+    };
+    for (const auto& c : cases) {
+        const double value = DateTimeValue::combine(c.date, c.time);
+        EXPECT_DOUBLE_EQ(value, c.value) << c.date << " " << c.time;
+        EXPECT_EQ(DateTimeValue::dateOf(value), DateTimeValue::dateOf(c.date));
+        EXPECT_NEAR(DateTimeValue::timeOf(value), DateTimeValue::timeOf(c.time), 1e-9);
+    }
+}
+
 TEST(TDateTime, LocalDaylightSavingGapStaysValid)
 {
     qputenv("TZ", "Europe/Berlin");
