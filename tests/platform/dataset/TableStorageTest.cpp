@@ -2,12 +2,11 @@
 
 #include "platform/dataset/EngineError.h"
 #include "platform/dataset/SilentAbort.h"
+#include "support/AsOtherUser.h"
 
 #include <sqlcipher/sqlite3.h>
 
 #include <QFile>
-
-#include <unistd.h>
 
 namespace {
 
@@ -285,15 +284,15 @@ TEST_F(TableStorage, AReadOnlyTableRefusesEveryChange)
 
 TEST_F(TableStorage, AFolderThatCannotBeWrittenOpensReadOnly)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the administrator may write everywhere";
     addEvent("{1}", "Sportfest", "2024-06-01");
     table.close();
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    table.open();
-    EXPECT_TRUE(table.isReadOnly());
-    EXPECT_EQ(column(table), QStringList{"Sportfest"});
-    EXPECT_EQ(errorCode([&] { table.edit(); }), EngineError::ReadOnly);
-    table.close();
+    openForOtherUsers(dir.path());
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    const bool readOnly = runAsOtherUser([&] {
+        table.open();
+        const bool refused = errorCode([&] { table.edit(); }) == EngineError::ReadOnly;
+        return table.isReadOnly() && column(table) == QStringList{"Sportfest"} && refused;
+    });
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(readOnly);
 }
