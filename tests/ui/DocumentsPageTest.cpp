@@ -16,6 +16,7 @@
 
 #include "frame/ProgFixture.h"
 #include "support/LaunchRecorder.h"
+#include "support/StandInTools.h"
 #include "ui/DocumentsPage.h"
 
 namespace {
@@ -343,6 +344,49 @@ TEST_F(DocumentsPageTest, OpenAndMailGoToTheDesktop)
         EXPECT_EQ(UserDoor::lastShown().text,
                   "Fehler: Auf dem Rechner wurde kein Programm zum Öffnen der Datei vom Typ .pdf gefunden");
     }
+}
+
+TEST_F(DocumentsPageTest, HandOffsThatTheToolsRefuseAreReported)
+{
+    struct Case {
+        const char* name;
+        const char* openScript; // the stand-in xdg-open's last line; null: not installed
+        const char* mailScript; // the same for xdg-email
+        bool fails;
+        const char* mailNumber;
+    };
+    const Case cases[] = {
+        {"die Werkzeuge melden Erfolg", "exit 0", "exit 0", false, ""},
+        {"kein Programm für den Typ", "exit 3", "exit 4", true, "2"},
+        {"Werkzeuge fehlen", nullptr, nullptr, true, "-1"},
+    };
+    const QString file = putDocument("Bericht.pdf", "inhalt");
+    page->refresh();
+    choose("Bericht.pdf");
+    ExternalLauncher::setHook({});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInTools tools(true);
+        if (c.openScript)
+            tools.add("xdg-open", c.openScript);
+        if (c.mailScript)
+            tools.add("xdg-email", c.mailScript);
+        UserDoor::clear();
+
+        page->btDokumentAnzeigen->click();
+        page->pmnuDokumentSendMail->trigger();
+        page->pmnuDocDirOpen->trigger();
+        if (!c.fails) {
+            EXPECT_TRUE(shownTexts().isEmpty());
+            EXPECT_EQ(tools.arguments("xdg-open"), QStringList{docDir().chopped(1)});
+            continue;
+        }
+        EXPECT_EQ(shownTexts(),
+                  (QStringList{"Fehler: Auf dem Rechner wurde kein Programm zum Öffnen der Datei vom Typ .pdf gefunden",
+                               QStringLiteral("Fehler beim Sendern der E-Mail (") + c.mailNumber + ".",
+                               "Kann Programm : " + docDir().chopped(1) + " nicht starten !!! "}));
+    }
+    EXPECT_EQ(readBytes(file), QByteArray("inhalt"));
 }
 
 TEST_F(DocumentsPageTest, TheFolderOpensBehindTheAdministratorPassword)
