@@ -9,12 +9,15 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <memory>
 
 #include "frame/ProgFixture.h"
+#include "support/Jpeg2000Streams.h"
 #include "support/LaunchRecorder.h"
 #include "support/StandInTools.h"
 #include "ui/DocumentsPage.h"
@@ -76,6 +79,11 @@ class DocumentsPageTest : public ProgFixture {
                 return;
             }
         FAIL() << "not listed: " << name.toStdString();
+    }
+
+    void waitForPreview()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page->previewLoading(); }, 10000));
     }
 
     // Drags the given paths onto the widget and drops them, as the desktop does.
@@ -300,6 +308,7 @@ TEST_F(DocumentsPageTest, PicturesArePreviewedJpeg2000Included)
     page->refresh();
 
     choose("farben.jp2");
+    waitForPreview();
     const QImage jp2 = page->previewImage();
     ASSERT_EQ(jp2.size(), QSize(24, 16));
     EXPECT_EQ(jp2.pixel(2, 8), qRgb(200, 0, 0));
@@ -308,6 +317,7 @@ TEST_F(DocumentsPageTest, PicturesArePreviewedJpeg2000Included)
     EXPECT_TRUE(page->imDocImage->isVisible());
 
     choose("blau.png");
+    waitForPreview();
     EXPECT_EQ(page->previewImage().pixel(5, 3), qRgb(0, 0, 255));
 
     choose("Notiz.txt");
@@ -318,6 +328,42 @@ TEST_F(DocumentsPageTest, PicturesArePreviewedJpeg2000Included)
     page->tvDokumente->setCurrentItem(page->tvDokumente->topLevelItem(0));
     EXPECT_FALSE(page->imDocImage->isVisible());
     EXPECT_FALSE(page->btDokumentAnzeigen->isEnabled());
+}
+
+TEST_F(DocumentsPageTest, AHostilePictureShowsTheFilesIconAndStaleResultsAreDropped)
+{
+    // Named like a photo: the preview goes by the content.
+    putDocument("foto.jpg", Jpeg2000Streams::codeStream({2048, 16384, 2048, 0, 0}));
+    QImage png(10, 6, QImage::Format_RGB32);
+    png.fill(QColor(0, 0, 255));
+    ASSERT_TRUE(QDir().mkpath(docDir()));
+    ASSERT_TRUE(png.save(docDir() + "blau.png"));
+    putDocument("Notiz.txt", "kein Bild");
+    page->refresh();
+
+    choose("foto.jpg");
+    EXPECT_TRUE(page->imDocImage->isVisible());
+    EXPECT_FALSE(page->imDocImage->pixmap().isNull());
+    waitForPreview();
+    EXPECT_TRUE(page->previewImage().isNull());
+    EXPECT_TRUE(page->imDocImage->isVisible());
+    EXPECT_FALSE(page->imDocImage->pixmap().isNull());
+    EXPECT_LE(page->imDocImage->pixmap().deviceIndependentSize().width(), 48);
+
+    choose("blau.png");
+    choose("Notiz.txt");
+    waitForPreview();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->previewImage().isNull());
+    EXPECT_FALSE(page->imDocImage->isVisible());
+
+    choose("foto.jpg");
+    choose("blau.png");
+    waitForPreview();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->previewImage().pixel(5, 3), qRgb(0, 0, 255));
 }
 
 TEST_F(DocumentsPageTest, OpenAndMailGoToTheDesktop)
