@@ -7,8 +7,8 @@
 
 #include "frame/QXFile.h"
 #include "platform/system/SpecialFolders.h"
-#include "platform/widgets/StockIcons.h"
 #include "platform/widgets/PromptKind.h"
+#include "platform/widgets/StockIcons.h"
 #include "platform/widgets/UserDoor.h"
 #include "support/TempDir.h"
 
@@ -109,5 +109,8 @@ TEST_F(CreateShortcutTest, TheLauncherShowsTheProgramsIconInstalledForTheUser)
     const QImage icon(iconFile);
     ASSERT_EQ(icon.size(), QSize(256, 256));
     EXPECT_NE(qAlpha(icon.pixel(128, 128)), 0);
-    EXPECT_EQ(icon, StockIcons::icon(StockIcons::Calendar).pixmap(QSize(256, 256), 1.0).toImage().convertToFormat(icon.format()));
+    EXPECT_EQ(icon, StockIcons::icon(StockIcons::Calendar)
+                        .pixmap(QSize(256, 256), 1.0)
+                        .toImage()
+                        .convertToFormat(icon.format()));
 }

@@ -14,7 +14,7 @@
 namespace Jpeg2000Streams {
 
 struct Declared {
-    quint32 side = 64;       // width and height
+    quint32 side = 64; // width and height
     quint16 components = 1;
     quint32 tileSide = 64;
     quint8 levels = 1;       // decomposition levels
@@ -68,7 +68,9 @@ inline QByteArray codeStream(const Declared& d)
 inline QByteArray jp2Of(const QByteArray& stream)
 {
     QByteArray out("\x00\x00\x00\x0cjP  \x0d\x0a\x87\x0a", 12);
-    out.append("\x00\x00\x00\x14" "ftypjp2 \x00\x00\x00\x00jp2 ", 20);
+    out.append("\x00\x00\x00\x14"
+               "ftypjp2 \x00\x00\x00\x00jp2 ",
+               20);
     put32(out, 8 + quint32(stream.size()));
     out.append("jp2c");
     return out + stream;

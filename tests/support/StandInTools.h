@@ -10,11 +10,12 @@
 // place of desktop tools such as xdg-open for the life of the object. Each stand-in
 // writes its arguments, one a line, to "<name>.args" in that folder.
 class StandInTools {
-public:
+  public:
     // onlyStandIns: the PATH holds the folder alone, so every other tool is missing.
     explicit StandInTools(bool onlyStandIns = false) : oldPath_(qgetenv("PATH"))
     {
-        qputenv("PATH", onlyStandIns ? QFile::encodeName(dir_.path()) : QFile::encodeName(dir_.path()) + ':' + oldPath_);
+        qputenv("PATH", onlyStandIns ? QFile::encodeName(dir_.path())
+                                     : QFile::encodeName(dir_.path()) + ':' + oldPath_);
     }
     ~StandInTools() { qputenv("PATH", oldPath_); }
     StandInTools(const StandInTools&) = delete;
@@ -23,8 +24,10 @@ public:
     // A tool that records its arguments and then runs `body` (e.g. "exit 3").
     void add(const QString& name, const QByteArray& body) const
     {
-        const QString script = dir_.write(name, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n" + body + "\n");
-        QFile::setPermissions(script, QFile::permissions(script) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+        const QString script = dir_.write(
+            name, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args\"\n" + body + "\n");
+        QFile::setPermissions(script,
+                              QFile::permissions(script) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
     }
 
     QString file(const QString& name) const { return dir_.file(name); }
@@ -38,7 +41,7 @@ public:
         return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
-private:
+  private:
     TempDir dir_;
     QByteArray oldPath_;
 };

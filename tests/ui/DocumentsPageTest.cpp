@@ -427,10 +427,12 @@ TEST_F(DocumentsPageTest, HandOffsThatTheToolsRefuseAreReported)
             EXPECT_EQ(tools.arguments("xdg-open"), QStringList{docDir().chopped(1)});
             continue;
         }
-        EXPECT_EQ(shownTexts(),
-                  (QStringList{"Fehler: Auf dem Rechner wurde kein Programm zum Öffnen der Datei vom Typ .pdf gefunden",
-                               QStringLiteral("Fehler beim Sendern der E-Mail (") + c.mailNumber + ".",
-                               "Kann Programm : " + docDir().chopped(1) + " nicht starten !!! "}));
+        EXPECT_EQ(
+            shownTexts(),
+            (QStringList{
+                "Fehler: Auf dem Rechner wurde kein Programm zum Öffnen der Datei vom Typ .pdf gefunden",
+                QStringLiteral("Fehler beim Sendern der E-Mail (") + c.mailNumber + ".",
+                "Kann Programm : " + docDir().chopped(1) + " nicht starten !!! "}));
     }
     EXPECT_EQ(readBytes(file), QByteArray("inhalt"));
 }

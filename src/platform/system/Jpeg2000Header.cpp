@@ -10,7 +10,7 @@ constexpr quint16 SOC = 0xff4f, SIZ = 0xff51, COD = 0xff52, COC = 0xff53, SOT = 
 
 // Big-endian reads that answer nothing past the end.
 class Bytes {
-public:
+  public:
     Bytes(const QByteArray& data, qint64 begin, qint64 end) : data_(&data), pos_(begin), end_(end) {}
     bool has(qint64 n) const { return n >= 0 && end_ - pos_ >= n; }
     qint64 pos() const { return pos_; }
@@ -26,7 +26,7 @@ public:
         return v;
     }
 
-private:
+  private:
     const QByteArray* data_;
     qint64 pos_;
     qint64 end_;
@@ -63,12 +63,12 @@ std::optional<std::pair<qint64, qint64>> codeStreamOf(const QByteArray& data)
 bool readSiz(Bytes in, qint64 length, Jpeg2000Header& h)
 {
     in.skip(2); // capabilities
-    const auto x1 = in.read(4), y1 = in.read(4), x0 = in.read(4), y0 = in.read(4),
-               tw = in.read(4), th = in.read(4), tx0 = in.read(4), ty0 = in.read(4), count = in.read(2);
+    const auto x1 = in.read(4), y1 = in.read(4), x0 = in.read(4), y0 = in.read(4), tw = in.read(4),
+               th = in.read(4), tx0 = in.read(4), ty0 = in.read(4), count = in.read(2);
     if (!count || *count == 0 || length != 38 + 3 * static_cast<qint64>(*count))
         return false;
-    if (*x1 <= *x0 || *y1 <= *y0 || *tw == 0 || *th == 0 || *tx0 > *x0 || *ty0 > *y0 ||
-        *tx0 + *tw <= *x0 || *ty0 + *th <= *y0)
+    if (*x1 <= *x0 || *y1 <= *y0 || *tw == 0 || *th == 0 || *tx0 > *x0 || *ty0 > *y0 || *tx0 + *tw <= *x0 ||
+        *ty0 + *th <= *y0)
         return false;
     for (quint64 c = 0; c < *count; ++c) {
         in.skip(1);
@@ -109,7 +109,8 @@ bool readCodingStyle(Bytes in, bool precincts, Jpeg2000Header& h, bool& seen)
     return true;
 }
 
-bool readSegment(quint64 marker, Bytes segment, qint64 length, Jpeg2000Header& h, bool& sizSeen, bool& codSeen)
+bool readSegment(quint64 marker, Bytes segment, qint64 length, Jpeg2000Header& h, bool& sizSeen,
+                 bool& codSeen)
 {
     if (marker == SIZ) {
         if (sizSeen)
@@ -158,7 +159,8 @@ Jpeg2000Header Jpeg2000Header::read(const QByteArray& data)
             continue;
         }
         const auto length = in.read(2);
-        if ((marker & 0xff00) != 0xff00 || !length || *length < 2 || !in.has(static_cast<qint64>(*length) - 2))
+        if ((marker & 0xff00) != 0xff00 || !length || *length < 2 ||
+            !in.has(static_cast<qint64>(*length) - 2))
             return h;
         const Bytes segment(data, in.pos(), in.pos() + static_cast<qint64>(*length) - 2);
         if (marker == SOT) {

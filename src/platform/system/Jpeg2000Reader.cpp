@@ -106,7 +106,7 @@ double bytesOf(const Jpeg2000Header& h, quint32 reduction)
 {
     const double scale = std::ldexp(1.0, -int(reduction));
     const double samples = std::ceil(h.width * scale) * std::ceil(h.height * scale) * h.components;
-    return samples * 12 + codeBlocksOf(h) * 256 + double(h.tiles) * (8192 + 1024.0 * h.components);
+    return samples * 12 + codeBlocksOf(h) * 512 + double(h.tiles) * (8192 + 1024.0 * h.components);
 }
 
 bool withinLimits(const Jpeg2000Header& h, quint32 reduction, const Jpeg2000Reader::Budget& budget)

@@ -22,7 +22,7 @@ namespace Jpeg2000Reader {
 struct Budget {
     qint64 maxBytes = qint64(256) << 20; // the file itself and the decoder's estimated memory
     QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever); // over it: a null image
-    std::function<bool()> stop;          // answers true when the picture is no longer wanted
+    std::function<bool()> stop; // answers true when the picture is no longer wanted
 };
 
 // True when the data starts like a JP2 file or a JPEG 2000 code stream.

@@ -14,7 +14,7 @@
 // as a signal in the loader's thread.
 class PictureLoader : public QObject {
     Q_OBJECT
-public:
+  public:
     // A picture that takes longer ends with a null picture.
     static constexpr int TimeLimitMs = 5000;
 
@@ -33,10 +33,10 @@ public:
     // True from load() until its result arrived or was cancelled.
     bool busy() const { return m_busy; }
 
-signals:
+  signals:
     void loaded(const QString& fileName, const QImage& picture);
 
-private:
+  private:
     struct Mailbox;
     void deliver(quint64 ticket, const QString& fileName, const QImage& picture);
 

@@ -16,7 +16,7 @@ using namespace Jpeg2000Streams;
 namespace {
 
 class PictureLoaderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         QImage blue(10, 6, QImage::Format_RGB32);
