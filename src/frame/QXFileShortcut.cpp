@@ -3,6 +3,9 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QSaveFile>
 
 #include "platform/system/ShellLink.h"
 #include "platform/system/SpecialFolders.h"
@@ -64,6 +67,29 @@ bool sameFolder(const QString& a, const QString& b)
     return (ca.isEmpty() || cb.isEmpty()) ? AddBackslash(a) == AddBackslash(b) : ca == cb;
 }
 
+// Writes the program's icon as a PNG into the user's icon folder, for the launcher's Icon
+// key (a launcher has no icon of its own). Answers the file, or empty when there is none.
+QString installIcon(const QString& target)
+{
+    constexpr int Side = 256;
+    const QIcon icon = QApplication::windowIcon();
+    const QString dataDir = SpecialFolders::path(SpecialFolders::Folder::AppData);
+    const QString name = MakeValidFileName(QFileInfo(target).completeBaseName(), true);
+    if (icon.isNull() || dataDir.isEmpty() || name.isEmpty())
+        return {};
+    QImage image = icon.pixmap(QSize(Side, Side), 1.0).toImage();
+    if (image.isNull())
+        return {};
+    if (image.size() != QSize(Side, Side))
+        image = image.scaled(Side, Side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QString dir = dataDir + QStringLiteral("icons/hicolor/%1x%1/apps/").arg(Side);
+    const QString file = dir + name + QStringLiteral(".png");
+    QSaveFile out(file);
+    if (!ForceDir(dir) || !out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG") || !out.commit())
+        return {};
+    return file;
+}
+
 } // namespace
 
 bool CreateShortcut(const QString& Target, const QString& WorkDir, const QString& LinkName,
@@ -75,6 +101,7 @@ bool CreateShortcut(const QString& Target, const QString& WorkDir, const QString
         link.workDir = WorkDir;
     const QString name = linkNameOf(Target, LinkName);
     link.name = name;
+    link.icon = installIcon(Target);
 
     Place place = placeOf(Location);
     const QString desktop = SpecialFolders::path(SpecialFolders::Folder::Desktop);

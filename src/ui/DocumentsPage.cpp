@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -21,7 +20,7 @@
 #include "frame/QXMail.h"
 #include "frame/QXMessageDlg.h"
 #include "frame/QXProg.h"
-#include "platform/system/Jpeg2000Reader.h"
+#include "platform/system/PictureLoader.h"
 #include "platform/widgets/Ask.h"
 #include "platform/widgets/LightMarkup.h"
 #include "platform/widgets/TaskDialog.h"
@@ -46,22 +45,11 @@ bool programReadOnly()
     return QXProgObj && QXProgObj->ReadOnly;
 }
 
-QImage readPicture(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    if (Jpeg2000Reader::isJpeg2000(file.peek(16)))
-        return Jpeg2000Reader::read(file.readAll());
-    QImageReader reader(&file);
-    reader.setAutoTransform(true);
-    return reader.read();
-}
-
 } // namespace
 
-DocumentsPage::DocumentsPage(QWidget* parent) : QWidget(parent)
+DocumentsPage::DocumentsPage(QWidget* parent) : QWidget(parent), m_loader(new PictureLoader(this))
 {
+    connect(m_loader, &PictureLoader::loaded, this, &DocumentsPage::pictureLoaded);
     buildControls();
     buildMenu();
     setAcceptDrops(true);
@@ -237,11 +225,29 @@ void DocumentsPage::tvDokumenteChange()
 
 void DocumentsPage::showPreview()
 {
-    m_preview = m_docs.docFile().isEmpty() ? QImage() : readPicture(m_docs.docFile());
-    if (m_preview.isNull()) {
+    const QString file = m_docs.docFile();
+    if (file.isEmpty() || !PictureLoader::isPicture(file)) {
         hidePreview();
         return;
     }
+    m_preview = QImage();
+    showPreviewIcon();
+    m_loader->load(file);
+}
+
+// The file's list picture stands in while its picture is read, or when it cannot be.
+void DocumentsPage::showPreviewIcon()
+{
+    const QIcon icon = DocumentIcon(EventDocuments::pictureIndex(m_docs.docFileName()));
+    imDocImage->setPixmap(icon.pixmap(QSize(48, 48), devicePixelRatio()));
+    imDocImage->setVisible(true);
+}
+
+void DocumentsPage::pictureLoaded(const QString& fileName, const QImage& picture)
+{
+    if (fileName != m_docs.docFile() || !isVisible() || picture.isNull())
+        return;
+    m_preview = picture;
     const QSize box = imDocImage->size();
     const QImage shown = m_preview.width() > box.width() || m_preview.height() > box.height()
                              ? m_preview.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)
@@ -250,8 +256,14 @@ void DocumentsPage::showPreview()
     imDocImage->setVisible(true);
 }
 
+bool DocumentsPage::previewLoading() const
+{
+    return m_loader->busy();
+}
+
 void DocumentsPage::hidePreview()
 {
+    m_loader->cancel();
     m_preview = QImage();
     imDocImage->clear();
     imDocImage->setVisible(false);

@@ -14,6 +14,7 @@ class QCheckBox;
 class QLabel;
 class QMenu;
 class QMimeData;
+class PictureLoader;
 class QPushButton;
 class QToolButton;
 class QTreeWidget;
@@ -47,8 +48,11 @@ class DocumentsPage : public QWidget {
     bool dropUrls(const QList<QUrl>& urls);
 
     const EventDocuments& documents() const { return m_docs; }
-    // The picture shown in the preview; null while the preview is hidden.
+    // The picture shown in the preview; null while the preview is hidden, while the picture
+    // is read (away from the GUI thread; the preview shows the file's icon meanwhile) and
+    // when it could not be read within its budget (the icon stays).
     const QImage& previewImage() const { return m_preview; }
+    bool previewLoading() const;
 
     // The controls, named as on the form.
     QLabel* lbDocDir = nullptr;
@@ -91,6 +95,8 @@ class DocumentsPage : public QWidget {
     void buildMenu();
     void clearList();
     void showPreview();
+    void showPreviewIcon();
+    void pictureLoaded(const QString& fileName, const QImage& picture);
     void hidePreview();
     // Stores source into the folder of docs' event (asks before replacing a file).
     bool saveEventThenInsert(const QString& source);
@@ -100,4 +106,5 @@ class DocumentsPage : public QWidget {
     EventDocuments m_docs;
     std::function<bool()> m_saveEvent;
     QImage m_preview;
+    PictureLoader* m_loader = nullptr;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +8,7 @@
 #include "frame/QXFile.h"
 #include "platform/system/SpecialFolders.h"
 #include "platform/widgets/PromptKind.h"
+#include "platform/widgets/StockIcons.h"
 #include "platform/widgets/UserDoor.h"
 #include "support/TempDir.h"
 
@@ -17,10 +19,12 @@ protected:
     void SetUp() override
     {
         SpecialFolders::setOverride(SpecialFolders::Folder::Desktop, desktop.path());
+        SpecialFolders::setOverride(SpecialFolders::Folder::AppData, program.file("share"));
         UserDoor::clear();
     }
     void TearDown() override
     {
+        QApplication::setWindowIcon(QIcon());
         SpecialFolders::clearOverrides();
         UserDoor::clear();
     }
@@ -90,4 +94,23 @@ TEST_F(CreateShortcutTest, AFailedSaveIsReportedEvenWhenQuiet)
     SpecialFolders::setOverride(SpecialFolders::Folder::Desktop, QString());
     EXPECT_FALSE(CreateShortcut("/usr/bin/zb", QString(), "Zeitbuch", QString(), SHORTCUT_DESKTOP, true));
     EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Could not determine where to create new shortcut!"));
+}
+
+TEST_F(CreateShortcutTest, TheLauncherShowsTheProgramsIconInstalledForTheUser)
+{
+    QApplication::setWindowIcon(StockIcons::icon(StockIcons::Calendar));
+    const QString target = program.write("jwd-zeitbuch", "");
+    ASSERT_TRUE(CreateShortcut(target, QString(), "JWD Zeitbuch", QString(), SHORTCUT_DESKTOP, true));
+
+    QFile link(desktop.file("JWD Zeitbuch.desktop"));
+    ASSERT_TRUE(link.open(QIODevice::ReadOnly));
+    const QString iconFile = program.file("share/icons/hicolor/256x256/apps/jwd-zeitbuch.png");
+    EXPECT_TRUE(QString::fromUtf8(link.readAll()).contains("\nIcon=" + iconFile + "\n"));
+    const QImage icon(iconFile);
+    ASSERT_EQ(icon.size(), QSize(256, 256));
+    EXPECT_NE(qAlpha(icon.pixel(128, 128)), 0);
+    EXPECT_EQ(icon, StockIcons::icon(StockIcons::Calendar)
+                        .pixmap(QSize(256, 256), 1.0)
+                        .toImage()
+                        .convertToFormat(icon.format()));
 }

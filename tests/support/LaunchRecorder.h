@@ -8,7 +8,7 @@
 // with `result`.
 class LaunchRecorder {
 public:
-    explicit LaunchRecorder(ExternalLauncher::Result result = ExternalLauncher::Result::Started)
+    explicit LaunchRecorder(ExternalLauncher::Outcome result = ExternalLauncher::Result::Started)
         : result_(result)
     {
         ExternalLauncher::setHook([this](const ExternalLauncher::Request& request) {
@@ -23,5 +23,5 @@ public:
     QList<ExternalLauncher::Request> requests;
 
 private:
-    ExternalLauncher::Result result_;
+    ExternalLauncher::Outcome result_;
 };

@@ -9,13 +9,17 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTest>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <memory>
 
 #include "frame/ProgFixture.h"
+#include "support/Jpeg2000Streams.h"
 #include "support/LaunchRecorder.h"
+#include "support/StandInTools.h"
 #include "ui/DocumentsPage.h"
 
 namespace {
@@ -75,6 +79,11 @@ class DocumentsPageTest : public ProgFixture {
                 return;
             }
         FAIL() << "not listed: " << name.toStdString();
+    }
+
+    void waitForPreview()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page->previewLoading(); }, 10000));
     }
 
     // Drags the given paths onto the widget and drops them, as the desktop does.
@@ -299,6 +308,7 @@ TEST_F(DocumentsPageTest, PicturesArePreviewedJpeg2000Included)
     page->refresh();
 
     choose("farben.jp2");
+    waitForPreview();
     const QImage jp2 = page->previewImage();
     ASSERT_EQ(jp2.size(), QSize(24, 16));
     EXPECT_EQ(jp2.pixel(2, 8), qRgb(200, 0, 0));
@@ -307,6 +317,7 @@ TEST_F(DocumentsPageTest, PicturesArePreviewedJpeg2000Included)
     EXPECT_TRUE(page->imDocImage->isVisible());
 
     choose("blau.png");
+    waitForPreview();
     EXPECT_EQ(page->previewImage().pixel(5, 3), qRgb(0, 0, 255));
 
     choose("Notiz.txt");
@@ -317,6 +328,42 @@ TEST_F(DocumentsPageTest, PicturesArePreviewedJpeg2000Included)
     page->tvDokumente->setCurrentItem(page->tvDokumente->topLevelItem(0));
     EXPECT_FALSE(page->imDocImage->isVisible());
     EXPECT_FALSE(page->btDokumentAnzeigen->isEnabled());
+}
+
+TEST_F(DocumentsPageTest, AHostilePictureShowsTheFilesIconAndStaleResultsAreDropped)
+{
+    // Named like a photo: the preview goes by the content.
+    putDocument("foto.jpg", Jpeg2000Streams::codeStream({2048, 16384, 2048, 0, 0}));
+    QImage png(10, 6, QImage::Format_RGB32);
+    png.fill(QColor(0, 0, 255));
+    ASSERT_TRUE(QDir().mkpath(docDir()));
+    ASSERT_TRUE(png.save(docDir() + "blau.png"));
+    putDocument("Notiz.txt", "kein Bild");
+    page->refresh();
+
+    choose("foto.jpg");
+    EXPECT_TRUE(page->imDocImage->isVisible());
+    EXPECT_FALSE(page->imDocImage->pixmap().isNull());
+    waitForPreview();
+    EXPECT_TRUE(page->previewImage().isNull());
+    EXPECT_TRUE(page->imDocImage->isVisible());
+    EXPECT_FALSE(page->imDocImage->pixmap().isNull());
+    EXPECT_LE(page->imDocImage->pixmap().deviceIndependentSize().width(), 48);
+
+    choose("blau.png");
+    choose("Notiz.txt");
+    waitForPreview();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(page->previewImage().isNull());
+    EXPECT_FALSE(page->imDocImage->isVisible());
+
+    choose("foto.jpg");
+    choose("blau.png");
+    waitForPreview();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->previewImage().pixel(5, 3), qRgb(0, 0, 255));
 }
 
 TEST_F(DocumentsPageTest, OpenAndMailGoToTheDesktop)
@@ -343,6 +390,51 @@ TEST_F(DocumentsPageTest, OpenAndMailGoToTheDesktop)
         EXPECT_EQ(UserDoor::lastShown().text,
                   "Fehler: Auf dem Rechner wurde kein Programm zum Öffnen der Datei vom Typ .pdf gefunden");
     }
+}
+
+TEST_F(DocumentsPageTest, HandOffsThatTheToolsRefuseAreReported)
+{
+    struct Case {
+        const char* name;
+        const char* openScript; // the stand-in xdg-open's last line; null: not installed
+        const char* mailScript; // the same for xdg-email
+        bool fails;
+        const char* mailNumber;
+    };
+    const Case cases[] = {
+        {"die Werkzeuge melden Erfolg", "exit 0", "exit 0", false, ""},
+        {"kein Programm für den Typ", "exit 3", "exit 4", true, "2"},
+        {"Werkzeuge fehlen", nullptr, nullptr, true, "-1"},
+    };
+    const QString file = putDocument("Bericht.pdf", "inhalt");
+    page->refresh();
+    choose("Bericht.pdf");
+    ExternalLauncher::setHook({});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInTools tools(true);
+        if (c.openScript)
+            tools.add("xdg-open", c.openScript);
+        if (c.mailScript)
+            tools.add("xdg-email", c.mailScript);
+        UserDoor::clear();
+
+        page->btDokumentAnzeigen->click();
+        page->pmnuDokumentSendMail->trigger();
+        page->pmnuDocDirOpen->trigger();
+        if (!c.fails) {
+            EXPECT_TRUE(shownTexts().isEmpty());
+            EXPECT_EQ(tools.arguments("xdg-open"), QStringList{docDir().chopped(1)});
+            continue;
+        }
+        EXPECT_EQ(
+            shownTexts(),
+            (QStringList{
+                "Fehler: Auf dem Rechner wurde kein Programm zum Öffnen der Datei vom Typ .pdf gefunden",
+                QStringLiteral("Fehler beim Sendern der E-Mail (") + c.mailNumber + ".",
+                "Kann Programm : " + docDir().chopped(1) + " nicht starten !!! "}));
+    }
+    EXPECT_EQ(readBytes(file), QByteArray("inhalt"));
 }
 
 TEST_F(DocumentsPageTest, TheFolderOpensBehindTheAdministratorPassword)

@@ -6,10 +6,12 @@
 
 #include <functional>
 
-// Every start of another program (a file or web address handed to the desktop,
-// a program started with arguments) passes here. Arguments always travel as a
-// list, never through a shell. Tests install a hook that records the request
-// instead of launching anything.
+// Every start of another program (a file or web address handed to the desktop with
+// xdg-open, a program started with arguments) passes here. Arguments always travel
+// as a list, never through a shell. A start counts only when the program says so:
+// it ended with status 0, or it still runs after the wait limit (xdg-open may wait
+// for the program it opened). Tests install a hook that records the request instead
+// of launching anything.
 class ExternalLauncher {
 public:
     enum class Kind { OpenUrl, StartProgram };
@@ -19,10 +21,21 @@ public:
         QString program;       // StartProgram: a name found on the PATH or a full path
         QStringList arguments; // StartProgram
     };
+    // NotFound: the program (for OpenUrl: xdg-open) is not installed.
+    // Failed: it could not be run, crashed or ended with an error status.
     enum class Result { Started, NotFound, Failed };
-    using Hook = std::function<Result(const Request&)>;
+    struct Outcome {
+        Outcome(Result r = Result::Failed, int code = 0) : result(r), exitCode(code) {}
+        bool started() const { return result == Result::Started; }
+        Result result;
+        int exitCode; // Failed: the program's exit status, -1 when it did not end normally
+    };
+    using Hook = std::function<Outcome(const Request&)>;
 
-    static Result launch(const Request& request);
+    // How long a start waits for the program's answer.
+    static constexpr int WaitLimitMs = 3000;
+
+    static Outcome launch(const Request& request);
 
     // An empty hook launches for real again.
     static void setHook(Hook hook);

@@ -2,9 +2,12 @@
 
 #include <QFile>
 
+#include "platform/system/Jpeg2000Header.h"
+
 #include <openjpeg.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -13,16 +16,26 @@ namespace {
 const char jp2Signature[] = "\x00\x00\x00\x0cjP  \x0d\x0a\x87\x0a";
 const char codeStreamSignature[] = "\xff\x4f\xff\x51";
 
+// Small reads, so that the budget is looked at often.
+constexpr OPJ_SIZE_T kChunkSize = 64 * 1024;
+
 struct MemorySource {
     const QByteArray* data = nullptr;
+    const Jpeg2000Reader::Budget* budget = nullptr;
     OPJ_OFF_T pos = 0;
     OPJ_OFF_T size() const { return static_cast<OPJ_OFF_T>(data->size()); }
 };
 
+bool overBudget(const Jpeg2000Reader::Budget& budget)
+{
+    return budget.deadline.hasExpired() || (budget.stop && budget.stop());
+}
+
+// The decoder reads tile by tile, so a picture over its time stops at the next read.
 OPJ_SIZE_T readSource(void* buffer, OPJ_SIZE_T count, void* user)
 {
     auto* source = static_cast<MemorySource*>(user);
-    if (source->pos >= source->size())
+    if (source->pos >= source->size() || overBudget(*source->budget))
         return static_cast<OPJ_SIZE_T>(-1);
     const auto n = std::min<OPJ_SIZE_T>(count, static_cast<OPJ_SIZE_T>(source->size() - source->pos));
     std::memcpy(buffer, source->data->constData() + source->pos, n);
@@ -58,21 +71,48 @@ struct ImageDeleter {
     void operator()(opj_image_t* image) const { opj_image_destroy(image); }
 };
 
-// A header may declare any size; large pictures are decoded at a reduced resolution so
-// that a small or hostile file cannot exhaust memory.
-constexpr quint64 kMaxSide = 2048;
+// A header may declare any size; large pictures are decoded at a reduced resolution (the
+// preview needs no more), and what the header declares is bounded before decoding.
+constexpr quint32 kMaxSide = 2048;
+constexpr quint32 kMaxComponents = 4;
+constexpr quint64 kMaxTiles = 4096;
+constexpr double kMaxCodeBlocks = 1 << 18;
 
-bool limitResolution(opj_codec_t* codec, const opj_image_t& image)
+// How often the picture must be halved to fit kMaxSide.
+quint32 reductionOf(const Jpeg2000Header& header)
 {
-    quint64 width = image.x1 > image.x0 ? image.x1 - image.x0 : 0;
-    quint64 height = image.y1 > image.y0 ? image.y1 - image.y0 : 0;
-    OPJ_UINT32 factor = 0;
+    quint64 width = header.width;
+    quint64 height = header.height;
+    quint32 factor = 0;
     while (width > kMaxSide || height > kMaxSide) {
         width = (width + 1) / 2;
         height = (height + 1) / 2;
         ++factor;
     }
-    return factor == 0 || opj_set_decoded_resolution_factor(codec, factor);
+    return factor;
+}
+
+// Every band of every tile has at least one code block; beyond that the smallest code
+// block divides the samples of all resolutions (twice, for partial blocks at the edges).
+double codeBlocksOf(const Jpeg2000Header& h)
+{
+    const double samples = double(h.width) * double(h.height) * h.components;
+    return 2 * std::ldexp(samples, -int(h.minCodeBlockLog2Area)) +
+           double(h.tiles) * h.components * (3.0 * h.maxLevels + 1);
+}
+
+// The decoder's output and tile buffers, the QImage, the code-block and tile structures.
+double bytesOf(const Jpeg2000Header& h, quint32 reduction)
+{
+    const double scale = std::ldexp(1.0, -int(reduction));
+    const double samples = std::ceil(h.width * scale) * std::ceil(h.height * scale) * h.components;
+    return samples * 12 + codeBlocksOf(h) * 512 + double(h.tiles) * (8192 + 1024.0 * h.components);
+}
+
+bool withinLimits(const Jpeg2000Header& h, quint32 reduction, const Jpeg2000Reader::Budget& budget)
+{
+    return h.valid && h.components <= kMaxComponents && h.tiles <= kMaxTiles && reduction <= h.minLevels &&
+           codeBlocksOf(h) <= kMaxCodeBlocks && bytesOf(h, reduction) <= double(budget.maxBytes);
 }
 
 bool usable(const opj_image_t& image)
@@ -163,9 +203,13 @@ bool isJpeg2000(const QByteArray& head)
            head.startsWith(QByteArray(codeStreamSignature, sizeof codeStreamSignature - 1));
 }
 
-QImage read(const QByteArray& data)
+QImage read(const QByteArray& data, const Budget& budget)
 {
-    if (!isJpeg2000(data))
+    if (!isJpeg2000(data) || overBudget(budget))
+        return {};
+    const Jpeg2000Header header = Jpeg2000Header::read(data);
+    const quint32 reduction = reductionOf(header);
+    if (!withinLimits(header, reduction, budget))
         return {};
     const bool jp2 = data.startsWith(QByteArray(jp2Signature, sizeof jp2Signature - 1));
     std::unique_ptr<opj_codec_t, CodecDeleter> codec(
@@ -180,9 +224,8 @@ QImage read(const QByteArray& data)
     if (!opj_setup_decoder(codec.get(), &parameters))
         return {};
 
-    MemorySource source{&data, 0};
-    std::unique_ptr<opj_stream_t, StreamDeleter> stream(
-        opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE));
+    MemorySource source{&data, &budget, 0};
+    std::unique_ptr<opj_stream_t, StreamDeleter> stream(opj_stream_create(kChunkSize, OPJ_TRUE));
     if (!stream)
         return {};
     opj_stream_set_user_data(stream.get(), &source, nullptr);
@@ -197,21 +240,21 @@ QImage read(const QByteArray& data)
         return {};
     }
     std::unique_ptr<opj_image_t, ImageDeleter> image(raw);
-    if (!limitResolution(codec.get(), *image))
+    if (reduction > 0 && !opj_set_decoded_resolution_factor(codec.get(), reduction))
         return {};
     if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get()))
         return {};
-    if (!usable(*image))
+    if (!usable(*image) || overBudget(budget))
         return {};
     return toQImage(*image);
 }
 
-QImage readFile(const QString& fileName)
+QImage readFile(const QString& fileName, const Budget& budget)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > budget.maxBytes)
         return {};
-    return read(file.readAll());
+    return read(file.readAll(), budget);
 }
 
 } // namespace Jpeg2000Reader

@@ -5,6 +5,26 @@
 
 #include "platform/system/ExternalLauncher.h"
 
+namespace {
+// xdg-email's exit statuses: 2 a file that does not exist, 3 no mail program found.
+int resultOf(const ExternalLauncher::Outcome& outcome)
+{
+    switch (outcome.result) {
+    case ExternalLauncher::Result::Started:
+        return MailHandOff::Success;
+    case ExternalLauncher::Result::NotFound:
+        return MailHandOff::NoMailProgram;
+    case ExternalLauncher::Result::Failed:
+        break;
+    }
+    if (outcome.exitCode == 2)
+        return MailHandOff::AttachmentNotFound;
+    if (outcome.exitCode == 3)
+        return MailHandOff::NoMailProgram;
+    return MailHandOff::Failure;
+}
+} // namespace
+
 QStringList MailHandOff::xdgEmailArguments(const Message& message)
 {
     QStringList args{QStringLiteral("--utf8")};
@@ -32,13 +52,5 @@ int MailHandOff::send(const Message& message)
     request.kind = ExternalLauncher::Kind::StartProgram;
     request.program = QStringLiteral("xdg-email");
     request.arguments = xdgEmailArguments(message);
-    switch (ExternalLauncher::launch(request)) {
-    case ExternalLauncher::Result::Started:
-        return Success;
-    case ExternalLauncher::Result::NotFound:
-        return NoMailProgram;
-    case ExternalLauncher::Result::Failed:
-        break;
-    }
-    return Failure;
+    return resultOf(ExternalLauncher::launch(request));
 }

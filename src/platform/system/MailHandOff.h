@@ -24,5 +24,7 @@ public:
     static constexpr int NoMailProgram = -1;
 
     static QStringList xdgEmailArguments(const Message& message);
+    // Success only when xdg-email reports it; a missing xdg-email or mail program gives
+    // NoMailProgram, a missing attachment AttachmentNotFound, any other failure Failure.
     static int send(const Message& message);
 };

@@ -49,6 +49,8 @@ QByteArray ShellLink::desktopEntry() const
     text += QStringLiteral("Exec=") + execArgument(target) + QLatin1Char('\n');
     if (!workDir.isEmpty())
         text += QStringLiteral("Path=") + escapeString(workDir) + QLatin1Char('\n');
+    if (!icon.isEmpty())
+        text += QStringLiteral("Icon=") + escapeString(icon) + QLatin1Char('\n');
     text += QStringLiteral("Terminal=false\n");
     return text.toUtf8();
 }

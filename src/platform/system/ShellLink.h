@@ -8,6 +8,7 @@ struct ShellLink {
     QString name;    // shown under the icon
     QString target;  // the program file
     QString workDir; // empty: none
+    QString icon;    // an icon file's full path; empty: none
 
     QByteArray desktopEntry() const;
     // Writes the launcher (replacing one of the same name) and makes it executable,

@@ -10,7 +10,7 @@ bool openLocal(const QString& path)
 {
     ExternalLauncher::Request request;
     request.url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    return ExternalLauncher::launch(request) == ExternalLauncher::Result::Started;
+    return ExternalLauncher::launch(request).started();
 }
 } // namespace
 
@@ -32,7 +32,7 @@ bool openUrl(const QString& address)
     request.url = QUrl::fromUserInput(address.trimmed());
     if (!request.url.isValid())
         return false;
-    return ExternalLauncher::launch(request) == ExternalLauncher::Result::Started;
+    return ExternalLauncher::launch(request).started();
 }
 
 bool startProgram(const QString& program, const QStringList& arguments)
@@ -41,7 +41,7 @@ bool startProgram(const QString& program, const QStringList& arguments)
     request.kind = ExternalLauncher::Kind::StartProgram;
     request.program = program;
     request.arguments = arguments;
-    return ExternalLauncher::launch(request) == ExternalLauncher::Result::Started;
+    return ExternalLauncher::launch(request).started();
 }
 
 } // namespace ShellOpen

@@ -4,7 +4,7 @@
 #include <QStringList>
 
 // Hands files, folders and web addresses to the desktop, and starts programs.
-// Each answers whether the start succeeded.
+// Each answers whether the program reported the start as done (ExternalLauncher).
 namespace ShellOpen {
 
 bool openFile(const QString& fileName);   // with the desktop's program for its type

@@ -6,57 +6,12 @@
 #include <openjpeg.h>
 
 #include "platform/system/Jpeg2000Reader.h"
+#include "support/Jpeg2000Streams.h"
 #include "support/TempDir.h"
 
 namespace {
 
-// A small picture with distinct values in every component, so a swapped or shifted
-// component shows.
-QImage pattern(bool withAlpha)
-{
-    QImage image(7, 5, QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qRgba(30 * x, 50 * y, 255 - 20 * x - 10 * y, withAlpha ? 40 * y + 10 : 255));
-    return image;
-}
-
-// Encodes losslessly with OpenJPEG's own encoder; components: 1 grey, 3 RGB, 4 RGBA.
-bool encode(const QImage& image, int components, OPJ_CODEC_FORMAT format, const QString& path)
-{
-    opj_image_cmptparm_t parms[4] = {};
-    for (int i = 0; i < components; ++i) {
-        parms[i].dx = parms[i].dy = 1;
-        parms[i].w = static_cast<OPJ_UINT32>(image.width());
-        parms[i].h = static_cast<OPJ_UINT32>(image.height());
-        parms[i].prec = 8;
-    }
-    opj_image_t* raw = opj_image_create(static_cast<OPJ_UINT32>(components), parms,
-                                        components == 1 ? OPJ_CLRSPC_GRAY : OPJ_CLRSPC_SRGB);
-    raw->x1 = static_cast<OPJ_UINT32>(image.width());
-    raw->y1 = static_cast<OPJ_UINT32>(image.height());
-    if (components == 4)
-        raw->comps[3].alpha = 1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            const int values[4] = {components == 1 ? qGray(p) : qRed(p), qGreen(p), qBlue(p), qAlpha(p)};
-            for (int c = 0; c < components; ++c)
-                raw->comps[c].data[y * image.width() + x] = values[c];
-        }
-    opj_cparameters_t parameters;
-    opj_set_default_encoder_parameters(&parameters);
-    parameters.numresolution = 2;
-    opj_codec_t* codec = opj_create_compress(format);
-    opj_stream_t* stream =
-        opj_stream_create_default_file_stream(QFile::encodeName(path).constData(), OPJ_FALSE);
-    const bool ok = opj_setup_encoder(codec, &parameters, raw) && opj_start_compress(codec, raw, stream) &&
-                    opj_encode(codec, stream) && opj_end_compress(codec, stream);
-    opj_stream_destroy(stream);
-    opj_destroy_codec(codec);
-    opj_image_destroy(raw);
-    return ok;
-}
+using namespace Jpeg2000Streams;
 
 QByteArray readBytes(const QString& path)
 {
@@ -114,4 +69,44 @@ TEST(Jpeg2000Reader, OtherOrBrokenDataGivesANullImage)
     EXPECT_TRUE(Jpeg2000Reader::read(QByteArray()).isNull());
     EXPECT_TRUE(Jpeg2000Reader::readFile(dir.file("bild.png")).isNull());
     EXPECT_TRUE(Jpeg2000Reader::readFile(dir.file("fehlt.jp2")).isNull());
+}
+
+TEST(Jpeg2000Reader, HostileHeadersAreRefusedBeforeDecoding)
+{
+    struct Case {
+        const char* name;
+        Declared declared;
+    };
+    const Case cases[] = {
+        {"16384 Komponenten", {2048, 16384, 2048, 0, 0}},
+        {"winzige Codeblöcke", {2048, 4, 2048, 5, 0}},
+        {"vier Millionen Kacheln", {2048, 1, 1, 0, 4}},
+        {"zu wenige Stufen zum Verkleinern", {1u << 20, 3, 1u << 20, 5, 4}},
+        {"Riesenbild", {60000, 3, 60000, 12, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(Jpeg2000Reader::read(codeStream(c.declared)).isNull());
+        EXPECT_TRUE(Jpeg2000Reader::read(jp2Of(codeStream(c.declared))).isNull());
+    }
+}
+
+TEST(Jpeg2000Reader, APictureOverItsBudgetGivesANullImage)
+{
+    TempDir dir;
+    ASSERT_TRUE(encode(pattern(false), 3, OPJ_CODEC_JP2, dir.file("bild.jp2")));
+    const QByteArray data = readBytes(dir.file("bild.jp2"));
+    ASSERT_FALSE(Jpeg2000Reader::read(data, {}).isNull());
+
+    Jpeg2000Reader::Budget expired;
+    expired.deadline = QDeadlineTimer(0);
+    Jpeg2000Reader::Budget stopped;
+    stopped.stop = [] { return true; };
+    Jpeg2000Reader::Budget small;
+    small.maxBytes = 1000;
+    Jpeg2000Reader::Budget smallerThanTheFile;
+    smallerThanTheFile.maxBytes = data.size() - 1;
+    for (const Jpeg2000Reader::Budget* budget : {&expired, &stopped, &small})
+        EXPECT_TRUE(Jpeg2000Reader::read(data, *budget).isNull());
+    EXPECT_TRUE(Jpeg2000Reader::readFile(dir.file("bild.jp2"), smallerThanTheFile).isNull());
 }

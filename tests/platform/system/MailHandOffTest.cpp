@@ -2,6 +2,7 @@
 
 #include "platform/system/MailHandOff.h"
 #include "support/LaunchRecorder.h"
+#include "support/StandInTools.h"
 #include "support/TempDir.h"
 
 TEST(MailHandOff, HandsSubjectBodyAttachmentAndRecipientToXdgEmailAsArguments)
@@ -43,4 +44,33 @@ TEST(MailHandOff, EmptyPartsAreLeftOutAndFailuresGetTheirNumbers)
     }
     LaunchRecorder recorder(ExternalLauncher::Result::Failed);
     EXPECT_EQ(MailHandOff::send(message), MailHandOff::Failure);
+}
+
+TEST(MailHandOff, OnlyXdgEmailsOwnAnswerCountsAsSent)
+{
+    struct Case {
+        const char* script; // the stand-in's last line; null: no xdg-email installed
+        int result;
+    };
+    const Case cases[] = {
+        {"exit 0", MailHandOff::Success},
+        {"exit 2", MailHandOff::AttachmentNotFound},
+        {"exit 3", MailHandOff::NoMailProgram},
+        {"exit 4", MailHandOff::Failure},
+        {nullptr, MailHandOff::NoMailProgram},
+    };
+    TempDir dir;
+    MailHandOff::Message message;
+    message.subject = QStringLiteral("JWD Zeitbuch");
+    message.attachment = dir.write("Brief.txt", "x");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script ? c.script : "missing");
+        StandInTools tools(true);
+        if (c.script)
+            tools.add("xdg-email", c.script);
+        EXPECT_EQ(MailHandOff::send(message), c.result);
+        if (c.script) {
+            EXPECT_EQ(tools.arguments("xdg-email"), MailHandOff::xdgEmailArguments(message));
+        }
+    }
 }

@@ -19,12 +19,16 @@ TEST(ShellLink, DesktopEntryQuotesTheProgramPath)
                              "Exec=\"/opt/Mein \\\\$Ordner/\\\\\"x\\\\\" 100%%/zeitbuch\"\n"
                              "Path=/opt/Mein $Ordner/\n"
                              "Terminal=false\n"));
+
+    link.workDir.clear();
+    link.icon = QStringLiteral("/home/lehrer/.local/share/icons/zeit\\buch.png");
+    EXPECT_TRUE(link.desktopEntry().contains("\nIcon=/home/lehrer/.local/share/icons/zeit\\\\buch.png\n"));
 }
 
 TEST(ShellLink, SavedLauncherIsExecutable)
 {
     TempDir dir;
-    ShellLink link{QStringLiteral("Zeitbuch"), QStringLiteral("/usr/bin/true"), QString()};
+    ShellLink link{QStringLiteral("Zeitbuch"), QStringLiteral("/usr/bin/true"), QString(), QString()};
     ASSERT_TRUE(link.save(dir.file("Zeitbuch.desktop")));
     EXPECT_TRUE(QFile::permissions(dir.file("Zeitbuch.desktop")).testFlag(QFileDevice::ExeOwner));
     EXPECT_FALSE(link.save(dir.file("fehlt/Zeitbuch.desktop")));
