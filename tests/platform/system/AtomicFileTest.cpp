@@ -103,7 +103,7 @@ TEST(AtomicFile, EveryFileWriterCleansUpAndLeavesNoTemporaryOfItsOwn)
     const QList<QPair<const char*, std::function<bool(const QString&)>>> writers{
         {"IniFile", [](const QString& f) { IniFile ini(f); ini.WriteString("A", "k", "v"); return ini.UpdateFile(); }},
         {"TextLines", [](const QString& f) { return TextLines::write(f, {"Sport", "Ferien"}); }},
-        {"ShellLink", [](const QString& f) { return ShellLink{"Zeitbuch", "/usr/bin/true", {}}.save(f); }},
+        {"ShellLink", [](const QString& f) { return ShellLink{"Zeitbuch", "/usr/bin/true", {}, {}}.save(f); }},
     };
     for (const auto& [what, write] : writers) {
         SCOPED_TRACE(what);
