@@ -12,6 +12,7 @@
 #include "frame/QXProg.h"
 #include "frame/QXSound.h"
 #include "platform/widgets/LightMarkup.h"
+#include "platform/widgets/QtTranslation.h"
 #include "platform/widgets/StockIcons.h"
 #include "ui/ScreenshotTour.h"
 #include "ui/TfrmDatenblatt.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("JWD Zeitbuch"));
     QApplication::setWindowIcon(StockIcons::icon(StockIcons::Calendar));
+    QtTranslation::installGerman(); // without the file Qt's dialogs stay English
 
     QXSoundInitialization();
     const bool passwordAccepted = QXProgInitialization();

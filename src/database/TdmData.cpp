@@ -336,6 +336,7 @@ void TdmData::DBSelect()
 {
     TfrmDBSelect dialog(QApplication::activeWindow());
     dialog.FaDir = QXProgObj->DataDir();
+    dialog.FaDBName = QXProgObj->AFileName();
     dialog.CreateMusterdaten = [this] { DBCreateMusterdaten(); };
     dialog.NewDatabase = [this](const QString& name) { return DBNew(name); };
     if (!dialog.execute())
