@@ -219,4 +219,22 @@ TEST_F(MainWindowStart, TheListHasTheFocusOnTheCurrentEventSoEnterOpensTheSheet)
     frmDatenblatt = nullptr;
 }
 
+TEST_F(MainWindowStart, AfterOpeningADatabaseTheListHasTheFocus)
+{
+    makeDatabase(QStringLiteral("Schule"), {"Einschulung", "Sportfest"});
+    TfrmMain& w = createWindow(); // no database named yet
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(w.dbgDaten->isHidden());
+
+    UserDoor::queueAnswer(QStringLiteral("Schule"));
+    w.btOpen->trigger();
+    ASSERT_FALSE(w.dbgDaten->isHidden());
+    // The wait window of the opening has taken the activation; back in the main window:
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_EQ(QApplication::focusWidget(), w.dbgDaten);
+    EXPECT_EQ(w.dbgDaten->currentIndex().row(), 1);
+}
+
 } // namespace
