@@ -5,12 +5,19 @@
 #include <QTimer>
 
 #include <exception>
+#include <functional>
 #include <memory>
 
 #include "database/TdmData.h"
+#include "database/TQXDBStatus.h"
+#include "database/TQXZeitbuch.h"
+#include "frame/Qxdate.h"
 #include "frame/QXMessageDlg.h"
 #include "frame/QXProg.h"
+#include "frame/QXSound.h"
 #include "platform/widgets/LightMarkup.h"
+#include "platform/widgets/QtTranslation.h"
+#include "platform/widgets/StockIcons.h"
 #include "ui/ScreenshotTour.h"
 #include "ui/TfrmDatenblatt.h"
 #include "ui/TfrmMain.h"
@@ -52,6 +59,28 @@ class AfterFirstPaint : public QObject {
 };
 
 } // namespace
+
+int start(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("JWD Zeitbuch"));
+    QApplication::setWindowIcon(StockIcons::icon(StockIcons::Calendar));
+    QtTranslation::installGerman(); // without the file Qt's dialogs stay English
+
+    QXSoundInitialization();
+    const bool passwordAccepted = QXProgInitialization();
+    Qxdate::initialize();
+    QXZeitbuchInitialization();
+    QXDBStatusInitialization();
+
+    const int exitCode = run(passwordAccepted);
+
+    QXDBStatusFinalization();
+    QXZeitbuchFinalization();
+    Qxdate::finalize();
+    QXProgFinalization();
+    return exitCode;
+}
 
 int run(bool programPasswordAccepted)
 {
