@@ -30,7 +30,6 @@
 #include "ui/TQXSplashFRM.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
