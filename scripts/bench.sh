@@ -48,3 +48,8 @@ awk -F, '
 echo
 echo "== Peak memory, 100,000 events"
 "$dir/bench/peak_memory" 100000
+
+echo
+# The windows: the filter dialog's choice lists at 100,000 events beside the dialect's grouping,
+# the start to the main window's first paint beside an empty window's, and the steps of the start.
+"$dir/bench/bench_ui" lists start phases

@@ -1,6 +1,7 @@
 #include "database/TdmData.h"
 
 #include "database/DBNameRules.h"
+#include "database/DistinctValues.h"
 #include "database/EventTable.h"
 #include "database/QXDBBackupZIP.h"
 #include "database/TQXDBStatus.h"
@@ -336,6 +337,7 @@ void TdmData::DBSelect()
 {
     TfrmDBSelect dialog(QApplication::activeWindow());
     dialog.FaDir = QXProgObj->DataDir();
+    dialog.FaDBName = QXProgObj->AFileName();
     dialog.CreateMusterdaten = [this] { DBCreateMusterdaten(); };
     dialog.NewDatabase = [this](const QString& name) { return DBNew(name); };
     if (!dialog.execute())
@@ -409,19 +411,7 @@ void TdmData::SetAuswahlliste(const QString& ATable, const QString& ADatenfeld, 
     requireIdentifier(ADatenfeld);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     ScopeExit restore([] { QGuiApplication::restoreOverrideCursor(); });
-    Query query(&DataBase);
-    query.addSql(QStringLiteral("SELECT ") + ADatenfeld);
-    query.addSql(QStringLiteral("FROM ") + ATable);
-    query.addSql(QStringLiteral("GROUP BY ") + ADatenfeld);
-    query.addSql(QStringLiteral("ORDER BY ") + ADatenfeld);
-    query.open();
-    Field& field = query.fieldByName(ADatenfeld);
-    for (query.first(); !query.eof(); query.next()) {
-        const QString value = field.asString();
-        if (!value.isEmpty())
-            AStrings.append(value);
-    }
-    query.close();
+    AStrings = DistinctValues::of(DataBase, ATable, ADatenfeld);
 }
 
 bool TdmData::SessionPassword(::Session& session)

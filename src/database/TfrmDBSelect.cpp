@@ -159,7 +159,7 @@ void TfrmDBSelect::btHelpClick()
     TaskDialog::ask(options, this);
 }
 
-bool TfrmDBSelect::execute()
+void TfrmDBSelect::ShowList()
 {
     btOK->setEnabled(false);
     SetDBListe();
@@ -169,9 +169,13 @@ bool TfrmDBSelect::execute()
         SetDBListe();
     }
     tvFormu->expandAll();
-    focusFirstNode();
+    selectCurrentNode();
     btHelp->setVisible(tvFormu->topLevelItemCount() == 0);
+}
 
+bool TfrmDBSelect::execute()
+{
+    ShowList();
     QStringList listed;
     for (int i = 0; i < tvFormu->topLevelItemCount(); ++i)
         listed.append(tvFormu->topLevelItem(i)->text(0));
@@ -182,26 +186,38 @@ bool TfrmDBSelect::execute()
     prompt.detail = listed.join(QLatin1Char('\n'));
     prompt.buttons = {btOK->text(), btCancel->text()};
     const QVariant answer = UserDoor::ask(prompt);
-    const bool ok = UserDoor::scripted()
-                        ? answer.typeId() == QMetaType::QString && chooseScripted(answer.toString())
-                        : exec() == QDialog::Accepted;
+    const bool ok = UserDoor::scripted() ? chooseScripted(answer) : exec() == QDialog::Accepted;
     if (!ok)
         FaDBName.clear();
     return ok;
 }
 
-void TfrmDBSelect::focusFirstNode()
+void TfrmDBSelect::selectCurrentNode()
 {
-    QTreeWidgetItem* first = tvFormu->topLevelItem(0);
-    if (first) {
-        tvFormu->scrollToItem(first);
-        tvFormu->selectionModel()->setCurrentIndex(tvFormu->indexFromItem(first), QItemSelectionModel::NoUpdate);
+    QTreeWidgetItem* node = nullptr;
+    for (int i = 0; i < tvFormu->topLevelItemCount() && !node; ++i) {
+        if (tvFormu->topLevelItem(i)->text(0) == FaDBName)
+            node = tvFormu->topLevelItem(i);
+    }
+    if (!node)
+        node = tvFormu->topLevelItem(0);
+    if (node) {
+        // Selecting it enables OK, so Enter opens it at once.
+        tvFormu->setCurrentItem(node);
+        tvFormu->scrollToItem(node);
+    } else {
+        tvFormuChanging(QString());
     }
     tvFormu->setFocus();
 }
 
-bool TfrmDBSelect::chooseScripted(const QString& name)
+bool TfrmDBSelect::chooseScripted(const QVariant& answer)
 {
+    if (answer.typeId() == QMetaType::Bool)
+        return answer.toBool() && btOK->isEnabled(); // OK on the selection as the dialog opened
+    if (answer.typeId() != QMetaType::QString)
+        return false;
+    const QString name = answer.toString();
     if (name.isEmpty())
         return false;
     for (int i = 0; i < tvFormu->topLevelItemCount(); ++i) {

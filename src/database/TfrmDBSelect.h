@@ -20,8 +20,13 @@ public:
 
     // True for OK; FaDBName holds the chosen name, empty after cancel. When the data folder
     // holds no database, the sample data is unpacked first. Scripted answer: the name of a
-    // listed database; anything else cancels.
+    // listed database, or true for OK on the database selected at the start; anything else
+    // cancels.
     bool execute();
+    // The first step of execute: lists the databases (unpacking the sample data into an empty
+    // data folder), selects the one named by FaDBName as the caller preset it, or the first
+    // one when that is not listed, and gives the list the focus.
+    void ShowList();
 
     void SetDBListe();
     // The node named aText becomes the selection (empty: none).
@@ -38,6 +43,7 @@ public:
     std::function<bool(const QString&)> NewDatabase;
 
     QString FaDir;
+    // Preset by the caller to the current database; afterwards the chosen one.
     QString FaDBName;
     QStringList slDirs;
 
@@ -52,6 +58,6 @@ public:
     QAction* mnuDelete = nullptr;
 
 private:
-    void focusFirstNode();
-    bool chooseScripted(const QString& name);
+    void selectCurrentNode();
+    bool chooseScripted(const QVariant& answer);
 };

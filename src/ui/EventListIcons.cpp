@@ -7,7 +7,6 @@
 #include <functional>
 
 #include "platform/widgets/StockIcons.h"
-#include "ui/DrawnPixmap.h"
 
 namespace EventListIcons {
 
@@ -19,20 +18,9 @@ const QColor RedDark(0xa3, 0x2c, 0x22);
 const QColor Paper(0xff, 0xff, 0xff);
 const QColor Ink(0x33, 0x3a, 0x44);
 
-// The colours stay on a selected row.
-void addUnchangedWhenSelected(QIcon& icon, const QPixmap& pixmap)
+QIcon drawn(std::function<void(QPainter&)> draw)
 {
-    icon.addPixmap(pixmap, QIcon::Normal);
-    icon.addPixmap(pixmap, QIcon::Selected);
-}
-
-// Draws at each size the icon offers.
-QIcon drawn(const std::function<void(QPainter&)>& draw)
-{
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64})
-        addUnchangedWhenSelected(icon, DrawnPixmap(size, draw));
-    return icon;
+    return StockIcons::drawn(std::move(draw));
 }
 
 void calendarLeaf(QPainter& p, const QRectF& r)
@@ -120,11 +108,7 @@ QIcon mark()
 
 QIcon homepage()
 {
-    const QIcon stock = StockIcons::icon(StockIcons::Globe);
-    QIcon icon;
-    for (int size : {16, 24, 32})
-        addUnchangedWhenSelected(icon, stock.pixmap(size));
-    return icon;
+    return StockIcons::icon(StockIcons::Globe);
 }
 
 QIcon period(Period period)

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetNotifier.h"
+#include "platform/widgets/ComboText.h"
 #include "platform/widgets/NullableDateEdit.h"
 #include "platform/widgets/NullableTimeEdit.h"
 #include "ui/DataActions.h"
@@ -191,17 +192,15 @@ FieldLink* FieldLink::comboBox(QComboBox* editor, Dataset& dataset, const QStrin
     link->show_ = [editor, line](Field* f) {
         if (line && f && f->size() > 0)
             line->setMaxLength(f->size());
-        const QString text = f ? f->asString() : QString();
-        if (editor->currentText() != text)
-            editor->setEditText(text);
+        ComboText::show(editor, f ? f->asString() : QString());
     };
     link->setWritable_ = [editor](bool writable) { editor->setEnabled(writable); };
     link->take_ = [link, editor] {
         const QString text = editor->currentText();
-        link->write([&text](Field& f) {
-            if (f.asString() != text)
-                f.setAsString(text);
-        });
+        // Picking the value the field holds, or taking it unchanged, is no edit.
+        if (const Field* f = link->field(); f && f->asString() == text)
+            return;
+        link->write([&text](Field& f) { f.setAsString(text); });
     };
     if (line) {
         link->watchTyping(line);

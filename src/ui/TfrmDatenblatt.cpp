@@ -7,6 +7,7 @@
 #include "frame/QXProg.h"
 #include "frame/QXSound.h"
 #include "platform/widgets/Ask.h"
+#include "platform/widgets/ComboText.h"
 #include "ui/DBNavigator.h"
 #include "ui/DocumentsPage.h"
 #include "ui/FieldLink.h"
@@ -60,7 +61,7 @@ bool TfrmDatenblatt::execute()
     dbKategorie->clear();
     if (QXZeitbuchObj)
         dbKategorie->addItems(QXZeitbuchObj->Kategos.items());
-    dbKategorie->setEditText(shown);
+    ComboText::show(dbKategorie, shown);
     if (isVisible()) {
         raise();
     } else {

@@ -148,6 +148,8 @@ class TfrmMain : public QMainWindow {
     // Repaints the list on the table's current row and refreshes the status bar.
     void listChanged();
     void applyListFilter(const QString& filter);
+    // Gives the shown list the keyboard focus on the current event, so Enter opens the sheet.
+    void focusList();
     void createStatusBar();
     void applyCommandStates(bool dbOpen);
     // Takes what the event sheet's editors hold and saves a changed pending event (an

@@ -45,6 +45,7 @@ void TfrmMain::btOpenClick()
         return;
     dmData->DBSelect();
     UpdateStatus();
+    focusList();
 }
 
 bool TfrmMain::IsFirstStart(const QString& aFileName, const QString& dataDir, bool dbOpen)

@@ -59,6 +59,15 @@ void TfrmMain::FormCreate()
         // The data module reports what it can; the window follows the database status.
     }
     UpdateStatus();
+    focusList();
+}
+
+void TfrmMain::focusList()
+{
+    if (dbgDaten->isHidden())
+        return;
+    listChanged();
+    dbgDaten->setFocus();
 }
 
 void TfrmMain::UpdateStatus()

@@ -160,6 +160,15 @@ TEST_F(DataModuleSelect, SwitchesToTheChosenDatabaseAndForgetsPasswords)
     EXPECT_TRUE(dmData->Session.passwords().isEmpty());
 }
 
+TEST_F(DataModuleSelect, OpensOnTheCurrentDatabase)
+{
+    makeDatabase(QStringLiteral("Aaa")); // listed before the current one
+    UserDoor::queueAnswer(true);         // OK on what the dialog selected
+
+    dmData->DBSelect();
+    expectOldDatabaseOpen();
+}
+
 TEST_F(DataModuleSelect, CancelChangesNothing)
 {
     dmData->DBSelect();

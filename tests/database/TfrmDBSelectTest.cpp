@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -104,10 +106,51 @@ TEST_F(TfrmDBSelectTest, FailedSampleDataShowsTheDataFolderButton)
     EXPECT_FALSE(form.btHelp->isHidden());
 }
 
+TEST_F(TfrmDBSelectTest, OpensOnTheCurrentDatabaseSoEnterTakesIt)
+{
+    makeFolders({"Klasse 5", "Musterschule", "Schule"});
+    const struct {
+        const char* current;
+        const char* selected;
+    } cases[] = {
+        {"Musterschule", "Musterschule"},
+        {"", "Klasse 5"},     // none current: the first
+        {"Weg", "Klasse 5"},  // the current one is gone
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.current);
+        TfrmDBSelect dialog;
+        dialog.FaDir = data.path();
+        dialog.FaDBName = c.current;
+        dialog.ShowList();
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        EXPECT_EQ(QApplication::focusWidget(), dialog.tvFormu);
+        ASSERT_NE(dialog.tvFormu->currentItem(), nullptr);
+        EXPECT_EQ(dialog.tvFormu->currentItem()->text(0), c.selected);
+        EXPECT_TRUE(dialog.tvFormu->currentItem()->isSelected());
+        EXPECT_TRUE(dialog.btOK->isEnabled());
+
+        QTest::keyClick(dialog.tvFormu, Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.FaDBName, c.selected);
+    }
+}
+
+TEST_F(TfrmDBSelectTest, ScriptedOkTakesTheDatabaseSelectedAtTheStart)
+{
+    makeFolders({"Klasse 5", "Musterschule"});
+    form.FaDBName = "Musterschule";
+    UserDoor::queueAnswer(true);
+    EXPECT_TRUE(form.execute());
+    EXPECT_EQ(form.FaDBName, "Musterschule");
+}
+
 TEST_F(TfrmDBSelectTest, SelectionEnablesOkAndTheMenu)
 {
     makeFolders({"Musterschule", "Klasse 5"});
     form.execute();
+    form.tvFormu->clearSelection();
     EXPECT_FALSE(form.btOK->isEnabled());
 
     select("Klasse 5");
@@ -127,6 +170,7 @@ TEST_F(TfrmDBSelectTest, DoubleClickClosesOnlyWithAChoice)
 {
     makeFolders({"Musterschule"});
     form.execute();
+    form.tvFormu->clearSelection();
     form.tvFormuDblClick();
     EXPECT_NE(form.result(), QDialog::Accepted);
     select("Musterschule");
@@ -158,7 +202,7 @@ TEST_F(TfrmDBSelectTest, NewDatabaseIsListedAfterwards)
 TEST_F(TfrmDBSelectTest, DeleteOnlyExplains)
 {
     makeFolders({"Musterschule"});
-    form.execute();
+    form.ShowList();
     select("Musterschule");
     form.mnuDelete->trigger();
     const UserDoor::Prompt shown = UserDoor::lastShown();

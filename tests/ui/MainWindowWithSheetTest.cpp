@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -192,6 +193,48 @@ TEST_F(MainWindowWithSheet, OpeningAnotherDatabaseSavesTheEditAndTheSheetFollows
     QXProgObj->setAFileName(QStringLiteral("Schule"));
     ASSERT_TRUE(dmData->DBOpen());
     EXPECT_TRUE(titlesInFile().contains(QStringLiteral("Schulfest 2024")));
+}
+
+using MainWindowStart = MainWindowFixture;
+
+TEST_F(MainWindowStart, TheListHasTheFocusOnTheCurrentEventSoEnterOpensTheSheet)
+{
+    makeDatabase(QStringLiteral("Schule"), {"Einschulung", "Sportfest", "Schulfest"});
+    setSettingsDatabase(QStringLiteral("Schule"));
+    TfrmMain& w = createWindow();
+    frmMain = &w;
+    TfrmDatenblatt sheet;
+    frmDatenblatt = &sheet;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    ASSERT_EQ(QApplication::focusWidget(), w.dbgDaten);
+    EXPECT_EQ(w.dbgDaten->currentIndex().row(), 2); // the last event, where the table opens
+    EXPECT_TRUE(w.dbgDaten->selectionModel()->isRowSelected(2, QModelIndex()));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(sheet.dbEreignis->text(), QStringLiteral("Schulfest"));
+    sheet.hide();
+    frmDatenblatt = nullptr;
+}
+
+TEST_F(MainWindowStart, AfterOpeningADatabaseTheListHasTheFocus)
+{
+    makeDatabase(QStringLiteral("Schule"), {"Einschulung", "Sportfest"});
+    TfrmMain& w = createWindow(); // no database named yet
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(w.dbgDaten->isHidden());
+
+    UserDoor::queueAnswer(QStringLiteral("Schule"));
+    w.btOpen->trigger();
+    ASSERT_FALSE(w.dbgDaten->isHidden());
+    // The wait window of the opening has taken the activation; back in the main window:
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_EQ(QApplication::focusWidget(), w.dbgDaten);
+    EXPECT_EQ(w.dbgDaten->currentIndex().row(), 1);
 }
 
 } // namespace

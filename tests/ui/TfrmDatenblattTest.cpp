@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
@@ -9,6 +10,8 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
+#include <QAbstractItemView>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -481,3 +484,77 @@ TEST_F(TfrmDatenblattTest, FileDroppedOnAnEditorSavesTheNewEventAndLeavesTheText
     EXPECT_TRUE(sheet->dbBemerkung->toPlainText().isEmpty());
     EXPECT_TRUE(table().fieldByName("Bemerkung").isNull());
 }
+
+// The category and place lists opened with the mouse and closed with or without a choice.
+struct ListCase {
+    const char* box;    // "Kategorie" or "Ort"
+    const char* action; // "escape": closed without a choice; "same"/"other": the item chosen
+    const char* state;  // of the row afterwards
+    const char* value;  // of the field afterwards
+};
+
+class TfrmDatenblattList : public TfrmDatenblattTest, public ::testing::WithParamInterface<ListCase> {
+  protected:
+    QComboBox* box() const { return GetParam().box == std::string("Ort") ? sheet->dbOrt : sheet->dbKategorie; }
+
+    void openList()
+    {
+        QComboBox* combo = box();
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = true;
+        const QRect arrow =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+        QTest::mouseClick(combo, Qt::LeftButton, {}, arrow.center());
+    }
+};
+
+TEST_P(TfrmDatenblattList, OnlyAChangedValueStartsAnEdit)
+{
+    const ListCase& c = GetParam();
+    QComboBox* combo = box();
+    const QString before = combo->currentText();
+    openList();
+    QAbstractItemView* list = combo->view();
+    if (combo->count() > 0) {
+        ASSERT_TRUE(list->isVisible());
+        // The open list shows the value of the field.
+        EXPECT_EQ(list->currentIndex().data().toString(), before);
+    }
+    if (c.action == std::string("escape")) {
+        if (list->isVisible())
+            QTest::keyClick(list, Qt::Key_Escape);
+    } else {
+        const int item = combo->findText(c.value);
+        ASSERT_GE(item, 0);
+        if (c.action == std::string("same")) {
+            QTest::keyClick(list, Qt::Key_Return);
+        } else {
+            // A release right after the opening press counts as part of that press.
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(list->model()->index(item, 0)).center());
+        }
+    }
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_STREQ(stateName(table().state()), c.state);
+    EXPECT_EQ(fieldText(c.box), c.value);
+    EXPECT_EQ(combo->currentText(), c.value);
+
+    // Leaving the list and closing the sheet asks only after a change.
+    sheet->dbEreignis->setFocus();
+    UserDoor::queueAnswer(false);
+    sheet->btClose->click();
+    EXPECT_EQ(UserDoor::shown().size(), c.state == std::string("edit") ? 1 : 0) << prompts().join('|').toStdString();
+    EXPECT_FALSE(sheet->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenAndClose, TfrmDatenblattList,
+                         ::testing::Values(ListCase{"Kategorie", "escape", "browse", "Sport"},
+                                           ListCase{"Kategorie", "same", "browse", "Sport"},
+                                           ListCase{"Kategorie", "other", "edit", "Ausflug"},
+                                           ListCase{"Ort", "escape", "browse", "Sportplatz"}),
+                         [](const ::testing::TestParamInfo<ListCase>& info) {
+                             return std::string(info.param.box) + "_" + info.param.action;
+                         });

@@ -1,5 +1,6 @@
 #include "platform/widgets/StockIcons.h"
 
+#include <QHash>
 #include <QIconEngine>
 #include <QImage>
 #include <QLinearGradient>
@@ -352,9 +353,10 @@ QRect centredSquare(const QRect& rect)
     return {rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2, side, side};
 }
 
+// Draws the picture at the size asked for, when it is asked for; each size and mode once.
 class StockIconEngine : public QIconEngine {
 public:
-    explicit StockIconEngine(DrawFn draw) : draw_(draw) {}
+    explicit StockIconEngine(std::function<void(QPainter&)> draw) : draw_(std::move(draw)) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
     {
@@ -394,20 +396,26 @@ private:
         painter.restore();
     }
 
-    QPixmap render(const QSize& size, QIcon::Mode mode) const
+    QPixmap render(const QSize& size, QIcon::Mode mode)
     {
         if (size.isEmpty())
             return {};
+        const QString key = QStringLiteral("%1x%2:%3").arg(size.width()).arg(size.height()).arg(int(mode));
+        if (const auto cached = rendered_.constFind(key); cached != rendered_.constEnd())
+            return *cached;
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         {
             QPainter painter(&image);
             drawInto(painter, centredSquare(image.rect()));
         }
-        return QPixmap::fromImage(mode == QIcon::Disabled ? greyed(image) : image);
+        const QPixmap pixmap = QPixmap::fromImage(mode == QIcon::Disabled ? greyed(image) : image);
+        rendered_.insert(key, pixmap);
+        return pixmap;
     }
 
-    DrawFn draw_;
+    std::function<void(QPainter&)> draw_;
+    QHash<QString, QPixmap> rendered_;
 };
 
 } // namespace
@@ -417,4 +425,9 @@ QIcon StockIcons::icon(Id id)
     if (id < 0 || id >= Count)
         return {};
     return QIcon(new StockIconEngine(kPainters[static_cast<size_t>(id)]));
+}
+
+QIcon StockIcons::drawn(std::function<void(QPainter&)> draw)
+{
+    return QIcon(new StockIconEngine(std::move(draw)));
 }

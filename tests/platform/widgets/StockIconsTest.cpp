@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 
 #include "platform/widgets/StockIcons.h"
@@ -37,6 +38,25 @@ TEST(StockIcons, EveryIconDrawsAtEverySizeAndGreysWhenDisabled)
         EXPECT_TRUE(grey);
     }
     EXPECT_TRUE(StockIcons::icon(static_cast<StockIcons::Id>(StockIcons::Count)).isNull());
+}
+
+TEST(StockIcons, DrawnPicturesAreDrawnWhenAskedForOncePerSizeAndKeepTheirColoursWhenSelected)
+{
+    int draws = 0;
+    const QIcon icon = StockIcons::drawn([&draws](QPainter& p) {
+        ++draws;
+        p.fillRect(QRectF(4, 4, 24, 24), QColor(0xd2, 0x42, 0x36));
+    });
+    EXPECT_EQ(draws, 0); // nothing is drawn before the first use
+
+    const QImage normal = icon.pixmap(QSize(26, 26)).toImage();
+    EXPECT_EQ(normal.size(), QSize(26, 26));
+    EXPECT_EQ(normal.pixelColor(13, 13), QColor(0xd2, 0x42, 0x36));
+    icon.pixmap(QSize(26, 26));
+    EXPECT_EQ(draws, 1);
+
+    const QImage selected = icon.pixmap(QSize(26, 26), QIcon::Selected).toImage();
+    EXPECT_EQ(selected.pixelColor(13, 13), QColor(0xd2, 0x42, 0x36));
 }
 
 } // namespace

@@ -1,0 +1,126 @@
+#include "ui/ProgramEntry.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+#include "database/TdmData.h"
+#include "database/TQXDBStatus.h"
+#include "database/TQXZeitbuch.h"
+#include "frame/Qxdate.h"
+#include "frame/QXMessageDlg.h"
+#include "frame/QXProg.h"
+#include "frame/QXSound.h"
+#include "platform/widgets/LightMarkup.h"
+#include "platform/widgets/QtTranslation.h"
+#include "platform/widgets/StockIcons.h"
+#include "ui/ScreenshotTour.h"
+#include "ui/TfrmDatenblatt.h"
+#include "ui/TfrmMain.h"
+#include "ui/TQXSplashFRM.h"
+
+namespace ProgramEntry {
+
+namespace {
+
+// ZB_SCREENSHOT=<path>: saves the splash window as <path>-splash.png and, after the start, the
+// main window as ScreenshotTour describes, then closes it. For looking at the windows under a
+// virtual display.
+QString screenshotPath()
+{
+    return qEnvironmentVariable("ZB_SCREENSHOT");
+}
+
+// Runs a job once, after the first paint of the watched window has been handled.
+class AfterFirstPaint : public QObject {
+  public:
+    AfterFirstPaint(QWidget* window, std::function<void()> job) : QObject(window), job_(std::move(job))
+    {
+        window->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, parent(), job_);
+            deleteLater();
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> job_;
+};
+
+} // namespace
+
+int start(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("JWD Zeitbuch"));
+    QApplication::setWindowIcon(StockIcons::icon(StockIcons::Calendar));
+    QtTranslation::installGerman(); // without the file Qt's dialogs stay English
+
+    QXSoundInitialization();
+    const bool passwordAccepted = QXProgInitialization();
+    Qxdate::initialize();
+    QXZeitbuchInitialization();
+    QXDBStatusInitialization();
+
+    const int exitCode = run(passwordAccepted);
+
+    QXDBStatusFinalization();
+    QXZeitbuchFinalization();
+    Qxdate::finalize();
+    QXProgFinalization();
+    return exitCode;
+}
+
+int run(bool programPasswordAccepted)
+{
+    if (QXProgObj->RestartAfterUpdate())
+        return 0;
+
+    int exitCode = 0;
+    auto splash = std::make_unique<TQXSplashFRM>();
+    splash->show();
+    splash->FormActivate();
+    if (!screenshotPath().isEmpty())
+        splash->grab().save(screenshotPath() + QStringLiteral("-splash.png"));
+    try {
+        dmData = new TdmData;
+        frmMain = new TfrmMain(!programPasswordAccepted);
+        splash.reset();
+        if (!frmMain->ProgramRefused()) {
+            // The sheet stays hidden until "Daten" shows it; it is not needed for the first paint.
+            new AfterFirstPaint(frmMain, [] {
+                if (!frmDatenblatt)
+                    frmDatenblatt = new TfrmDatenblatt;
+            });
+            frmMain->show();
+            frmMain->activateWindow();
+            QTimer::singleShot(0, frmMain, &TfrmMain::OfferFirstDatabase);
+            if (!screenshotPath().isEmpty())
+                ScreenshotTour::schedule(frmMain, screenshotPath());
+            exitCode = QApplication::exec();
+        }
+    } catch (const std::exception& error) {
+        splash.reset();
+        QXMessageDlg(nullptr, QStringLiteral("Das Programm konnte nicht gestartet werden"),
+                     LightMarkup::escape(QString::fromLocal8Bit(error.what())), QStringLiteral("E"));
+        exitCode = 1;
+    }
+    delete frmDatenblatt;
+    delete frmMain;
+    delete dmData;
+    dmData = nullptr;
+    return exitCode;
+}
+
+} // namespace ProgramEntry
