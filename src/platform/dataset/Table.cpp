@@ -2,6 +2,7 @@
 
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/Database.h"
+#include "platform/dataset/KeyPositions.h"
 #include "platform/dataset/RecordReader.h"
 #include "platform/dataset/DialectFunctions.h"
 #include "platform/dataset/DialectTranslator.h"
@@ -72,6 +73,7 @@ struct Table::Cursor {
     std::unique_ptr<Statement> fetch;
     std::unique_ptr<Statement> sortKey;
     std::unique_ptr<Statement> inFilter;
+    KeyPositions positions; // of the list's keys, for placing saved rows
 
     QVector<QVariant> sortValues(qint64 key, bool* found = nullptr)
     {
@@ -368,6 +370,7 @@ void Table::closeCursor()
 std::vector<qint64> Table::readKeys()
 {
     Cursor& c = *cursor_;
+    c.positions.clear();
     QString sql = QStringLiteral("SELECT rowid FROM ") + c.from;
     if (!c.where.isEmpty())
         sql += QStringLiteral(" WHERE ") + c.where;
@@ -532,6 +535,13 @@ void Table::checkRowUnchanged(qint64 key, const Record& original)
 
 int Table::placeOf(qint64 key, const std::vector<qint64>& keys, int hint)
 {
+    const int place = placeIn(key, keys, hint);
+    cursor_->positions.placed(key, place);
+    return place;
+}
+
+int Table::placeIn(qint64 key, const std::vector<qint64>& keys, int hint)
+{
     Cursor& c = *cursor_;
     if (c.inFilter) {
         c.inFilter->reset();
@@ -557,7 +567,9 @@ int Table::placeOf(qint64 key, const std::vector<qint64>& keys, int hint)
     };
     if (fits(hint))
         return hint;
-    if (const int after = placeAfterNeighbour(key, probe, keys); after != hint && fits(after))
+    // The row before it sorts before it by the index itself; the one after it is checked.
+    if (const int after = placeAfterNeighbour(key, probe, keys);
+        after >= 0 && after != hint && (after == count || !before(static_cast<size_t>(after))))
         return after;
     size_t low = 0;
     size_t high = keys.size();
@@ -589,10 +601,12 @@ int Table::placeAfterNeighbour(qint64 key, const QVector<QVariant>& sortValues,
     QVariantList values(sortValues.begin(), sortValues.end());
     values.append(key);
     neighbour.bindAll(values + c.whereParams);
-    const qint64 previous = neighbour.step() ? neighbour.columnInt64(0) : 0;
+    if (!neighbour.step())
+        return -1;
+    const qint64 previous = neighbour.columnInt64(0);
     neighbour.reset();
-    const auto found = std::find(keys.begin(), keys.end(), previous);
-    return found == keys.end() ? -1 : static_cast<int>(found - keys.begin()) + 1;
+    const int at = c.positions.find(keys, previous);
+    return at < 0 ? -1 : at + 1;
 }
 
 int Table::locateRow(const QStringList& names, const QVariantList& values, LocateOptions options)

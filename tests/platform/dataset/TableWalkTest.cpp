@@ -120,6 +120,26 @@ TEST_F(TableWalk, EverySavedRowTakesThePlaceARefreshWouldGiveIt)
     }
 }
 
+TEST_F(TableWalk, RowsSavedOneAfterAnotherInATransactionTakeTheirPlaces)
+{
+    addRows(kRows);
+    for (const char* index : {"ixDatum", "ixEreignis"}) {
+        SCOPED_TRACE(index);
+        table.setIndexName(index);
+        database.startTransaction();
+        for (int i = 0; i < 300; ++i) { // scattered over the whole list, some beside each other
+            const int day = (i * 7919) % 28 + 1;
+            addEvent(QStringLiteral("{%1%2}").arg(QLatin1String(index)).arg(i),
+                     i % 2 ? QStringLiteral("Übung %1").arg(i % 5) : QStringLiteral("Abitur"),
+                     QStringLiteral("2024-01-%1").arg(day, 2, 10, QLatin1Char('0')), "00:00");
+        }
+        database.commit();
+        const QStringList listed = column(table, "ID");
+        table.refresh();
+        EXPECT_EQ(listed, column(table, "ID"));
+    }
+}
+
 TEST_F(TableWalk, AnotherUserWritesWhileAWalkIsUnderWay)
 {
     addRows(kRows);
