@@ -391,17 +391,23 @@ void DirectKeys_FilterSchoolYear(benchmark::State& state)
 
 // --- re-sort by category
 
-void Engine_SortKategorie(benchmark::State& state)
+// Each run switches the order from ixDatum to index and then does the work; back outside the timing.
+template <typename Work> void sortedBy(benchmark::State& state, const char* index, Work work)
 {
     Chronicle& c = chronicle(state);
     const std::unique_ptr<Table> table = openTable(c, "ixDatum");
     for (auto _ : state) {
-        table->setIndexName(QStringLiteral("ixKategorie"));
-        readScreen(*table, 0);
+        table->setIndexName(QLatin1String(index));
+        work(*table);
         state.PauseTiming();
         table->setIndexName(QStringLiteral("ixDatum"));
         state.ResumeTiming();
     }
+}
+
+void Engine_SortKategorie(benchmark::State& state)
+{
+    sortedBy(state, "ixKategorie", [](Table& table) { readScreen(table, 0); });
 }
 
 void Direct_SortKategorie(benchmark::State& state)
@@ -635,15 +641,7 @@ void Direct_BulkInsert(benchmark::State& state)
 
 void Engine_SortTitleWalk(benchmark::State& state)
 {
-    Chronicle& c = chronicle(state);
-    const std::unique_ptr<Table> table = openTable(c, "ixDatum");
-    for (auto _ : state) {
-        table->setIndexName(QStringLiteral("ixEreignis"));
-        benchmark::DoNotOptimize(walk(*table));
-        state.PauseTiming();
-        table->setIndexName(QStringLiteral("ixDatum"));
-        state.ResumeTiming();
-    }
+    sortedBy(state, "ixEreignis", [](Table& table) { benchmark::DoNotOptimize(walk(table)); });
 }
 
 void Direct_SortTitleWalk(benchmark::State& state)

@@ -11,9 +11,7 @@ class RowIdentity : public EngineFixture {
   protected:
     void SetUp() override
     {
-        addEvent("{1}", "Alpha", "2024-01-01");
-        addEvent("{2}", "Beta", "2024-01-02");
-        addEvent("{3}", "Gamma", "2024-01-03");
+        addThreeEvents();
         other = secondDatabase();
         theirs = std::make_unique<Table>(other.get());
         theirs->setTableName(QStringLiteral("events"));
