@@ -13,7 +13,8 @@
 // a long walk reuses the same memory instead of freeing and allocating it anew.
 class RowCache {
   public:
-    explicit RowCache(int capacity) : capacity_(capacity) {}
+    // capacity: a power of two, so that finding a slot needs no division.
+    explicit RowCache(int capacity) : capacity_(capacity) { Q_ASSERT((capacity & (capacity - 1)) == 0); }
 
     int capacity() const { return capacity_; }
     bool empty() const { return count_ == 0; }
@@ -39,7 +40,7 @@ class RowCache {
             for (int i = count; i-- > 0;) {
                 if (count_ == capacity_)
                     --count_; // the last row goes
-                head_ = (head_ + capacity_ - 1) % capacity_;
+                head_ = (head_ + capacity_ - 1) & (capacity_ - 1);
                 --first_;
                 ++count_;
                 put(0, keys[static_cast<size_t>(i)], records[static_cast<size_t>(i)]);
@@ -53,7 +54,7 @@ class RowCache {
         }
         for (int i = 0; i < count; ++i) {
             if (count_ == capacity_) { // the first row goes
-                head_ = (head_ + 1) % capacity_;
+                head_ = (head_ + 1) & (capacity_ - 1);
                 ++first_;
                 --count_;
             }
@@ -107,7 +108,7 @@ class RowCache {
         qint64 key = -1;
         Record record;
     };
-    size_t slot(int at) const { return static_cast<size_t>((head_ + at) % capacity_); }
+    size_t slot(int at) const { return static_cast<size_t>((head_ + at) & (capacity_ - 1)); }
     void put(int at, qint64 key, Record& record)
     {
         Entry& entry = slots_[slot(at)];
