@@ -4,18 +4,26 @@
 //   FilterSchoolYear the list's period filter of one school year, then the first screen;
 //   SortKategorie    switch the order to ixKategorie, then the first screen;
 //   JumpLast         from the first screen to the last one;
-//   PostEdit         save one edited event.
+//   PostEdit         save one edited event;
+//   WalkAll          open on ixDatum and read every row, every stored field's value;
+//   WalkCalc         the same with the event table's calculated fields;
+//   BulkInsert       10,000 new events in one transaction;
+//   SortTitleWalk    switch the order to ixEreignis and read every row;
+//   FilterCategory   a category prefix filter (no index narrows it), then the first screen.
 // Engine_* and Direct_* of the same step and size pair up; scripts/bench.sh prints the ratios.
 // DirectKeys_* also reads the whole ordered list of row ids, which the engine keeps so that the
 // record count, the record number and jumps cost nothing: the least its design can do.
 // Run: bench_dataset [--benchmark_filter=...]
 #include "ChronicleGenerator.h"
 
+#include "database/EventRules.h"
 #include "database/EventTable.h"
+#include "database/TQXZeitbuch.h"
 #include "platform/dataset/Database.h"
 #include "platform/dataset/DialectFunctions.h"
 #include "platform/dataset/Session.h"
 #include "platform/dataset/Table.h"
+#include "platform/dataset/ValueCodec.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlcipher/sqlite3.h>
@@ -25,6 +33,7 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -157,6 +166,57 @@ class Direct {
         return rowid;
     }
 
+    // Every row in the order of tail, every stored column as a typed value: texts (dates too) as
+    // QString, integers as qint64. calc: also the event table's calculated display texts.
+    qint64 walk(const QString& tail, bool calc = false) const
+    {
+        sqlite3_stmt* statement =
+            prepare((QStringLiteral("SELECT %1 FROM zeitbuch ").arg(columns()) + tail).toUtf8());
+        const int count = sqlite3_column_count(statement);
+        const int start = static_cast<int>(types_.indexOf(FieldType::DateTime)); // TStart
+        const int end = static_cast<int>(types_.indexOf(FieldType::Date, 4));   // Enddatum
+        qint64 rows = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int i = 0; i < count; ++i)
+                benchmark::DoNotOptimize(value(statement, i));
+            if (calc) {
+                benchmark::DoNotOptimize(calculated(statement, start, true));
+                benchmark::DoNotOptimize(calculated(statement, end, false));
+            }
+            ++rows;
+        }
+        sqlite3_finalize(statement);
+        return rows;
+    }
+
+    // Inserts the rows (stored values in column order) in a transaction left open for rollback().
+    void insertAll(const QList<QVariantList>& rows) const
+    {
+        QStringList marks;
+        for (int i = 0; i < types_.size(); ++i)
+            marks.append(QStringLiteral("?"));
+        sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* statement = prepare(
+            QStringLiteral("INSERT INTO zeitbuch (%1) VALUES (%2)").arg(columns(), marks.join(QLatin1Char(',')))
+                .toUtf8());
+        for (const QVariantList& row : rows) {
+            for (int i = 0; i < row.size(); ++i) {
+                const QVariant& v = row.at(i);
+                if (!v.isValid())
+                    sqlite3_bind_null(statement, i + 1);
+                else if (v.typeId() == QMetaType::LongLong)
+                    sqlite3_bind_int64(statement, i + 1, v.toLongLong());
+                else
+                    bindText(statement, i + 1, v.toString());
+            }
+            if (sqlite3_step(statement) != SQLITE_DONE)
+                throw std::runtime_error(sqlite3_errmsg(db_));
+            sqlite3_reset(statement);
+        }
+        sqlite3_finalize(statement);
+    }
+    void rollback() const { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
+
   private:
     // A column as the list shows it, the German way: dates "dd.mm.yyyy", times "hh:mm".
     QString shownText(sqlite3_stmt* statement, int column) const
@@ -182,6 +242,38 @@ class Direct {
         default:
             return QString::fromUtf8(text, size);
         }
+    }
+
+    static QVariant value(sqlite3_stmt* statement, int column)
+    {
+        switch (sqlite3_column_type(statement, column)) {
+        case SQLITE_INTEGER:
+            return QVariant(qint64(sqlite3_column_int64(statement, column)));
+        case SQLITE_TEXT:
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                                     sqlite3_column_bytes(statement, column));
+        default:
+            return {};
+        }
+    }
+
+    // The weekday "Mo".."So", "dd.mm.yyyy", "hh:mm" (empty at midnight) and the week of a stored
+    // 'yyyy-mm-dd[ hh:mm:ss]' text, as a hand-written program would compute them.
+    static QString calculated(sqlite3_stmt* statement, int column, bool full)
+    {
+        static const char* const days[] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
+        if (sqlite3_column_bytes(statement, column) < 10)
+            return {};
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        const QDate date = QDate::fromString(QString::fromLatin1(text, 10), Qt::ISODate);
+        QString result = QString::fromLatin1(days[date.dayOfWeek() - 1]);
+        if (!full)
+            return result;
+        const char shown[] = {text[8], text[9], '.', text[5], text[6], '.', text[0], text[1], text[2], text[3]};
+        result += QString::fromLatin1(shown, 10);
+        if (sqlite3_column_bytes(statement, column) == 19 && std::strncmp(text + 11, "00:00", 5) != 0)
+            result += QString::fromLatin1(text + 11, 5);
+        return result + QString::number(date.weekNumber());
     }
 
     static QString columns()
@@ -299,17 +391,23 @@ void DirectKeys_FilterSchoolYear(benchmark::State& state)
 
 // --- re-sort by category
 
-void Engine_SortKategorie(benchmark::State& state)
+// Each run switches the order from ixDatum to index and then does the work; back outside the timing.
+template <typename Work> void sortedBy(benchmark::State& state, const char* index, Work work)
 {
     Chronicle& c = chronicle(state);
     const std::unique_ptr<Table> table = openTable(c, "ixDatum");
     for (auto _ : state) {
-        table->setIndexName(QStringLiteral("ixKategorie"));
-        readScreen(*table, 0);
+        table->setIndexName(QLatin1String(index));
+        work(*table);
         state.PauseTiming();
         table->setIndexName(QStringLiteral("ixDatum"));
         state.ResumeTiming();
     }
+}
+
+void Engine_SortKategorie(benchmark::State& state)
+{
+    sortedBy(state, "ixKategorie", [](Table& table) { readScreen(table, 0); });
 }
 
 void Direct_SortKategorie(benchmark::State& state)
@@ -403,6 +501,202 @@ void Engine_ScrollScreens(benchmark::State& state)
     }
 }
 
+// --- whole-table walks, as reports, exports and the calendar read the table
+
+// Every row in the current order, every field's value (calculated fields included).
+qint64 walk(Table& table)
+{
+    const QList<Field*> fields = table.fields();
+    qint64 rows = 0;
+    for (table.first(); !table.eof(); table.next()) {
+        for (const Field* field : fields)
+            benchmark::DoNotOptimize(field->value());
+        ++rows;
+    }
+    return rows;
+}
+
+void Engine_WalkAll(benchmark::State& state)
+{
+    Chronicle& c = chronicle(state);
+    for (auto _ : state) {
+        const std::unique_ptr<Table> table = openTable(c, "ixDatum");
+        benchmark::DoNotOptimize(walk(*table));
+    }
+}
+
+void Direct_WalkAll(benchmark::State& state)
+{
+    Chronicle& c = chronicle(state);
+    for (auto _ : state) {
+        const Direct direct(c.file());
+        benchmark::DoNotOptimize(direct.walk(kOrderDatum));
+    }
+}
+
+void Engine_WalkCalc(benchmark::State& state)
+{
+    Chronicle& c = chronicle(state);
+    TQXZeitbuch settings;
+    EventRules rules(settings);
+    for (auto _ : state) {
+        Table table(&c.database);
+        table.setTableName(kTable);
+        table.setIndexName(QStringLiteral("ixDatum"));
+        rules.bind(table);
+        table.open();
+        rules.bindFields(table);
+        benchmark::DoNotOptimize(walk(table));
+    }
+}
+
+void Direct_WalkCalc(benchmark::State& state)
+{
+    Chronicle& c = chronicle(state);
+    for (auto _ : state) {
+        const Direct direct(c.file());
+        benchmark::DoNotOptimize(direct.walk(kOrderDatum, true));
+    }
+}
+
+// --- 10,000 new events in one transaction (rolled back after each run)
+
+constexpr int kBulkEvents = 10000;
+
+QList<ChronicleEvent> bulkEvents()
+{
+    ChronicleGenerator generator(kBulkEvents, ChronicleGenerator::DefaultSeed + 1);
+    QList<ChronicleEvent> events;
+    for (int i = 0; i < kBulkEvents; ++i)
+        events.append(generator.next());
+    return events;
+}
+
+void Engine_BulkInsert(benchmark::State& state)
+{
+    Chronicle& c = chronicle(state);
+    const QList<ChronicleEvent> events = bulkEvents();
+    const std::unique_ptr<Table> table = openTable(c, "ixDatum");
+    const auto setDate = [&table](const char* name, TDateTime value) {
+        if (value != 0)
+            table->fieldByName(QLatin1String(name)).setAsDateTime(value);
+    };
+    for (auto _ : state) {
+        c.database.startTransaction();
+        for (const ChronicleEvent& event : events) {
+            table->append();
+            table->fieldByName(QStringLiteral("ID")).setAsString(event.id);
+            table->fieldByName(QStringLiteral("M")).setAsBoolean(event.mark);
+            table->fieldByName(QStringLiteral("Ereignis")).setAsString(event.title);
+            setDate("Startdatum", event.startDate);
+            setDate("Startzeit", event.startTime);
+            setDate("Enddatum", event.endDate);
+            setDate("Endzeit", event.endTime);
+            table->fieldByName(QStringLiteral("TStart")).setAsDateTime(event.startDate + event.startTime);
+            table->fieldByName(QStringLiteral("TEnde")).setAsDateTime(event.endDate + event.endTime);
+            table->fieldByName(QStringLiteral("Kategorie")).setAsString(event.category);
+            table->fieldByName(QStringLiteral("Ort")).setAsString(event.place);
+            table->fieldByName(QStringLiteral("Bemerkung")).setAsString(event.description);
+            table->fieldByName(QStringLiteral("Text")).setAsString(event.text);
+            table->fieldByName(QStringLiteral("Internet")).setAsBoolean(event.internet);
+            table->fieldByName(QStringLiteral("Schulnet")).setAsBoolean(false);
+            table->post();
+        }
+        state.PauseTiming();
+        c.database.rollback();
+        table->refresh();
+        state.ResumeTiming();
+    }
+}
+
+void Direct_BulkInsert(benchmark::State& state)
+{
+    Chronicle& c = chronicle(state);
+    const TableDef def = EventTable::definition();
+    QList<QVariantList> rows;
+    for (const ChronicleEvent& event : bulkEvents()) {
+        const QVariant none;
+        const auto stored = [](FieldType type, TDateTime value) {
+            return value != 0 ? ValueCodec::toStored(type, value) : QVariant();
+        };
+        rows.append({event.id, qint64(event.mark), event.title, stored(FieldType::Date, event.startDate),
+                     stored(FieldType::Time, event.startTime), stored(FieldType::Date, event.endDate),
+                     stored(FieldType::Time, event.endTime),
+                     stored(FieldType::DateTime, event.startDate + event.startTime),
+                     stored(FieldType::DateTime, event.endDate + event.endTime), event.category, event.place,
+                     none, event.description.isEmpty() ? none : QVariant(event.description),
+                     event.text.isEmpty() ? none : QVariant(event.text), none, none, qint64(event.internet),
+                     qint64(0)});
+    }
+    const Direct direct(c.file());
+    for (auto _ : state) {
+        direct.insertAll(rows);
+        state.PauseTiming();
+        direct.rollback();
+        state.ResumeTiming();
+    }
+}
+
+// --- re-sort by title and read every row
+
+void Engine_SortTitleWalk(benchmark::State& state)
+{
+    sortedBy(state, "ixEreignis", [](Table& table) { benchmark::DoNotOptimize(walk(table)); });
+}
+
+void Direct_SortTitleWalk(benchmark::State& state)
+{
+    Chronicle& c = chronicle(state);
+    const Direct direct(c.file());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            direct.walk(QStringLiteral("ORDER BY Ereignis COLLATE zb_german, TStart, rowid")));
+}
+
+// --- a category prefix filter that no index narrows (alternating between two categories)
+
+const char* const kCategories[] = {"Feste", "Fahrten"};
+
+void Engine_FilterCategory(benchmark::State& state)
+{
+    Chronicle& c = chronicle(state);
+    const std::unique_ptr<Table> table = openTable(c, "ixDatum");
+    int turn = 0;
+    for (auto _ : state) {
+        table->setFilter(QStringLiteral("Kategorie='%1*'").arg(QLatin1String(kCategories[turn])));
+        table->setFiltered(true);
+        table->first();
+        readScreen(*table, 0);
+        turn = 1 - turn;
+    }
+}
+
+void Direct_FilterCategory(benchmark::State& state)
+{
+    Chronicle& c = chronicle(state);
+    const Direct direct(c.file());
+    int turn = 0;
+    for (auto _ : state) {
+        direct.readScreen(QStringLiteral("WHERE instr(Kategorie, ?) = 1 ") + kByDatum,
+                          {QLatin1String(kCategories[turn])});
+        turn = 1 - turn;
+    }
+}
+
+void DirectKeys_FilterCategory(benchmark::State& state)
+{
+    Chronicle& c = chronicle(state);
+    const Direct direct(c.file());
+    const QString where = QStringLiteral("WHERE instr(Kategorie, ?) = 1 ");
+    int turn = 0;
+    for (auto _ : state) {
+        const QStringList category{QLatin1String(kCategories[turn])};
+        benchmark::DoNotOptimize(direct.readKeys(where + kOrderDatum, category));
+        direct.readScreen(where + kByDatum, category);
+        turn = 1 - turn;
+    }
+}
+
 } // namespace
 
 #define ZB_SIZES(function) BENCHMARK(function)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)
@@ -420,6 +714,17 @@ ZB_SIZES(Engine_JumpLast);
 ZB_SIZES(Direct_JumpLast);
 ZB_SIZES(Engine_PostEdit);
 ZB_SIZES(Direct_PostEdit);
+ZB_SIZES(Engine_WalkAll);
+ZB_SIZES(Direct_WalkAll);
+ZB_SIZES(Engine_WalkCalc);
+ZB_SIZES(Direct_WalkCalc);
+ZB_SIZES(Engine_BulkInsert);
+ZB_SIZES(Direct_BulkInsert);
+ZB_SIZES(Engine_SortTitleWalk);
+ZB_SIZES(Direct_SortTitleWalk);
+ZB_SIZES(Engine_FilterCategory);
+ZB_SIZES(Direct_FilterCategory);
+ZB_SIZES(DirectKeys_FilterCategory);
 BENCHMARK(Engine_ScrollScreens)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)

@@ -9,7 +9,10 @@
 #include "platform/system/Clock.h"
 #include "platform/widgets/Ask.h"
 
+#include <QHash>
 #include <QUuid>
+
+#include <limits>
 
 namespace {
 
@@ -43,6 +46,43 @@ const QString kRecordChanged = QStringLiteral(
     "Der Datensatz wurde von einem anderen Benutzer geändert. Die Daten werden jetzt aktualisiert.");
 const QString kNotSaved =
     QStringLiteral("Die Änderungen am Ereignis wurden nicht gespeichert und verworfen.");
+
+// The display texts of one calendar day, kept per day: a list or report shows many events a day.
+struct DayTexts {
+    QString weekday; // "Mo"
+    QString date;    // "05.03.2024"
+    int week = 0;
+};
+
+const DayTexts& dayTexts(TDateTime value)
+{
+    static QHash<qint64, DayTexts> days;
+    // The same day as the formatting takes: "no date" shows as day 0.
+    const QDate date = DateTimeValue::isNone(value) ? QDate(1899, 12, 30) : DateTimeValue::toDate(value);
+    const qint64 day = date.isValid() ? date.toJulianDay() : std::numeric_limits<qint64>::min();
+    auto found = days.constFind(day);
+    if (found != days.constEnd())
+        return *found;
+    if (days.size() >= 20000)
+        days.clear();
+    return *days.insert(day, DayTexts{GermanDateText::format(QStringLiteral("ddd"), value),
+                                       GermanDateText::format(QStringLiteral("dd.mm.yyyy"), value),
+                                       Qxdate::WeekOfYear(value)});
+}
+
+// "hh:nn", kept per minute of the day.
+QString clockText(TDateTime value)
+{
+    static QHash<int, QString> clocks;
+    const QTime time = DateTimeValue::toTime(value);
+    if (!time.isValid())
+        return GermanDateText::format(QStringLiteral("hh:nn"), value);
+    const int minute = time.msecsSinceStartOfDay() / 60000;
+    auto found = clocks.constFind(minute);
+    if (found == clocks.constEnd())
+        found = clocks.insert(minute, GermanDateText::format(QStringLiteral("hh:nn"), value));
+    return *found;
+}
 
 } // namespace
 
@@ -176,19 +216,17 @@ void EventRules::tbDatenCalcFields(Dataset& dataset)
 {
     const TDateTime start = dataset.fieldByName(QStringLiteral("TStart")).asDateTime();
     if (start != 0) {
-        dataset.fieldByName(QStringLiteral("STag"))
-            .setAsString(GermanDateText::format(QStringLiteral("ddd"), start));
-        dataset.fieldByName(QStringLiteral("SDatum"))
-            .setAsString(GermanDateText::format(QStringLiteral("dd.mm.yyyy"), start));
-        const QString time = GermanDateText::format(QStringLiteral("hh:nn"), start);
+        const DayTexts& day = dayTexts(start);
+        dataset.fieldByName(QStringLiteral("STag")).setAsString(day.weekday);
+        dataset.fieldByName(QStringLiteral("SDatum")).setAsString(day.date);
+        dataset.fieldByName(QStringLiteral("Kalenderwoche")).setAsInteger(day.week);
+        const QString time = clockText(start);
         dataset.fieldByName(QStringLiteral("SZeit"))
             .setAsString(time == QLatin1String("00:00") ? QString() : time);
-        dataset.fieldByName(QStringLiteral("Kalenderwoche")).setAsInteger(Qxdate::WeekOfYear(start));
     }
     const TDateTime end = dataset.fieldByName(QStringLiteral("Enddatum")).asDateTime();
     if (end != 0)
-        dataset.fieldByName(QStringLiteral("ETag"))
-            .setAsString(GermanDateText::format(QStringLiteral("ddd"), end));
+        dataset.fieldByName(QStringLiteral("ETag")).setAsString(dayTexts(end).weekday);
     if (dataset.fieldByName(QStringLiteral("Internet")).asBoolean())
         dataset.fieldByName(QStringLiteral("SStatus")).setAsString(QStringLiteral("H"));
 }

@@ -44,6 +44,7 @@ Connection::Connection(int busyTimeoutMs)
 
 Connection::~Connection()
 {
+    statements_.clear();
     sqlite3_close_v2(db_);
 }
 
@@ -323,7 +324,18 @@ QString Connection::attachNew(const QString& path, const QString& password)
     return schema;
 }
 
+Statement& Connection::cached(const QString& sql)
+{
+    auto found = statements_.find(sql);
+    if (found == statements_.end())
+        found = statements_.emplace(sql, std::make_unique<Statement>(*this, sql)).first;
+    found->second->reset();
+    return *found->second;
+}
+
 void Connection::detach(const QString& schema)
 {
+    const QString prefix = quoted(schema) + QLatin1Char('.');
+    std::erase_if(statements_, [&](const auto& entry) { return entry.first.contains(prefix); });
     exec(QStringLiteral("DETACH DATABASE %1").arg(quoted(schema)));
 }

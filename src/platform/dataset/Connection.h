@@ -5,8 +5,12 @@
 #include <QMap>
 #include <QString>
 
+#include <memory>
+#include <unordered_map>
+
 struct sqlite3;
 class Session;
+class Statement;
 
 // The one SQLite connection of a database. Its main database is in memory;
 // every table file in use is attached under a schema name of its own, with the
@@ -55,6 +59,10 @@ class Connection {
 
     static QString quoted(const QString& identifier);
 
+    // A statement prepared once and kept, reset, until the schema it names is detached.
+    // Not for statements that may run nested in themselves.
+    Statement& cached(const QString& sql);
+
   private:
     bool tryAttach(const QString& path, const QString& schema, const QString& password, bool readOnly);
     void attachWithPasswords(const QString& path, const QString& schema, Session* session, bool readOnly,
@@ -64,4 +72,5 @@ class Connection {
     sqlite3* db_ = nullptr;
     QMap<QString, Attachment> attachments_;
     int schemaCounter_ = 0;
+    std::unordered_map<QString, std::unique_ptr<Statement>> statements_;
 };

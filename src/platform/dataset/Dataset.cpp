@@ -10,8 +10,9 @@
 
 namespace {
 
-constexpr int kCacheSize = 512;
-constexpr size_t kReadAhead = 40; // about one screen of a list
+constexpr int kScreenRows = 40;   // about one screen of a list
+constexpr int kLongestRead = 64; // rows of one read while walking on
+constexpr int kCacheSize = 4 * kLongestRead;
 
 EngineError asEngineError(const std::exception& error)
 {
@@ -175,6 +176,10 @@ Field& Dataset::field(int index) const
 
 Field* Dataset::findField(const QString& name) const
 {
+    // Names are nearly always spelled as declared: that look-up is a plain comparison.
+    for (const auto& field : fields_)
+        if (field->name() == name)
+            return field.get();
     for (const auto& field : fields_)
         if (field->name().compare(name, Qt::CaseInsensitive) == 0)
             return field.get();
@@ -275,28 +280,39 @@ const Record* Dataset::recordAtRow(int row) const
     if (row < 0 || row >= static_cast<int>(keys_.size()))
         return nullptr;
     const qint64 key = keys_[static_cast<size_t>(row)];
-    if (const Record* cached = cache_->find(key))
+    if (const Record* cached = cache_->find(row, key))
         return cached;
-    // A list asks for the rows of a screen one after the other: the next ones come along.
-    std::vector<qint64> wanted{key};
-    for (size_t next = static_cast<size_t>(row) + 1;
-         next < keys_.size() && wanted.size() < kReadAhead && !cache_->find(keys_[next]); ++next)
-        wanted.push_back(keys_[next]);
-    std::vector<Record> records(wanted.size());
-    const_cast<Dataset*>(this)->fetchMany(wanted, records);
-    const Record* result = nullptr;
-    for (size_t i = wanted.size(); i-- > 0;) { // the asked row last: an insert may start the cache afresh
-        Record& record = records[i];
-        if (record.missing) {
-            record = Record();
-            record.missing = true;
-            record.raw.resize(storedCount_);
-        }
-        record.values.resize(fieldCount());
-        computeCalcFields(record);
-        result = cache_->insert(wanted[i], std::move(record));
+    // A list asks for a screen of rows at a time; a walk reads on in ever larger batches,
+    // each read in one go.
+    int first = row;
+    int end = row + kScreenRows;
+    const bool forwards = !cache_->empty() && row == cache_->endRow();
+    const bool backwards = !cache_->empty() && row + 1 == cache_->firstRow();
+    readSize_ = forwards || backwards ? std::min(readSize_ * 2, kLongestRead) : kScreenRows;
+    if (forwards)
+        end = row + readSize_;
+    if (backwards) {
+        first = std::max(0, row + 1 - readSize_);
+        end = row + 1;
     }
-    return result;
+    end = std::min(end, static_cast<int>(keys_.size()));
+    std::vector<qint64> wanted(keys_.begin() + first, keys_.begin() + end);
+    std::vector<Record>& records = spareRecords_; // filled anew; their memory is reused
+    records.resize(wanted.size());
+    for (Record& record : records)
+        record.values.resize(fieldCount());
+    const_cast<Dataset*>(this)->fetchMany(wanted, records);
+    for (Record& record : records) {
+        if (record.missing) {
+            record.raw.fill(QVariant(), storedCount_);
+            record.values.fill(QVariant(), fieldCount());
+        }
+        for (int i = storedCount_; i < fieldCount(); ++i)
+            record.values[i] = QVariant();
+        computeCalcFields(record);
+    }
+    cache_->store(first, wanted, records);
+    return cache_->find(row, key);
 }
 
 const Record* Dataset::currentRecord() const
@@ -703,7 +719,6 @@ void Dataset::doPost()
                          : -1;
     if (from >= 0)
         keys_.erase(keys_.begin() + from);
-    cache_->remove(key);
     int place = std::clamp(oldRow, 0, recordCount());
     try {
         place = placeOf(key, keys_, oldRow);
@@ -725,6 +740,13 @@ void Dataset::doPost()
     modified_ = false;
     buffer_ = Record();
     original_ = Record();
+    // The saved row is read again; the others keep what was read of them.
+    if (from >= 0)
+        cache_->eraseRow(from);
+    else if (editKey_ >= 0)
+        cache_->clear(); // the edited row was not where the list had it
+    if (place >= 0)
+        cache_->insertRow(place);
     if (place < 0) {
         if (from >= 0)
             keys_.erase(keys_.begin() + from);
@@ -812,7 +834,7 @@ void Dataset::deleteRecord()
         return;
     const int row = cur_;
     notify(&DatasetNotifier::rowAboutToBeRemoved, row);
-    cache_->remove(key);
+    cache_->eraseRow(row);
     keys_.erase(keys_.begin() + row);
     const int count = recordCount();
     cur_ = count == 0 ? -1 : std::min(row, count - 1);

@@ -181,6 +181,8 @@ class Dataset {
     bool modified_ = false;
     mutable Record* calcTarget_ = nullptr;
     mutable std::unique_ptr<RowCache> cache_;
+    mutable int readSize_ = 0; // rows of the last read from the table
+    mutable std::vector<Record> spareRecords_;
     int disableCount_ = 0;
     mutable bool changedWhileDisabled_ = false;
     std::unique_ptr<DatasetNotifier> notifier_;

@@ -96,11 +96,8 @@ QVariant Statement::column(int index) const
         return QVariant(qint64(sqlite3_column_int64(statement_, index)));
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(statement_, index));
-    case SQLITE_TEXT: {
-        // The text first, then its length, as SQLite asks.
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
-        return QString::fromUtf8(text, sqlite3_column_bytes(statement_, index));
-    }
+    case SQLITE_TEXT:
+        return columnText(index);
     case SQLITE_BLOB: {
         const void* data = sqlite3_column_blob(statement_, index);
         return QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(statement_, index));
@@ -123,4 +120,21 @@ QString Statement::declaredType(int index) const
 qint64 Statement::columnInt64(int index) const
 {
     return sqlite3_column_int64(statement_, index);
+}
+
+int Statement::columnType(int index) const
+{
+    return sqlite3_column_type(statement_, index);
+}
+
+double Statement::columnDouble(int index) const
+{
+    return sqlite3_column_double(statement_, index);
+}
+
+QString Statement::columnText(int index) const
+{
+    // The text first, then its length, as SQLite asks.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
+    return QString::fromUtf8(text, sqlite3_column_bytes(statement_, index));
 }

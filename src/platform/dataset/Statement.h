@@ -25,6 +25,10 @@ class Statement {
     int columnCount() const;
     QVariant column(int index) const;
     qint64 columnInt64(int index) const;
+    // The storage class of a column of the current row: SQLITE_INTEGER, SQLITE_TEXT, ...
+    int columnType(int index) const;
+    double columnDouble(int index) const;
+    QString columnText(int index) const;
     QString columnName(int index) const;
     QString declaredType(int index) const;
 

@@ -2,6 +2,8 @@
 
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/Database.h"
+#include "platform/dataset/KeyPositions.h"
+#include "platform/dataset/RecordReader.h"
 #include "platform/dataset/DialectFunctions.h"
 #include "platform/dataset/DialectTranslator.h"
 #include "platform/dataset/RowOrder.h"
@@ -15,9 +17,35 @@
 
 namespace {
 
+constexpr const char* kLastRowIdKey = "lastRowId"; // the highest row id ever given
+constexpr int kShortBatch = 40;  // a screen of a list
+constexpr int kLongBatch = 64;   // a walk
+
 QString q(const QString& identifier)
 {
     return Connection::quoted(identifier);
+}
+
+QString placeholders(int count)
+{
+    QString marks = QStringLiteral("?");
+    for (int i = 1; i < count; ++i)
+        marks += QStringLiteral(",?");
+    return marks;
+}
+
+// Whether an index narrows the filter: otherwise scanning the table and sorting the
+// rows is far faster than walking an index in order and reading every row it names.
+bool indexNarrows(Connection& connection, const QString& table, const QString& where,
+                  const QVariantList& params)
+{
+    Statement plan(connection,
+                   QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM %1 WHERE %2").arg(table, where));
+    plan.bindAll(params);
+    while (plan.step())
+        if (plan.column(3).toString().startsWith(QLatin1String("SEARCH")))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -30,25 +58,22 @@ struct Table::Cursor {
     QString sqlName;
     TableDef def;
     bool readOnly = false;
+    QString columns; // every stored column, quoted, in table order
+    bool keyIsRowId = false; // an INTEGER primary key: the row id is the user's own key
 
     const IndexDef* index = nullptr; // nullptr: row id order
     QString orderBy;
+    QString keyColumns; // the index's key columns with their collations, then rowid
+    QString reverseOrderBy;
     std::unique_ptr<RowOrder> order;
     QString where;
     QVariantList whereParams;
+    QString from; // the table, NOT INDEXED when no index narrows the filter
 
     std::unique_ptr<Statement> fetch;
-    std::unique_ptr<Statement> fetchMany; // made on first use
     std::unique_ptr<Statement> sortKey;
     std::unique_ptr<Statement> inFilter;
-
-    QString columns() const
-    {
-        QStringList names;
-        for (const FieldDef& field : def.fields)
-            names.append(q(field.name));
-        return names.join(QStringLiteral(", "));
-    }
+    KeyPositions positions; // of the list's keys, for placing saved rows
 
     QVector<QVariant> sortValues(qint64 key, bool* found = nullptr)
     {
@@ -70,23 +95,13 @@ struct Table::Cursor {
         return values;
     }
 
-    void decode(Record& record) const
-    {
-        record.values.resize(def.fields.size());
-        for (int i = 0; i < def.fields.size(); ++i)
-            record.values[i] = ValueCodec::fromStored(def.fields.at(i).type, record.raw.at(i));
-    }
-
-    bool readRaw(qint64 key, QVector<QVariant>& raw)
+    bool read(qint64 key, Record& record)
     {
         fetch->reset();
         fetch->bind(1, key);
         const bool there = fetch->step();
-        if (there) {
-            raw.resize(def.fields.size());
-            for (int i = 0; i < def.fields.size(); ++i)
-                raw[i] = fetch->column(i);
-        }
+        if (there)
+            readRecord(*fetch, 0, def.fields, record);
         fetch->reset();
         return there;
     }
@@ -254,6 +269,7 @@ void Table::applyOrderAndFilter()
     QStringList terms;
     QVector<bool> german;
     QStringList keyColumns;
+    QStringList collated;
     const bool descending = chosen && chosen->descending;
     if (chosen) {
         for (const QString& name : chosen->fields) {
@@ -263,6 +279,7 @@ void Table::applyOrderAndFilter()
             keyColumns.append(term);
             if (text)
                 term += QStringLiteral(" COLLATE ") + QString::fromLatin1(kDialectGermanCollation);
+            collated.append(term);
             if (descending)
                 term += QStringLiteral(" DESC");
             terms.append(term);
@@ -270,12 +287,19 @@ void Table::applyOrderAndFilter()
         }
     }
     terms.append(descending ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
+    collated.append(QStringLiteral("rowid"));
+    const QString backwards = descending ? QString() : QStringLiteral(" DESC");
 
     c.index = chosen;
     c.orderBy = terms.join(QStringLiteral(", "));
+    c.keyColumns = collated.join(QStringLiteral(", "));
+    c.reverseOrderBy = collated.join(backwards + QStringLiteral(", ")) + backwards;
     c.order = std::make_unique<RowOrder>(german, descending);
     c.where = where;
     c.whereParams = params;
+    c.from = c.table;
+    if (!where.isEmpty() && !indexNarrows(*c.connection, c.table, where, params))
+        c.from += QStringLiteral(" NOT INDEXED");
     c.sortKey.reset();
     c.inFilter.reset();
     if (!keyColumns.isEmpty())
@@ -311,9 +335,16 @@ QList<FieldDef> Table::openCursor()
     cursor->readOnly = readOnly || attachment.readOnly;
     try {
         cursor->def = TableFile::read(connection, attachment.schema, attachment.tableName);
+        QStringList names;
+        for (const FieldDef& field : cursor->def.fields)
+            names.append(q(field.name));
+        cursor->columns = names.join(QStringLiteral(", "));
+        for (const IndexDef& index : cursor->def.indexes)
+            if (index.primary && index.fields.size() == 1)
+                if (const FieldDef* field = cursor->def.findField(index.fields.first()))
+                    cursor->keyIsRowId = field->type == FieldType::Integer;
         cursor->fetch = std::make_unique<Statement>(
-            connection,
-            QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(cursor->columns(), cursor->table));
+            connection, QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(cursor->columns, cursor->table));
         cursor_ = std::move(cursor);
         applyOrderAndFilter();
     } catch (...) {
@@ -339,7 +370,8 @@ void Table::closeCursor()
 std::vector<qint64> Table::readKeys()
 {
     Cursor& c = *cursor_;
-    QString sql = QStringLiteral("SELECT rowid FROM ") + c.table;
+    c.positions.clear();
+    QString sql = QStringLiteral("SELECT rowid FROM ") + c.from;
     if (!c.where.isEmpty())
         sql += QStringLiteral(" WHERE ") + c.where;
     sql += QStringLiteral(" ORDER BY ") + c.orderBy;
@@ -353,50 +385,41 @@ std::vector<qint64> Table::readKeys()
 
 bool Table::fetch(qint64 key, Record& record)
 {
-    Cursor& c = *cursor_;
-    if (!c.readRaw(key, record.raw))
-        return false;
-    c.decode(record);
-    return true;
+    return cursor_->read(key, record);
 }
 
 void Table::fetchMany(const std::vector<qint64>& keys, std::vector<Record>& records)
 {
-    constexpr int kBatch = 40;
     Cursor& c = *cursor_;
     if (keys.size() == 1) {
         records[0].missing = !fetch(keys[0], records[0]);
         return;
     }
-    if (!c.fetchMany) {
-        QStringList marks;
-        for (int i = 0; i < kBatch; ++i)
-            marks.append(QStringLiteral("?"));
-        c.fetchMany = std::make_unique<Statement>(
-            *c.connection, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
-                               .arg(c.columns(), c.table, marks.join(QLatin1Char(','))));
+    // Rows come back in row id order: their places, sorted by key, find each one.
+    std::vector<std::pair<qint64, size_t>> places(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        places[i] = {keys[i], i};
+        records[i].missing = true;
     }
+    std::sort(places.begin(), places.end());
     // One statement, one read transaction, for a batch of rows; unbound places stay NULL.
-    Statement& statement = *c.fetchMany;
-    for (size_t first = 0; first < keys.size(); first += kBatch) {
-        const size_t end = std::min(keys.size(), first + kBatch);
-        for (size_t i = first; i < end; ++i)
-            records[i].missing = true;
-        statement.reset();
+    for (size_t first = 0; first < keys.size();) {
+        const int batch = keys.size() - first <= kShortBatch ? kShortBatch : kLongBatch;
+        Statement& statement = c.connection->cached(
+            QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
+                .arg(c.columns, c.table, placeholders(batch)));
+        const size_t end = std::min(keys.size(), first + static_cast<size_t>(batch));
         for (size_t i = first; i < end; ++i)
             statement.bind(static_cast<int>(i - first) + 1, keys[i]);
         while (statement.step()) {
-            const auto at = std::find(keys.begin() + first, keys.begin() + end, statement.columnInt64(0));
-            if (at == keys.begin() + end)
+            const qint64 key = statement.columnInt64(0);
+            const auto at = std::lower_bound(places.begin(), places.end(), std::make_pair(key, size_t(0)));
+            if (at == places.end() || at->first != key)
                 continue;
-            Record& record = records[static_cast<size_t>(at - keys.begin())];
-            record.raw.resize(c.def.fields.size());
-            for (int i = 0; i < c.def.fields.size(); ++i)
-                record.raw[i] = statement.column(i + 1);
-            c.decode(record);
-            record.missing = false;
+            readRecord(statement, 1, c.def.fields, records[at->second]);
         }
         statement.reset();
+        first = end;
     }
 }
 
@@ -404,17 +427,50 @@ qint64 Table::insertRow(const Record& record)
 {
     requireWritable();
     Cursor& c = *cursor_;
-    QStringList marks;
+    Connection& connection = *c.connection;
     QVariantList values;
-    for (int i = 0; i < c.def.fields.size(); ++i) {
-        marks.append(QStringLiteral("?"));
+    for (int i = 0; i < c.def.fields.size(); ++i)
         values.append(ValueCodec::toStored(c.def.fields.at(i).type, record.values.value(i)));
+    if (c.keyIsRowId) {
+        Statement& insert = connection.cached(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                  .arg(c.table, c.columns, placeholders(values.size())));
+        insert.bindAll(values);
+        insert.step();
+        insert.reset();
+        return connection.lastInsertRowId();
     }
-    Statement insert(*c.connection, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                        .arg(c.table, c.columns(), marks.join(QStringLiteral(", "))));
-    insert.bindAll(values);
-    insert.step();
-    return c.connection->lastInsertRowId();
+    // A row id is never given twice, not even after the newest row was deleted: a list that
+    // another user still shows would otherwise show and change a different event under it.
+    // The highest id given is kept with the table's properties and raised before the row is
+    // written, so a failed insert leaves a gap at most. Outside a transaction both are one.
+    const QString props = q(c.schema) + QLatin1Char('.') + QLatin1String(TableFile::kPropertiesTable);
+    const QString last = QStringLiteral("(SELECT CAST(value AS INTEGER) FROM %1 WHERE key='%2')")
+                             .arg(props, QLatin1String(kLastRowIdKey));
+    const bool own = !connection.inTransaction();
+    if (own)
+        connection.exec(QStringLiteral("SAVEPOINT zb_insert"));
+    try {
+        Statement& raise =
+            connection.cached(QStringLiteral("INSERT OR REPLACE INTO %1 (key, value) SELECT '%2', "
+                                             "max(ifnull((SELECT max(rowid) FROM %3), 0), ifnull(%4, 0)) + 1")
+                                  .arg(props, QLatin1String(kLastRowIdKey), c.table, last));
+        raise.step();
+        raise.reset();
+        Statement& insert = connection.cached(QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3, %4)")
+                                                  .arg(c.table, c.columns, last, placeholders(values.size())));
+        insert.bindAll(values);
+        insert.step();
+        insert.reset();
+        if (own)
+            connection.exec(QStringLiteral("RELEASE zb_insert"));
+    } catch (...) {
+        if (own) {
+            connection.exec(QStringLiteral("ROLLBACK TO zb_insert"));
+            connection.exec(QStringLiteral("RELEASE zb_insert"));
+        }
+        throw;
+    }
+    return connection.lastInsertRowId();
 }
 
 void Table::updateRow(qint64 key, const Record& original, const Record& changed)
@@ -436,11 +492,12 @@ void Table::updateRow(qint64 key, const Record& original, const Record& changed)
     values.append(key);
     for (int i = 0; i < c.def.fields.size(); ++i)
         values.append(original.raw.value(i));
-    Statement update(*c.connection,
-                     QStringLiteral("UPDATE %1 SET %2").arg(c.table, assignments.join(QStringLiteral(", "))) +
-                         c.sameRowCondition());
+    Statement& update = c.connection->cached(
+        QStringLiteral("UPDATE %1 SET %2").arg(c.table, assignments.join(QStringLiteral(", "))) +
+        c.sameRowCondition());
     update.bindAll(values);
     update.step();
+    update.reset();
     if (c.connection->changes() == 0)
         checkRowUnchanged(key, original); // throws: the row is gone or holds other values
 }
@@ -452,9 +509,11 @@ void Table::deleteRow(qint64 key, const Record& original)
     QVariantList values{key};
     for (int i = 0; i < c.def.fields.size(); ++i)
         values.append(original.raw.value(i));
-    Statement remove(*c.connection, QStringLiteral("DELETE FROM %1").arg(c.table) + c.sameRowCondition());
+    Statement& remove =
+        c.connection->cached(QStringLiteral("DELETE FROM %1").arg(c.table) + c.sameRowCondition());
     remove.bindAll(values);
     remove.step();
+    remove.reset();
     if (c.connection->changes() == 0) {
         checkRowUnchanged(key, original);
         throw EngineError(
@@ -465,8 +524,8 @@ void Table::deleteRow(qint64 key, const Record& original)
 
 void Table::checkRowUnchanged(qint64 key, const Record& original)
 {
-    QVector<QVariant> now;
-    if (cursor_->readRaw(key, now) && now == original.raw)
+    Record now;
+    if (cursor_->read(key, now) && now.raw == original.raw)
         return;
     invalidateCache();
     throw EngineError(
@@ -475,6 +534,13 @@ void Table::checkRowUnchanged(qint64 key, const Record& original)
 }
 
 int Table::placeOf(qint64 key, const std::vector<qint64>& keys, int hint)
+{
+    const int place = placeIn(key, keys, hint);
+    cursor_->positions.placed(key, place);
+    return place;
+}
+
+int Table::placeIn(qint64 key, const std::vector<qint64>& keys, int hint)
 {
     Cursor& c = *cursor_;
     if (c.inFilter) {
@@ -495,9 +561,16 @@ int Table::placeOf(qint64 key, const std::vector<qint64>& keys, int hint)
         return c.order->compare(c.sortValues(keys[at]), keys[at], probe, key) < 0;
     };
     const int count = static_cast<int>(keys.size());
-    if (hint >= 0 && hint <= count && (hint == 0 || before(static_cast<size_t>(hint - 1))) &&
-        (hint == count || !before(static_cast<size_t>(hint))))
+    auto fits = [&](int place) {
+        return place >= 0 && place <= count && (place == 0 || before(static_cast<size_t>(place - 1))) &&
+               (place == count || !before(static_cast<size_t>(place)));
+    };
+    if (fits(hint))
         return hint;
+    // The row before it sorts before it by the index itself; the one after it is checked.
+    if (const int after = placeAfterNeighbour(key, probe, keys);
+        after >= 0 && after != hint && (after == count || !before(static_cast<size_t>(after))))
+        return after;
     size_t low = 0;
     size_t high = keys.size();
     while (low < high) {
@@ -508,6 +581,32 @@ int Table::placeOf(qint64 key, const std::vector<qint64>& keys, int hint)
             high = middle;
     }
     return static_cast<int>(low);
+}
+
+int Table::placeAfterNeighbour(qint64 key, const QVector<QVariant>& sortValues,
+                               const std::vector<qint64>& keys)
+{
+    // The row that sorts right before it, found through the index; rows with NULL keys
+    // compare as unknown and are left to the search.
+    Cursor& c = *cursor_;
+    if (!c.index)
+        return static_cast<int>(std::lower_bound(keys.begin(), keys.end(), key) - keys.begin());
+    QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE (%2) %3 (%4)")
+                      .arg(c.table, c.keyColumns, c.index->descending ? QStringLiteral(">") : QStringLiteral("<"),
+                           placeholders(static_cast<int>(sortValues.size()) + 1));
+    if (!c.where.isEmpty())
+        sql += QStringLiteral(" AND ") + c.where;
+    sql += QStringLiteral(" ORDER BY %1 LIMIT 1").arg(c.reverseOrderBy);
+    Statement& neighbour = c.connection->cached(sql);
+    QVariantList values(sortValues.begin(), sortValues.end());
+    values.append(key);
+    neighbour.bindAll(values + c.whereParams);
+    if (!neighbour.step())
+        return -1;
+    const qint64 previous = neighbour.columnInt64(0);
+    neighbour.reset();
+    const int at = c.positions.find(keys, previous);
+    return at < 0 ? -1 : at + 1;
 }
 
 int Table::locateRow(const QStringList& names, const QVariantList& values, LocateOptions options)

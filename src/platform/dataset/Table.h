@@ -68,6 +68,9 @@ class Table : public Dataset {
     // Sets the index, filter or filter switch of the open table; a failure restores the former one.
     template <typename T> void reapplyWith(T& setting, const T& value);
     void requireWritable() const;
+    int placeIn(qint64 key, const std::vector<qint64>& keys, int hint);
+    // Where the row belongs after the row that sorts right before it; -1 when that is not known.
+    int placeAfterNeighbour(qint64 key, const QVector<QVariant>& sortValues, const std::vector<qint64>& keys);
 
     QString tableName_;
     QString indexName_;

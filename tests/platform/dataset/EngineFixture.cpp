@@ -74,6 +74,13 @@ void EngineFixture::addEvent(Table& target, const QString& id, const QString& ti
     target.post();
 }
 
+void EngineFixture::addThreeEvents()
+{
+    addEvent("{1}", "Alpha", "2024-01-01");
+    addEvent("{2}", "Beta", "2024-01-02");
+    addEvent("{3}", "Gamma", "2024-01-03");
+}
+
 QStringList EngineFixture::column(Table& target, const QString& field)
 {
     QStringList values;

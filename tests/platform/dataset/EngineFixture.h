@@ -33,6 +33,8 @@ class EngineFixture : public ::testing::Test {
     void addEvent(Table& table, const QString& id, const QString& title, const QString& date,
                   const QString& time = {}, const QString& category = {}, const QString& place = {},
                   bool mark = false);
+    // "Alpha", "Beta" and "Gamma" on three days, IDs "{1}".."{3}", in the fixture's table.
+    void addThreeEvents();
     // The values of one field in the table's current order and filter; the cursor ends at the last row.
     static QStringList column(Table& table, const QString& field = QStringLiteral("Ereignis"));
     // A second connection to the same folder, as another user would have it.

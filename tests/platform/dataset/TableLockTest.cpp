@@ -9,9 +9,7 @@ class TableLocks : public EngineFixture {
   protected:
     void SetUp() override
     {
-        addEvent("{1}", "Alpha", "2024-01-01");
-        addEvent("{2}", "Beta", "2024-01-02");
-        addEvent("{3}", "Gamma", "2024-01-03");
+        addThreeEvents();
         other = secondDatabase();
         table.first();
     }

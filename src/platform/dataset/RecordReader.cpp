@@ -1,0 +1,61 @@
+#include "platform/dataset/RecordReader.h"
+
+#include "platform/dataset/Statement.h"
+#include "platform/dataset/ValueCodec.h"
+
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+
+// The stored and the typed value of one column; the common cases need no second conversion.
+void readValue(const Statement& statement, int column, FieldType type, QVariant& raw, QVariant& value)
+{
+    const int storage = statement.columnType(column);
+    if (storage == SQLITE_NULL) {
+        raw = QVariant();
+        value = QVariant();
+        return;
+    }
+    if (storage == SQLITE_TEXT && (type == FieldType::String || type == FieldType::Memo)) {
+        raw = statement.columnText(column);
+        value = raw; // shares the text
+        return;
+    }
+    if (storage == SQLITE_INTEGER) {
+        const qint64 number = statement.columnInt64(column);
+        raw = number;
+        switch (type) {
+        case FieldType::Boolean:
+            value = number != 0;
+            return;
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+        case FieldType::Word:
+            value = static_cast<int>(number);
+            return;
+        case FieldType::LargeInt:
+            value = raw;
+            return;
+        default:
+            break;
+        }
+    } else {
+        raw = statement.column(column);
+    }
+    value = ValueCodec::fromStored(type, raw);
+}
+
+} // namespace
+
+void readRecord(const Statement& statement, int firstColumn, const QList<FieldDef>& fields, Record& record)
+{
+    const int count = static_cast<int>(fields.size());
+    record.raw.resize(count);
+    if (record.values.size() < count)
+        record.values.resize(count);
+    QVariant* raw = record.raw.data();
+    QVariant* values = record.values.data();
+    for (int i = 0; i < count; ++i)
+        readValue(statement, firstColumn + i, fields.at(i).type, raw[i], values[i]);
+    record.missing = false;
+}

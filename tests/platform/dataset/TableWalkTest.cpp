@@ -1,0 +1,208 @@
+#include "EngineFixture.h"
+
+#include "platform/dataset/Connection.h"
+#include "platform/dataset/EngineError.h"
+#include "platform/dataset/Query.h"
+#include "platform/system/TDateTime.h"
+
+#include <QDate>
+#include <QFile>
+
+#include <algorithm>
+
+// Walks through a table longer than one read of rows and than the rows the
+// engine keeps, the list's place of saved rows, and the statements the engine
+// keeps prepared when the table file changes under them.
+class TableWalk : public EngineFixture {
+  protected:
+    static constexpr int kRows = 700;
+
+    // Rows in a known date order (one a minute); titles, places and categories repeat.
+    void addRows(int count)
+    {
+        table.open();
+        database.startTransaction();
+        table.disableControls();
+        const TDateTime start = DateTimeValue::fromDate(QDate(2024, 1, 1));
+        for (int i = 0; i < count; ++i) {
+            table.append();
+            table.fieldByName("ID").setAsString(QStringLiteral("{%1}").arg(i, 4, 10, QLatin1Char('0')));
+            table.fieldByName("Ereignis").setAsString(i % 3 ? QStringLiteral("Übung %1").arg(i % 7)
+                                                            : QStringLiteral("Abitur"));
+            table.fieldByName("TStart").setAsDateTime(start + i / 1440.0);
+            table.fieldByName("Kategorie").setAsString(i % 4 ? "Feste:Sommerfest" : "Fahrten");
+            if (i % 5)
+                table.fieldByName("Ort").setAsString(i % 2 ? "Aula" : "Öhringen");
+            table.post();
+        }
+        table.enableControls();
+        database.commit();
+    }
+
+    // The IDs in date order: what every walk on ixDatum must see.
+    static QStringList idsInDateOrder(int count)
+    {
+        QStringList ids;
+        for (int i = 0; i < count; ++i)
+            ids.append(QStringLiteral("{%1}").arg(i, 4, 10, QLatin1Char('0')));
+        return ids;
+    }
+
+    static QStringList backwards(Table& target)
+    {
+        QStringList values;
+        for (target.last(); !target.bof(); target.prior())
+            values.prepend(target.fieldByName("ID").asString());
+        return values;
+    }
+};
+
+TEST_F(TableWalk, WalksForwardsBackwardsAndAfterJumpsSeeEveryRowOnceInOrder)
+{
+    addRows(kRows);
+    table.setIndexName("ixDatum");
+    const QStringList expected = idsInDateOrder(kRows);
+    EXPECT_EQ(column(table, "ID"), expected);
+    EXPECT_EQ(backwards(table), expected);
+    for (const int recNo : {kRows / 2, 3, kRows - 1, 250}) {
+        table.setRecNo(recNo);
+        EXPECT_EQ(table.fieldByName("ID").asString(), expected.at(recNo - 1));
+        table.moveBy(-2);
+        EXPECT_EQ(table.fieldByName("ID").asString(), expected.at(std::max(0, recNo - 3)));
+    }
+}
+
+TEST_F(TableWalk, AFilterThatNoIndexNarrowsKeepsTheOrder)
+{
+    addRows(kRows);
+    table.setIndexName("ixDatum");
+    QStringList expected;
+    for (int i = 0; i < kRows; ++i)
+        if (i % 4)
+            expected.append(idsInDateOrder(kRows).at(i));
+    table.setFilter("Kategorie='Fest*'");
+    table.setFiltered(true);
+    EXPECT_EQ(column(table, "ID"), expected);
+    table.setFilter("(Kategorie='Fest*') AND (Ereignis<>'Zeugnis')");
+    EXPECT_EQ(backwards(table), expected);
+}
+
+TEST_F(TableWalk, EverySavedRowTakesThePlaceARefreshWouldGiveIt)
+{
+    addRows(40);
+    struct Change {
+        const char* field;
+        const char* value; // nullptr: cleared
+    };
+    const Change changes[] = {{"Ereignis", "Abitur"}, {"Ort", nullptr},   {"Ereignis", "Zeugnis"},
+                              {"Ort", "Aula"},        {"Ort", "Ährenfeld"}, {"Ereignis", "abitur"}};
+    for (const char* index : {"", "ixDatum", "ixEreignis", "ixOrt"}) {
+        SCOPED_TRACE(index);
+        table.setIndexName(index);
+        int row = 5;
+        for (const Change& change : changes) {
+            table.setRecNo(row);
+            table.edit();
+            Field& field = table.fieldByName(change.field);
+            change.value ? field.setAsString(change.value) : field.clear();
+            table.post();
+            const QString saved = table.fieldByName("ID").asString();
+            const QStringList listed = column(table, "ID");
+            table.refresh();
+            EXPECT_EQ(listed, column(table, "ID")) << change.field;
+            table.locate("ID", saved);
+            row = (row * 7) % 40 + 1;
+        }
+        addEvent("{new}" + QString::fromLatin1(index), "Abitur", "2024-01-01", "00:03", {}, "Aula");
+        const QStringList listed = column(table, "ID");
+        table.refresh();
+        EXPECT_EQ(listed, column(table, "ID")) << "appended";
+    }
+}
+
+TEST_F(TableWalk, RowsSavedOneAfterAnotherInATransactionTakeTheirPlaces)
+{
+    addRows(kRows);
+    for (const char* index : {"ixDatum", "ixEreignis"}) {
+        SCOPED_TRACE(index);
+        table.setIndexName(index);
+        database.startTransaction();
+        for (int i = 0; i < 300; ++i) { // scattered over the whole list, some beside each other
+            const int day = (i * 7919) % 28 + 1;
+            addEvent(QStringLiteral("{%1%2}").arg(QLatin1String(index)).arg(i),
+                     i % 2 ? QStringLiteral("Übung %1").arg(i % 5) : QStringLiteral("Abitur"),
+                     QStringLiteral("2024-01-%1").arg(day, 2, 10, QLatin1Char('0')), "00:00");
+        }
+        database.commit();
+        const QStringList listed = column(table, "ID");
+        table.refresh();
+        EXPECT_EQ(listed, column(table, "ID"));
+    }
+}
+
+TEST_F(TableWalk, AnotherUserWritesWhileAWalkIsUnderWay)
+{
+    addRows(kRows);
+    table.setIndexName("ixDatum");
+    const std::unique_ptr<Database> other = secondDatabase();
+    Table theirs(other.get());
+    theirs.setTableName("events");
+    theirs.open();
+    int seen = 0;
+    for (table.first(); !table.eof(); table.next()) {
+        ASSERT_FALSE(table.fieldByName("ID").asString().isEmpty());
+        if (++seen == kRows / 2) {
+            // A walk holds no lock between its steps: the other user's saves go through at once.
+            EXPECT_EQ(errorCode([&] { addEvent(theirs, "{x}", "Nachzügler", "2025-01-01"); }), 0);
+            Query update(other.get());
+            update.addSql("UPDATE events SET Ort='Halle' WHERE ID='{0690}'");
+            EXPECT_EQ(errorCode([&] { update.execSql(); }), 0);
+        }
+    }
+    EXPECT_EQ(seen, kRows);
+    ASSERT_TRUE(table.locate("ID", "{0690}"));
+    EXPECT_EQ(table.fieldByName("Ort").asString(), "Halle");
+    table.refresh();
+    EXPECT_EQ(table.recordCount(), kRows + 1);
+}
+
+TEST_F(TableWalk, KeptStatementsFollowASchemaChangeAndAReplacedFile)
+{
+    addRows(10);
+    table.setIndexName("ixDatum");
+    column(table);
+    {
+        // The other user's connection adds an index to the file this one has open.
+        const std::unique_ptr<Database> other = secondDatabase();
+        Table theirs(other.get());
+        theirs.setTableName("events");
+        theirs.open();
+        const QString schema = other->connection().find(theirs.fileName())->schema;
+        other->connection().exec(QStringLiteral("CREATE INDEX %1.ixBereich ON events (Bereich)")
+                                     .arg(Connection::quoted(schema)));
+    }
+    table.first();
+    table.edit();
+    table.fieldByName("Ereignis").setAsString("Geändert");
+    table.post();
+    addEvent("{n1}", "Neu", "2025-01-01");
+    table.refresh();
+    EXPECT_EQ(table.recordCount(), 11);
+    EXPECT_EQ(column(table).first(), "Geändert");
+
+    // The file is replaced by one with another field: nothing of the old one is used.
+    table.close();
+    ASSERT_TRUE(QFile::remove(table.fileName()));
+    TableDef def = eventDef();
+    def.fields.insert(2, FieldDef{QStringLiteral("Notiz"), FieldType::String, 20, false});
+    database.createTable("events", def);
+    table.open();
+    table.append();
+    table.fieldByName("ID").setAsString("{a}");
+    table.fieldByName("Ereignis").setAsString("Erstes");
+    table.fieldByName("Notiz").setAsString("neu");
+    table.post();
+    table.refresh();
+    EXPECT_EQ(column(table, "Notiz"), QStringList{"neu"});
+    EXPECT_EQ(column(table), QStringList{"Erstes"});
+}
