@@ -45,6 +45,7 @@ TDBPrintFRM::TDBPrintFRM(QWidget* parent) : QDialog(parent)
     tvFormu->setSelectionMode(QAbstractItemView::SingleSelection);
     tvFormu->setIconSize(QSize(16, 16));
     fillTree();
+    tvFormu->expandAll();
 
     btPrint = button(this, QStringLiteral("btPrint"), QStringLiteral("&Drucken"));
     btPreview = button(this, QStringLiteral("btPreview"), QStringLiteral("&Vorschau"));
