@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,12 +10,10 @@
 #include <QVBoxLayout>
 
 #include "database/TdmData.h"
-#include "frame/DialogLook.h"
 #include "platform/dataset/EngineError.h"
 #include "platform/system/Clock.h"
 #include "platform/widgets/Ask.h"
 #include "platform/widgets/StockIcons.h"
-#include "platform/widgets/UserDoor.h"
 #include "reports/PrintDateRangeBox.h"
 #include "reports/PrintRanges.h"
 
@@ -51,51 +48,16 @@ QString choice(const QComboBox* combo)
 
 } // namespace
 
-TfrmDSSelect::TfrmDSSelect(QWidget* parent) : QDialog(parent)
+TfrmDSSelect::TfrmDSSelect(QWidget* parent)
+    : PrintSelectDialog(QStringLiteral("frmDSSelect"), QStringLiteral("Drucken"),
+                        {Period::Heute, Period::Woche, Period::Monat, Period::Jahr, std::nullopt, Period::Quartal,
+                         Period::Schuljahr, Period::Halbjahr, std::nullopt, Period::Alle},
+                        parent)
 {
-    setObjectName(QStringLiteral("frmDSSelect"));
-    setWindowTitle(QStringLiteral("Drucken"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-
-    const QDate today = Clock::today();
-    ADatum = DateTimeValue::fromDate(QDate(today.year(), 1, 1));
-    EDatum = DateTimeValue::fromDate(today);
-
-    QWidget* panel = buildPanel();
-
-    btnOK = new QPushButton(QStringLiteral("&OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
+    QWidget* panel = lbTitle->parentWidget();
     btnOK->setToolTip(QStringLiteral("Druck starten"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setToolTip(QStringLiteral("Druck abbrechen"));
-    btnCancel->setAutoDefault(false);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(panel);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-}
-
-QWidget* TfrmDSSelect::buildPanel()
-{
-    auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("pnTop"));
-    panel->setFrameShape(QFrame::Box);
-    DialogLook::setFill(panel, Qt::white);
-
-    lbTitle = new QLabel(panel);
-    lbTitle->setObjectName(QStringLiteral("lbTitle"));
-    lbTitle->setFont(DialogLook::pixelFont(QStringLiteral("Arial"), 19, true));
-    DialogLook::setTextColour(lbTitle, QColor(0, 0, 128));
     Image1 = new QToolButton(panel);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setIcon(StockIcons::icon(StockIcons::Print));
@@ -103,27 +65,10 @@ QWidget* TfrmDSSelect::buildPanel()
     Image1->setAutoRaise(true);
     Image1->setFocusPolicy(Qt::NoFocus);
     connect(Image1, &QToolButton::clicked, this, &TfrmDSSelect::Image1Click);
-
-    range = new PrintDateRangeBox({Period::Heute, Period::Woche, Period::Monat, Period::Jahr, std::nullopt,
-                                   Period::Quartal, Period::Schuljahr, Period::Halbjahr, std::nullopt,
-                                   Period::Alle},
-                                  panel);
-    Anfangsdatum = range->Anfangsdatum;
-    Enddatum = range->Enddatum;
-    btDatumAuswahl = range->btDatumAuswahl;
-    pmnuDatum = range->pmnuDatum;
+    titleRow->addWidget(Image1, 0, Qt::AlignTop);
 
     cbKategorie = choiceBox(panel, QStringLiteral("cbKategorie"));
     cbOrt = choiceBox(panel, QStringLiteral("cbOrt"));
-    cbMark = checkBox(panel, QStringLiteral("cbMark"), QStringLiteral(" Nur Ereignisse mit Markierung [M]"));
-    cbInternet =
-        checkBox(panel, QStringLiteral("cbInternet"), QStringLiteral(" Nur Ereignisse mit Markierung [HP]"));
-    cbSortNewFirst = checkBox(panel, QStringLiteral("cbSortNewFirst"),
-                              QStringLiteral(" Reihenfolge: Neueste Ereignisse zuerst"));
-    cbText = checkBox(panel, QStringLiteral("cbText"), QStringLiteral(" Kurzbeschreibungen drucken"));
-    cbText->setChecked(true);
-    cbBemerkung = checkBox(panel, QStringLiteral("cbBemerkung"), QStringLiteral(" Beschreibung drucken"));
-
     auto* choices = new QGridLayout;
     const auto addChoice = [&](const QString& caption, QComboBox* combo) {
         const int row = choices->rowCount();
@@ -135,21 +80,17 @@ QWidget* TfrmDSSelect::buildPanel()
     addChoice(QStringLiteral("Kategorie"), cbKategorie);
     addChoice(QStringLiteral("Ort"), cbOrt);
     choices->setColumnStretch(1, 1);
+    panelLayout->addLayout(choices);
+    panelLayout->addSpacing(8);
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(lbTitle, 1, Qt::AlignTop);
-    top->addWidget(Image1, 0, Qt::AlignTop);
-
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(16, 12, 16, 16);
-    layout->addLayout(top);
-    layout->addWidget(range);
-    layout->addSpacing(8);
-    layout->addLayout(choices);
-    layout->addSpacing(8);
+    cbMark = checkBox(panel, QStringLiteral("cbMark"), QStringLiteral(" Nur Ereignisse mit Markierung [M]"));
+    cbInternet =
+        checkBox(panel, QStringLiteral("cbInternet"), QStringLiteral(" Nur Ereignisse mit Markierung [HP]"));
+    cbText = checkBox(panel, QStringLiteral("cbText"), QStringLiteral(" Kurzbeschreibungen drucken"));
+    cbText->setChecked(true);
+    cbBemerkung = checkBox(panel, QStringLiteral("cbBemerkung"), QStringLiteral(" Beschreibung drucken"));
     for (QCheckBox* box : {cbMark, cbInternet, cbSortNewFirst, cbText, cbBemerkung})
-        layout->addWidget(box);
-    return panel;
+        panelLayout->addWidget(box);
 }
 
 void TfrmDSSelect::Image1Click()
@@ -184,57 +125,30 @@ PrintFilter TfrmDSSelect::filter() const
     return {ADatum, EDatum, Kategorie, Ort, Mark, Internet, SortNewFirst};
 }
 
-void TfrmDSSelect::takeChoice()
+void TfrmDSSelect::applyAnswer(const QVariantMap& answer)
 {
-    ADatum = range->from();
-    EDatum = range->to();
-    Ort = choice(cbOrt);
-    Kategorie = choice(cbKategorie);
-    Mark = cbMark->isChecked();
-    Internet = cbInternet->isChecked();
-    SortNewFirst = cbSortNewFirst->isChecked();
-}
-
-bool TfrmDSSelect::applyScripted(const QVariant& answer)
-{
-    if (answer.typeId() == QMetaType::Bool)
-        return answer.toBool();
-    if (answer.typeId() != QMetaType::QVariantMap)
-        return false;
-    const QVariantMap map = answer.toMap();
-    if (map.value(QStringLiteral("Image1")).toBool())
+    if (answer.value(QStringLiteral("Image1")).toBool())
         Image1Click();
-    range->applyAnswer(map);
-    const auto text = [&](const char* key, QComboBox* combo) {
-        if (map.contains(QLatin1String(key)))
-            combo->setCurrentText(map.value(QLatin1String(key)).toString());
-    };
-    text("cbKategorie", cbKategorie);
-    text("cbOrt", cbOrt);
-    for (QCheckBox* box : {cbMark, cbInternet, cbSortNewFirst, cbText, cbBemerkung}) {
-        if (map.contains(box->objectName()))
-            box->setChecked(map.value(box->objectName()).toBool());
+    PrintSelectDialog::applyAnswer(answer);
+    for (QComboBox* combo : {cbKategorie, cbOrt}) {
+        if (answer.contains(combo->objectName()))
+            combo->setCurrentText(answer.value(combo->objectName()).toString());
     }
-    return true;
+    for (QCheckBox* box : {cbMark, cbInternet, cbText, cbBemerkung}) {
+        if (answer.contains(box->objectName()))
+            box->setChecked(answer.value(box->objectName()).toBool());
+    }
 }
 
 bool TfrmDSSelect::execute()
 {
-    lbTitle->setText(Title);
-    range->setRange(ADatum, EDatum);
     fillChoices(cbOrt, QStringLiteral("Ort"));
     fillChoices(cbKategorie, QStringLiteral("Kategorie"));
-
-    UserDoor::Prompt prompt;
-    prompt.kind = QStringLiteral("form:TfrmDSSelect");
-    prompt.title = windowTitle();
-    prompt.text = Title;
-    prompt.detail = range->text();
-    prompt.buttons = {QStringLiteral("OK"), btnCancel->text()};
-    prompt.cancelAnswer = false;
-    const QVariant answer = UserDoor::ask(prompt);
-    const bool ok = UserDoor::scripted() ? applyScripted(answer) : exec() == QDialog::Accepted;
-    if (ok)
-        takeChoice();
-    return ok;
+    if (!showSelection(QStringLiteral("TfrmDSSelect")))
+        return false;
+    Ort = choice(cbOrt);
+    Kategorie = choice(cbKategorie);
+    Mark = cbMark->isChecked();
+    Internet = cbInternet->isChecked();
+    return true;
 }
