@@ -25,11 +25,16 @@ void tell(const QString& text)
     Ask::information(nullptr, QString(), text);
 }
 
-// The range the dialogs open on: the main list's period, else the whole table.
-bool defaultRange(PrintRanges::Range& range)
+// The dialog opens on the main list's period, else on the whole table; false after a message
+// when the table cannot be read.
+bool presetDialog(PrintSelectDialog& dialog, const QString& title)
 {
     try {
-        range = QXZeitbuchObj ? PrintRanges::listOrTable(*QXZeitbuchObj) : PrintRanges::table();
+        const PrintRanges::Range range =
+            QXZeitbuchObj ? PrintRanges::listOrTable(*QXZeitbuchObj) : PrintRanges::table();
+        dialog.Title = title;
+        dialog.ADatum = range.from;
+        dialog.EDatum = range.to;
         return true;
     } catch (const EngineError&) {
         tell(QStringLiteral("Datenfehler"));
@@ -74,13 +79,9 @@ void preview(const QString& resourceName)
 // Asks for the filtered selection; on cancel nothing beyond the two print-text flags is taken.
 bool selectFiltered(const QString& title, bool printTextChoice, PrintFilter& filter)
 {
-    PrintRanges::Range range;
-    if (!defaultRange(range))
-        return false;
     TfrmDSSelect dialog;
-    dialog.Title = title;
-    dialog.ADatum = range.from;
-    dialog.EDatum = range.to;
+    if (!presetDialog(dialog, title))
+        return false;
     if (!printTextChoice) {
         dialog.cbText->hide();
         dialog.cbBemerkung->hide();
@@ -94,14 +95,8 @@ bool selectFiltered(const QString& title, bool printTextChoice, PrintFilter& fil
 
 bool selectDates(const QString& title, PrintFilter& filter)
 {
-    PrintRanges::Range range;
-    if (!defaultRange(range))
-        return false;
     TfrmDateSelect dialog;
-    dialog.Title = title;
-    dialog.ADatum = range.from;
-    dialog.EDatum = range.to;
-    if (!dialog.execute())
+    if (!presetDialog(dialog, title) || !dialog.execute())
         return false;
     filter.ADatum = dialog.ADatum;
     filter.EDatum = dialog.EDatum;

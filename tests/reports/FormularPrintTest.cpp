@@ -182,6 +182,15 @@ TEST_F(FormularPrint, NothingFoundAndDataErrorShowNoPreview)
     }
 }
 
+// Without a list period the dialog needs the table's first and last date.
+TEST_F(FormularPrint, UnreadableTableBeforeTheDialogTellsDataError)
+{
+    dmData->DBClose();
+    PrintZeitbuchOrte();
+    PrintZeitbuchFormular(QStringLiteral("FR3_Zeitbuch"));
+    EXPECT_EQ(prompts(), QStringList({"information: Datenfehler", "information: Datenfehler"}));
+}
+
 TEST_F(FormularPrint, CancelledSelectionPrintsNothing)
 {
     PrintZeitbuchFormular(QStringLiteral("FR3_Zeitbuch"));
