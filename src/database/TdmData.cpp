@@ -3,6 +3,7 @@
 #include "database/DBNameRules.h"
 #include "database/DistinctValues.h"
 #include "database/EventTable.h"
+#include "database/PrintSelection.h"
 #include "database/QXDBBackupZIP.h"
 #include "database/TQXDBStatus.h"
 #include "database/TQXZeitbuch.h"
@@ -122,7 +123,10 @@ TdmData::TdmData(QObject* parent)
     connect(&dsDaten, &DataSource::dataChange, this, &TdmData::dsDatenDataChange);
 }
 
-TdmData::~TdmData() = default;
+TdmData::~TdmData()
+{
+    ClearPrintSelection();
+}
 
 bool TdmData::DBAutoBackup()
 {

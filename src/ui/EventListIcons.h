@@ -2,7 +2,7 @@
 
 #include <QIcon>
 
-#include "ui/ListPeriod.h"
+#include "database/ListPeriod.h"
 
 // The pictures of the event list: the mark and homepage symbols of the picture
 // columns and the glyphs of the period buttons, drawn in code.

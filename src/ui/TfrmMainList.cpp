@@ -20,7 +20,7 @@
 #include "ui/EventListColumns.h"
 #include "ui/EventListIcons.h"
 #include "ui/EventListModel.h"
-#include "ui/ListPeriod.h"
+#include "ui/ListPeriodButtons.h"
 
 namespace {
 

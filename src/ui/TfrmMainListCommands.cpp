@@ -16,7 +16,7 @@
 #include "ui/EventListColumns.h"
 #include "ui/EventListModel.h"
 #include "ui/ListFilterText.h"
-#include "ui/ListPeriod.h"
+#include "ui/ListPeriodButtons.h"
 #include "ui/TfrmDBFilter.h"
 #include "ui/TfrmDatenblatt.h"
 

@@ -51,8 +51,8 @@ void DataModuleFixture::addEvents(const QString& dbName, const QList<Event>& eve
     db.setDirectory(dataDir() + dbName);
     db.connect();
     Query q(&db);
-    q.addSql(QStringLiteral("INSERT INTO zeitbuch (ID, Ereignis, Startdatum, Startzeit, TStart, Kategorie, Ort, Internet)"));
-    q.addSql(QStringLiteral("VALUES (:ID, :Ereignis, :Startdatum, :Startzeit, :TStart, :Kategorie, :Ort, :Internet)"));
+    q.addSql(QStringLiteral("INSERT INTO zeitbuch (ID, Ereignis, Startdatum, Startzeit, TStart, Kategorie, Ort, Internet, M)"));
+    q.addSql(QStringLiteral("VALUES (:ID, :Ereignis, :Startdatum, :Startzeit, :TStart, :Kategorie, :Ort, :Internet, :M)"));
     for (const Event& e : events) {
         const TDateTime start = DateTimeValue::fromDateTime(e.start);
         q.paramByName(QStringLiteral("ID")).setAsString(EventRules::newId());
@@ -66,6 +66,7 @@ void DataModuleFixture::addEvents(const QString& dbName, const QList<Event>& eve
         else
             q.paramByName(QStringLiteral("Ort")).setAsString(e.ort);
         q.paramByName(QStringLiteral("Internet")).setAsBoolean(e.internet);
+        q.paramByName(QStringLiteral("M")).setAsBoolean(e.mark);
         q.execSql();
     }
     db.disconnect();

@@ -28,6 +28,7 @@ protected:
         QString kategorie;
         QString ort;
         bool internet = false;
+        bool mark = false;
     };
     // Writes events straight into the table of a closed database.
     void addEvents(const QString& dbName, const QList<Event>& events, const QString& password = {});

@@ -1,10 +1,7 @@
 #pragma once
 
 #include <QDate>
-#include <QList>
 #include <QString>
-
-class TQXZeitbuch;
 
 // The periods the main list can show, and the calendar year that the range dialogs offer besides.
 enum class Period { Alle, Heute, Woche, Monat, Quartal, Halbjahr, Schuljahr, Jahr };
@@ -19,16 +16,3 @@ struct PeriodRange {
 // The period that contains today. Woche: Monday to Sunday; Quartal: the calendar quarter;
 // Halbjahr and Schuljahr: the school's (1 August - 31 January, 1 February - 31 July).
 PeriodRange periodRange(Period period, const QDate& today);
-
-// What a period button does to the list state: sets FLStartDatum, FLEndDatum and FLTitle
-// (category and place stay) and answers the list filter of the period.
-QString setListPeriod(TQXZeitbuch& state, Period period, const QDate& today);
-
-// The period buttons from top to bottom.
-struct PeriodButton {
-    QString name;
-    QString caption;
-    QString hint;
-    Period period;
-};
-QList<PeriodButton> periodButtons();

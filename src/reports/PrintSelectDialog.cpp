@@ -1,0 +1,107 @@
+#include "reports/PrintSelectDialog.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "frame/DialogLook.h"
+#include "platform/system/Clock.h"
+#include "platform/widgets/UserDoor.h"
+#include "reports/PrintDateRangeBox.h"
+
+PrintSelectDialog::PrintSelectDialog(const QString& name, const QString& caption,
+                                     const QList<std::optional<Period>>& presets, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    const QDate today = Clock::today();
+    ADatum = DateTimeValue::fromDate(QDate(today.year(), 1, 1));
+    EDatum = DateTimeValue::fromDate(today);
+
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("pnTop"));
+    panel->setFrameShape(QFrame::Box);
+    DialogLook::setFill(panel, Qt::white);
+    lbTitle = new QLabel(panel);
+    lbTitle->setObjectName(QStringLiteral("lbTitle"));
+    lbTitle->setFont(DialogLook::pixelFont(QStringLiteral("Arial"), 19, true));
+    DialogLook::setTextColour(lbTitle, QColor(0, 0, 128));
+    range = new PrintDateRangeBox(presets, panel);
+    Anfangsdatum = range->Anfangsdatum;
+    Enddatum = range->Enddatum;
+    btDatumAuswahl = range->btDatumAuswahl;
+    pmnuDatum = range->pmnuDatum;
+    cbSortNewFirst = new QCheckBox(QStringLiteral(" Reihenfolge: Neueste Ereignisse zuerst"), panel);
+    cbSortNewFirst->setObjectName(QStringLiteral("cbSortNewFirst"));
+
+    titleRow = new QHBoxLayout;
+    titleRow->addWidget(lbTitle, 1, Qt::AlignTop);
+    panelLayout = new QVBoxLayout(panel);
+    panelLayout->setContentsMargins(16, 12, 16, 16);
+    panelLayout->addLayout(titleRow);
+    panelLayout->addSpacing(8);
+    panelLayout->addWidget(range);
+    panelLayout->addSpacing(8);
+
+    btnOK = new QPushButton(QStringLiteral("&OK"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setAutoDefault(false);
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(panel);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void PrintSelectDialog::applyAnswer(const QVariantMap& answer)
+{
+    range->applyAnswer(answer);
+    if (answer.contains(QStringLiteral("cbSortNewFirst")))
+        cbSortNewFirst->setChecked(answer.value(QStringLiteral("cbSortNewFirst")).toBool());
+}
+
+bool PrintSelectDialog::showSelection(const QString& form)
+{
+    lbTitle->setText(Title);
+    range->setRange(ADatum, EDatum);
+
+    UserDoor::Prompt prompt;
+    prompt.kind = QStringLiteral("form:") + form;
+    prompt.title = windowTitle();
+    prompt.text = Title;
+    prompt.detail = range->text();
+    prompt.buttons = {QStringLiteral("OK"), btnCancel->text()};
+    prompt.cancelAnswer = false;
+    const QVariant answer = UserDoor::ask(prompt);
+    bool ok = false;
+    if (!UserDoor::scripted()) {
+        ok = exec() == QDialog::Accepted;
+    } else if (answer.typeId() == QMetaType::QVariantMap) {
+        applyAnswer(answer.toMap());
+        ok = true;
+    } else {
+        ok = answer.typeId() == QMetaType::Bool && answer.toBool();
+    }
+    if (ok) {
+        ADatum = range->from();
+        EDatum = range->to();
+        SortNewFirst = cbSortNewFirst->isChecked();
+    }
+    return ok;
+}
