@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "database/EventChoices.h"
 #include "database/TdmData.h"
 #include "platform/dataset/EngineError.h"
 #include "platform/system/Clock.h"
@@ -105,18 +106,9 @@ void TfrmDSSelect::Image1Click()
 
 void TfrmDSSelect::fillChoices(QComboBox* combo, const QString& field)
 {
-    QStringList values;
-    if (dmData) {
-        try {
-            dmData->SetAuswahlliste(QStringLiteral("Zeitbuch"), field, values);
-        } catch (const EngineError&) {
-            // Without a readable table the box offers no values; typing still works.
-            values.clear();
-        }
-    }
     combo->clear();
     combo->addItem(AllItem);
-    combo->addItems(values);
+    combo->addItems(EventChoices(field));
     combo->setCurrentIndex(0);
 }
 

@@ -10,11 +10,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "database/TdmData.h"
+#include "database/EventChoices.h"
 #include "database/TQXZeitbuch.h"
 #include "frame/DialogLook.h"
 #include "frame/Qxdate.h"
-#include "platform/dataset/EngineError.h"
 #include "platform/system/TDateTime.h"
 #include "platform/widgets/NullableDateEdit.h"
 #include "platform/widgets/StockIcons.h"
@@ -194,18 +193,9 @@ QWidget* TfrmDBFilter::buildPanel()
 
 void TfrmDBFilter::fillChoices(QComboBox* combo, const QString& field)
 {
-    QStringList values;
-    if (dmData) {
-        try {
-            dmData->SetAuswahlliste(QStringLiteral("Zeitbuch"), field, values);
-        } catch (const EngineError&) {
-            // Without a readable table the box offers no values; typing still works.
-            values.clear();
-        }
-    }
     combo->clear();
     combo->addItem(DBFilterRule::allItem());
-    combo->addItems(values);
+    combo->addItems(EventChoices(field));
 }
 
 void TfrmDBFilter::fillControls()
