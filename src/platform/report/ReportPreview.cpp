@@ -199,13 +199,13 @@ void ReportPreview::paintEvent(QPaintEvent*)
 
 void ReportPreview::mousePressEvent(QMouseEvent* event)
 {
-    QAbstractScrollArea::mousePressEvent(event);
-    if (event->button() != Qt::LeftButton || !report_)
-        return;
     QPointF mm;
-    const int page = pageAt(event->position().toPoint(), &mm);
-    if (page < 0)
+    const int page = report_ && event->button() == Qt::LeftButton ? pageAt(event->position().toPoint(), &mm) : -1;
+    if (page < 0) {
+        QAbstractScrollArea::mousePressEvent(event);
         return;
+    }
+    event->accept();
     if (page != current_) {
         current_ = page;
         emit currentPageChanged(current_);
