@@ -6,10 +6,10 @@
 
 namespace {
 
-qsizetype linesFitting(double heightMm, double lineHeightMm)
+qsizetype linesFitting(double heightMm, double lineHeightMm, qsizetype atLeast)
 {
     const double room = heightMm - 2 * PreparedObject::paddingYMm + 0.01;
-    return std::max<qsizetype>(1, qsizetype(std::floor(room / lineHeightMm)));
+    return std::max<qsizetype>(atLeast, qsizetype(std::floor(room / lineHeightMm)));
 }
 
 } // namespace
@@ -26,8 +26,8 @@ void PreparedObject::breakText(bool grow)
     lines = TextMeasure::breakLines(text, font, rect.width() - 2 * paddingXMm, wordWrap);
     if (grow)
         rect.setHeight(std::max(rect.height(), lines.size() * lineHeightMm + 2 * paddingYMm));
-    else if (lines.size() > linesFitting(rect.height(), lineHeightMm))
-        lines = lines.mid(0, linesFitting(rect.height(), lineHeightMm));
+    else
+        lines = lines.mid(0, linesFitting(rect.height(), lineHeightMm, 1));
 }
 
 bool PreparedObject::clipBottom(double bottomMm)
@@ -42,8 +42,6 @@ bool PreparedObject::clipBottom(double bottomMm)
         return true;
     }
     rect.setBottom(bottomMm);
-    const double room = rect.height() - 2 * paddingYMm + 0.01;
-    const qsizetype fit = std::max<qsizetype>(0, qsizetype(std::floor(room / lineHeightMm)));
-    lines = lines.mid(0, fit);
+    lines = lines.mid(0, linesFitting(rect.height(), lineHeightMm, 0));
     return true;
 }
