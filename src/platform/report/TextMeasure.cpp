@@ -43,26 +43,26 @@ void wrapParagraph(const QString& paragraph, const QFont& font, double widthPx, 
 
 } // namespace
 
-QFont TextMeasure::font(const ReportFont& spec)
+QFont TextMeasure::font(const ReportFont& style)
 {
-    QFont f(spec.family);
-    f.setPointSizeF(spec.sizePt);
-    f.setBold(spec.bold);
+    QFont f(style.family);
+    f.setPointSizeF(style.sizePt);
+    f.setBold(style.bold);
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;
 }
 
-double TextMeasure::lineHeightMm(const ReportFont& spec)
+double TextMeasure::lineHeightMm(const ReportFont& style)
 {
-    return pxToMm(QFontMetricsF(font(spec), measureDevice()).lineSpacing());
+    return pxToMm(QFontMetricsF(font(style), measureDevice()).lineSpacing());
 }
 
-QStringList TextMeasure::breakLines(const QString& text, const ReportFont& spec, double widthMm, bool wordWrap)
+QStringList TextMeasure::breakLines(const QString& text, const ReportFont& style, double widthMm, bool wordWrap)
 {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     const QStringList paragraphs = text.split(lineBreak);
     QStringList lines;
-    const QFont f = font(spec);
+    const QFont f = font(style);
     for (const QString& paragraph : paragraphs) {
         if (!wordWrap || paragraph.isEmpty())
             lines.append(paragraph);

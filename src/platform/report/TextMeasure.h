@@ -12,9 +12,9 @@ public:
     static constexpr double dpi = 1200.0;
 
     // The font a text is measured and drawn with.
-    static QFont font(const ReportFont& spec);
-    static double lineHeightMm(const ReportFont& spec);
+    static QFont font(const ReportFont& style);
+    static double lineHeightMm(const ReportFont& style);
     // Splits at line breaks (CR LF, CR or LF) and, with wordWrap, at word boundaries
     // (inside a word when it alone is wider than the width).
-    static QStringList breakLines(const QString& text, const ReportFont& spec, double widthMm, bool wordWrap);
+    static QStringList breakLines(const QString& text, const ReportFont& style, double widthMm, bool wordWrap);
 };
