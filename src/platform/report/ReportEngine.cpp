@@ -42,12 +42,17 @@ public:
 private:
     QString variable(const QString& name) const { return variables_ ? variables_(name) : QString(); }
 
+    static bool isPageVariable(const QString& name)
+    {
+        return name.compare(ReportEngine::totalPagesVariable(), Qt::CaseInsensitive) == 0
+            || name.compare(ReportEngine::pageNumberVariable(), Qt::CaseInsensitive) == 0;
+    }
+
+    // The page number waits too: a row is filled before it is known on which page it lands.
     std::optional<QString> value(const QString& name) const
     {
-        if (name.compare(ReportEngine::totalPagesVariable(), Qt::CaseInsensitive) == 0)
+        if (isPageVariable(name))
             return std::nullopt;
-        if (name.compare(ReportEngine::pageNumberVariable(), Qt::CaseInsensitive) == 0)
-            return QString::number(report_.pageCount());
         return variable(name);
     }
 
@@ -159,7 +164,8 @@ private:
         for (const Pending& p : deferred_) {
             PreparedObject& object = report_.pageForLayout(p.page).objects[p.object];
             object.setText(PlaceholderText::join(p.parts, [&](const QString& name) {
-                return name.compare(ReportEngine::totalPagesVariable(), Qt::CaseInsensitive) == 0 ? total : QString();
+                return name.compare(ReportEngine::totalPagesVariable(), Qt::CaseInsensitive) == 0 ? total
+                                                                                                   : QString::number(p.page + 1);
             }));
         }
     }

@@ -22,11 +22,13 @@ QByteArray smallTemplate(int columns, bool keepWithNext = false)
 <pagefooter height="4"><text name="Fuss" x="0" y="0" width="90" height="4" size="7">Seite [PAGE#] von [TOTALPAGES#]</text></pagefooter>
 <groupheader name="G" height="6" condition="Gruppe" reprint="true" keepwithnext="%2">
   <text name="Gruppe" x="0" y="0" width="%3" height="6" size="12" bold="true">[Gruppe]</text></groupheader>
-<masterdata name="Zeitbuch" height="5"><text name="Zeile" x="0" y="0" width="%3" height="5" stretch="true">[Zeile]</text></masterdata>
+<masterdata name="Zeitbuch" height="5"><text name="Seite" x="%4" y="0" width="8" height="5" align="right">[PAGE#]</text>
+  <text name="Zeile" x="0" y="0" width="%3" height="5" stretch="true">[Zeile]</text></masterdata>
 <child name="ChildBeschreibung" height="4" visibleif="Text"><text name="Text" x="0" y="0" width="%3" height="4" size="8" stretch="true">[Text]</text></child>
 </report>)")
         .arg(QString::fromLatin1(cols), keepWithNext ? "true" : "false")
         .arg(w)
+        .arg(w - 8)
         .toUtf8();
 }
 
@@ -177,6 +179,9 @@ TEST(ReportEngine, EveryPageKnowsItsNumberAndTheTotal)
         EXPECT_EQ(footers[p].object->lines, QStringList(QStringLiteral("Seite %1 von %2").arg(p + 1).arg(report.pageCount())));
         EXPECT_EQ(objectsNamed(report, "Kopf")[p].object->text, "Chronik");
     }
+    // A row's page number is the page it lands on, also for the first row of a page.
+    for (const Placed& number : objectsNamed(report, "Seite"))
+        EXPECT_EQ(number.object->text, QString::number(number.page + 1));
 }
 
 TEST(ReportEngine, NoRowsGiveOnePageWithHeaderAndFooter)
