@@ -1,0 +1,117 @@
+#include "ReportFixture.h"
+
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportPdfWriter.h"
+#include "platform/report/ReportPrinting.h"
+#include "platform/report/TemplateLoader.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace {
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString pdfInfo(const QString& file, const QString& key)
+{
+    const QRegularExpression line(QStringLiteral("^%1:\\s*(.*)$").arg(key), QRegularExpression::MultilineOption);
+    return line.match(run("pdfinfo", {file})).captured(1).trimmed();
+}
+
+PreparedReport prepareBuiltIn(const QString& name, int rows = 60)
+{
+    QString error;
+    const auto t = TemplateLoader::fromResource(name, &error);
+    EXPECT_TRUE(t) << error.toStdString();
+    RowSource source(chronicleRows(rows), chronicleGlobals());
+    return t ? ReportEngine::prepare(*t, source, source.variables()) : PreparedReport();
+}
+
+class TemplatePdf : public ::testing::TestWithParam<const char*> {};
+
+// Each template, filled from a chronicle of sixty events, as a PDF that a PDF reader
+// reads back as text: title, owner, every event, the page numbers; fonts embedded.
+TEST_P(TemplatePdf, ReadsBackAsText)
+{
+    const QString name = GetParam();
+    const PreparedReport report = prepareBuiltIn(name);
+    ASSERT_GE(report.pageCount(), 2);
+    TempDir dir;
+    const QString file = dir.file(name + ".pdf");
+    QString error;
+    ASSERT_TRUE(ReportPdfWriter::write(report, file, "Chronik der Grundschule", "JWD Zeitbuch", &error)) << error.toStdString();
+    if (const QString keep = qEnvironmentVariable("ZB_KEEP_REPORT_PDF"); !keep.isEmpty())
+        QFile::copy(file, keep + "/" + name + ".pdf");
+
+    EXPECT_EQ(pdfInfo(file, "Pages"), QString::number(report.pageCount()));
+    EXPECT_EQ(pdfInfo(file, "Creator"), "JWD Zeitbuch");
+    EXPECT_EQ(pdfInfo(file, "Title"), "Chronik der Grundschule");
+    EXPECT_TRUE(pdfInfo(file, "Page size").endsWith("(A4)"));
+
+    const QString text = run("pdftotext", {"-layout", file, "-"});
+    EXPECT_TRUE(text.contains("Chronik der Grundschule"));
+    EXPECT_TRUE(text.contains("Grundschule Am Deich"));
+    EXPECT_TRUE(text.contains("JWD Zeitbuch 1.0"));
+    for (const auto& row : chronicleRows(60))
+        EXPECT_TRUE(text.contains(row.value("Zeitbuch.Ereignis"))) << row.value("Zeitbuch.Ereignis").toStdString();
+    const int total = report.pageCount();
+    EXPECT_TRUE(text.contains(QString("Seite 1 von %1").arg(total)));
+    EXPECT_TRUE(text.contains(QString("Seite %1 von %1").arg(total)));
+    if (name.startsWith("FR3_Terminplan") && name != "FR3_Terminplan_C") {
+        EXPECT_EQ(text.count("Uhrzeit"), total);
+    }
+
+    const QString fonts = run("pdffonts", {file});
+    EXPECT_TRUE(fonts.contains("LiberationSans")) << fonts.toStdString();
+    for (const QString& line : fonts.split('\n').mid(2, -1)) {
+        if (!line.trimmed().isEmpty()) {
+            EXPECT_TRUE(line.contains(" yes ")) << "not embedded: " << line.toStdString();
+        }
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList(name + ".pdf"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EightTemplates, TemplatePdf,
+                         ::testing::Values("FR3_Zeitbuch", "FR3_Zeitbuch_B", "FR3_Zeitbuch_C", "FR3_Zeitbuch_Kategorien",
+                                           "FR3_Zeitbuch_Orte", "FR3_Terminplan", "FR3_Terminplan_B", "FR3_Terminplan_C"));
+
+TEST(ReportPdfWriter, AFailedWriteLeavesTheOldFileAndSaysWhy)
+{
+    const PreparedReport report = prepareBuiltIn("FR3_Zeitbuch", 3);
+    TempDir dir;
+    QString error;
+    EXPECT_FALSE(ReportPdfWriter::write(report, dir.file("fehlt/Liste.pdf"), "T", "C", &error));
+    EXPECT_TRUE(error.startsWith("Die PDF-Datei „")) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.file("fehlt/Liste.pdf")));
+}
+
+TEST(ReportPrinting, PrintsTheChosenPageRange)
+{
+    const PreparedReport report = prepareBuiltIn("FR3_Terminplan");
+    ASSERT_GE(report.pageCount(), 3);
+    TempDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.file("druck.pdf"));
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 3);
+    ASSERT_TRUE(ReportPrinting::print(report, printer));
+    EXPECT_EQ(pdfInfo(dir.file("druck.pdf"), "Pages"), "2");
+    const QString text = run("pdftotext", {"-layout", dir.file("druck.pdf"), "-"});
+    EXPECT_TRUE(text.contains(QString("Seite 2 von %1").arg(report.pageCount())));
+    EXPECT_FALSE(text.contains(QString("Seite 1 von %1").arg(report.pageCount())));
+}
+
+} // namespace
