@@ -11,6 +11,7 @@
 //            and the peak memory (VmHWM) of the report run, measured before QTextDocument runs.
 // Run: bench_report [--benchmark_filter=...]   or   bench_report formA [events]
 #include "ChronicleGenerator.h"
+#include "ProcessStatus.h"
 
 #include "database/PrintSelection.h"
 #include "platform/dataset/Database.h"
@@ -129,18 +130,6 @@ BENCHMARK(Pdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 constexpr int kFormARuns = 3;
 constexpr double kLimitMiB = 200;
-
-double statusMiB(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
 
 double medianMs(const std::function<void()>& job)
 {

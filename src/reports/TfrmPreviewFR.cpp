@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -200,6 +201,9 @@ bool TfrmPreviewFR::execute(const QString& Title, const QString& aFileName, Data
     prompt.cancelAnswer = prompt.buttons.first();
     const QVariant answer = UserDoor::ask(prompt);
     if (!UserDoor::scripted()) {
+        // Without a window manager the maximised state alone leaves the size as it is.
+        if (const QScreen* where = screen())
+            setGeometry(where->availableGeometry());
         setWindowState(windowState() | Qt::WindowMaximized);
         exec();
     } else if (answer == btPrint->text()) {

@@ -5,18 +5,8 @@
 #include "reports/ReportCatalogue.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 
 namespace {
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    process.start(program, args);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 using ReportsEndToEnd = PrintFixture;
 
@@ -51,7 +41,7 @@ TEST_F(ReportsEndToEnd, EveryReportToPdf)
         if (const QString keep = qEnvironmentVariable("ZB_KEEP_REPORT_PDF"); !keep.isEmpty())
             QFile::copy(file, keep + "/" + report.resource + ".pdf");
 
-        const QString text = run("pdftotext", {"-layout", file, "-"});
+        const QString text = pdfText(file);
         EXPECT_TRUE(text.contains(terminplan ? "Termine der Musterschule" : "Chronik der Musterschule"));
         EXPECT_TRUE(text.contains("Grundschule Am Deich"));
         EXPECT_TRUE(text.contains("JWD Zeitbuch 1.0"));
@@ -60,9 +50,9 @@ TEST_F(ReportsEndToEnd, EveryReportToPdf)
             EXPECT_TRUE(text.contains(QString::fromUtf8(event))) << event;
         const bool childBand = !report.resource.endsWith("Kategorien") && !report.resource.endsWith("Orte");
         EXPECT_EQ(text.contains("Mit allen Chören der Schule"), childBand);
-        const QString pages = run("pdfinfo", {file});
-        const QString count = QRegularExpression("Pages:\\s*(\\d+)").match(pages).captured(1);
-        EXPECT_TRUE(text.contains(QStringLiteral("Seite 1 von ") + count)) << text.toStdString();
+        const int pages = pdfPages(file);
+        EXPECT_GE(pages, 1);
+        EXPECT_TRUE(text.contains(QStringLiteral("Seite 1 von %1").arg(pages))) << text.toStdString();
     }
 }
 

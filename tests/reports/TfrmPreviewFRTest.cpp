@@ -9,19 +9,10 @@
 
 #include <QAction>
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 #include <QToolButton>
 
 namespace {
-
-QString pdfText(const QString& file)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // The preview of the fixture's events, or of many more for a report of several pages.
 class PreviewTest : public PrintFixture {
