@@ -5,18 +5,42 @@
 //   Pdf      write the prepared pages of the list into a PDF file.
 // Rows are made on the fly as the engine pulls them, so nothing but the prepared pages is
 // held; the counter "pages" gives their number.
-// Run: bench_report [--benchmark_filter=...]
+//   formA    (a run of its own) "Zeitbuch - Form A" as the program prints it: the print query
+//            over a generated chronicle of 10,000 events, the report variables, the PDF file;
+//            beside it Qt's QTextDocument printing the same rows as an HTML table into a PDF,
+//            and the peak memory (VmHWM) of the report run, measured before QTextDocument runs.
+// Run: bench_report [--benchmark_filter=...]   or   bench_report formA [events]
+#include "ChronicleGenerator.h"
+#include "ProcessStatus.h"
+
+#include "database/PrintSelection.h"
+#include "platform/dataset/Database.h"
+#include "platform/dataset/Query.h"
+#include "platform/dataset/Session.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPdfWriter.h"
 #include "platform/report/TemplateLoader.h"
+#include "reports/DatasetRows.h"
+#include "reports/PrintQuery.h"
+#include "reports/ReportValues.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -102,12 +126,138 @@ BENCHMARK(Prepare)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PrepareColumns)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Pdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// --- "Zeitbuch - Form A" beside QTextDocument
+
+constexpr int kFormARuns = 3;
+constexpr double kLimitMiB = 200;
+
+double medianMs(const std::function<void()>& job)
+{
+    std::vector<double> times;
+    for (int run = 0; run < kFormARuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        job();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void openPrintQuery(Query& query)
+{
+    PrintFilter filter;
+    filter.ADatum = DateTimeValue::fromDate(QDate(1990, 1, 1));
+    filter.EDatum = DateTimeValue::fromDate(QDate(2030, 12, 31));
+    PrintQuery::build(query, filter, false, PrintQuery::Order::Datum);
+    query.open();
+}
+
+QString value(const Query& query, const char* name)
+{
+    return ReportValues::frxReport1GetValue(QString::fromLatin1(name), &query).value_or(QString());
+}
+
+// The same rows as the list prints them: a heading a year, day, date, event, time, description.
+QString htmlTable(Query& query)
+{
+    QString html = QStringLiteral("<html><body style=\"font-family:Arial\"><h2>Chronik</h2><table width=\"100%\">");
+    QString year;
+    for (query.first(); !query.eof(); query.next()) {
+        if (const QString y = value(query, "Zeitbuch.Jahr"); y != year) {
+            year = y;
+            html += QStringLiteral("<tr><td colspan=\"4\"><h3>%1</h3></td></tr>").arg(year);
+        }
+        html += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td><td><b>%3</b></td><td align=\"right\">%4</td></tr>")
+                    .arg(value(query, "Zeitbuch.Tag"), value(query, "Zeitbuch.Datum").toHtmlEscaped(),
+                         value(query, "Zeitbuch.Ereignis").toHtmlEscaped(), value(query, "Zeitbuch.Zeit"));
+        if (const QString text = value(query, "Zeitbuch.Text"); !text.isEmpty())
+            html += QStringLiteral("<tr><td></td><td colspan=\"3\">%1</td></tr>").arg(text.toHtmlEscaped());
+    }
+    return html + QStringLiteral("</table></body></html>");
+}
+
+// The pages of a PDF file as its page objects count them.
+int pdfPages(const QString& file)
+{
+    QFile pdf(file);
+    if (!pdf.open(QIODevice::ReadOnly))
+        return -1;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
+    return int(QString::fromLatin1(pdf.readAll()).count(page));
+}
+
+int benchFormA(const QString& program, int events)
+{
+    QTemporaryDir dir;
+    // Written by a child process, so its memory does not count.
+    if (QProcess::execute(program, {QStringLiteral("--write-chronicle"), dir.path(), QString::number(events)}) != 0) {
+        std::fprintf(stderr, "writing the chronicle failed\n");
+        return 1;
+    }
+    Session session(QStringLiteral("Bench"));
+    Database database(&session, QStringLiteral("Bench"));
+    database.setDirectory(dir.path());
+    database.connect();
+    Query query(&database);
+    PrintTitel = QStringLiteral("Chronik");
+    PrintBemerkung = true;
+    PrintText = false;
+    const ReportTemplate t = loaded("FR3_Zeitbuch");
+    const QString reportFile = dir.filePath(QStringLiteral("Liste.pdf"));
+    int pages = 0;
+    QString error;
+    const double startMiB = statusMiB("VmHWM");
+    const double reportMs = medianMs([&] {
+        openPrintQuery(query);
+        DatasetRows rows(&query);
+        const PreparedReport report = ReportEngine::prepare(t, rows, [&query](const QString& name) {
+            return ReportValues::frxReport1GetValue(name, &query).value_or(QString());
+        });
+        pages = report.pageCount();
+        if (!ReportPdfWriter::write(report, reportFile, PrintTitel, QStringLiteral("Bench"), &error))
+            throw std::runtime_error(error.toStdString());
+        query.close();
+    });
+    const double peakMiB = statusMiB("VmHWM");
+
+    int documentPages = 0;
+    const double documentMs = medianMs([&] {
+        openPrintQuery(query);
+        QTextDocument document;
+        document.setHtml(htmlTable(query));
+        {
+            QPdfWriter writer(dir.filePath(QStringLiteral("Dokument.pdf")));
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            document.print(&writer);
+        }
+        query.close();
+    });
+    documentPages = pdfPages(dir.filePath(QStringLiteral("Dokument.pdf")));
+
+    std::printf("== \"Zeitbuch - Form A\", %d events to PDF (median of %d, ms)\n", events, kFormARuns);
+    std::printf("%-28s %8s %10s\n", "", "pages", "ms");
+    std::printf("%-28s %8d %10.1f\n", "report (query, layout, PDF)", pages, reportMs);
+    std::printf("%-28s %8d %10.1f\n", "QTextDocument HTML table", documentPages, documentMs);
+    std::printf("ratio report / QTextDocument: %.2f (target: at most 1)\n", reportMs / documentMs);
+    std::printf("peak memory VmHWM: %.1f MiB before, %.1f MiB after the report runs (limit %.0f MiB)\n", startMiB,
+                peakMiB, kLimitMiB);
+    return reportMs <= documentMs && peakMiB < kLimitMiB ? 0 : 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.value(1) == QLatin1String("--write-chronicle")) {
+        ChronicleGenerator::writeChronicle(args.at(2), args.at(3).toInt());
+        return 0;
+    }
+    if (args.value(1) == QLatin1String("formA"))
+        return benchFormA(app.applicationFilePath(), args.size() > 2 ? args.at(2).toInt() : 10000);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

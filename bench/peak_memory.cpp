@@ -4,6 +4,7 @@
 // Run: peak_memory [events]   (the chronicle is written by a child process, so its
 // memory does not count)
 #include "ChronicleGenerator.h"
+#include "ProcessStatus.h"
 
 #include "database/EventTable.h"
 #include "platform/dataset/Database.h"
@@ -22,19 +23,6 @@ namespace {
 
 constexpr int kScreenRows = 40;
 constexpr double kLimitMiB = 64;
-
-// A value of /proc/self/status in MiB, e.g. "VmHWM".
-double statusMiB(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
 
 double report(const char* step)
 {

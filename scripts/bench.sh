@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmark flavour and runs the benchmarks of the event table engine over
-# generated chronicles of 1,000 and 100,000 events, then the peak-memory program.
+# generated chronicles of 1,000 and 100,000 events, then the peak-memory program, the windows
+# and the report engine.
 # Prints each step of the engine beside the same work done directly with SQLite.
 # Extra arguments go to bench_dataset, e.g. --benchmark_filter=Engine_.
 # BENCH_BUILD_DIR=<folder>: use a benchmark build that is already there instead of building.
@@ -53,3 +54,10 @@ echo
 # The windows: the filter dialog's choice lists at 100,000 events beside the dialect's grouping,
 # the start to the main window's first paint beside an empty window's, and the steps of the start.
 "$dir/bench/bench_ui" lists start phases
+
+echo
+# The report engine: layout and PDF of the list templates, then "Zeitbuch - Form A" from the
+# print query over 10,000 events beside QTextDocument, with the report run's peak memory.
+"$dir/bench/bench_report" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+echo
+"$dir/bench/bench_report" formA 10000

@@ -30,7 +30,6 @@ bool available(Id id)
     switch (id) {
     case Id::MenuBackup:
     case Id::Options:
-    case Id::Print:
     case Id::Holidays:
     case Id::Export:
     case Id::Import:

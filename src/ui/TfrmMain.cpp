@@ -173,6 +173,7 @@ void TfrmMain::createActions()
     connect(btOpen, &QAction::triggered, this, &TfrmMain::btOpenClick);
     connect(btDaten, &QAction::triggered, this, &TfrmMain::btDatenClick);
     connect(btFilter, &QAction::triggered, this, &TfrmMain::btFilterClick);
+    connect(btPrint, &QAction::triggered, this, &TfrmMain::btPrintClick);
     connect(AdvToolBarButton9, &QAction::triggered, this, &TfrmMain::AdvToolBarButton9Click);
     connect(pmnuJWDInternetseite, &QAction::triggered, this, &TfrmMain::pmnuJWDInternetseiteClick);
     connect(pmnuJWDHilfeSeite, &QAction::triggered, this, &TfrmMain::pmnuJWDInternetseiteClick);

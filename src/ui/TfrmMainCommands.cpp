@@ -9,6 +9,8 @@
 #include "database/TQXDBStatus.h"
 #include "frame/QXProg.h"
 #include "platform/widgets/RibbonBar.h"
+#include "reports/FormularPrint.h"
+#include "reports/TDBPrintFRM.h"
 #include "ui/DataActions.h"
 #include "ui/TfrmDatenblatt.h"
 
@@ -46,6 +48,25 @@ void TfrmMain::btOpenClick()
     dmData->DBSelect();
     UpdateStatus();
     focusList();
+}
+
+// The print dialog chooses a report; its procedure asks for the selection and shows the preview.
+void TfrmMain::btPrintClick()
+{
+    if (!savePendingEdit())
+        return;
+    QString formular;
+    bool preview = false;
+    {
+        TDBPrintFRM dialog(this);
+        if (!dialog.execute())
+            return;
+        formular = dialog.Formular();
+        preview = dialog.Preview();
+    }
+    if (!formular.isEmpty())
+        PrintFormular(formular, preview);
+    UpdateStatus();
 }
 
 bool TfrmMain::IsFirstStart(const QString& aFileName, const QString& dataDir, bool dbOpen)

@@ -24,7 +24,7 @@ TEST_F(FormularPrint, EveryReportOpensItsDialogAndItsTemplate)
         ASSERT_EQ(dialogs.size(), 1);
         const QList<UserDoor::Prompt> previews = forms("TfrmPreviewFR");
         ASSERT_EQ(previews.size(), 1);
-        EXPECT_EQ(previews[0].title, QStringLiteral("Formular "));
+        EXPECT_EQ(previews[0].title, QStringLiteral(" Druckvorschau"));
         EXPECT_EQ(previews[0].text, report.resource);
         EXPECT_EQ(previewColumn("Ereignis").size(), 6);
         EXPECT_FALSE(dmData->QYPrint.isActive());

@@ -3,11 +3,22 @@
 #include "database/PrintSelection.h"
 #include "platform/system/Clock.h"
 
+#include <QProcess>
+#include <QRegularExpression>
+
 namespace {
 
 QDateTime at(int y, int m, int d, int h, int n)
 {
     return QDateTime(QDate(y, m, d), QTime(h, n));
+}
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 void resetPrintSelection()
@@ -79,4 +90,15 @@ QStringList PrintFixture::previewColumn(const QString& field)
     for (const QString& line : lines)
         values.append(line.split(QLatin1Char('\t')).value(column));
     return values;
+}
+
+QString PrintFixture::pdfText(const QString& file)
+{
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+}
+
+int PrintFixture::pdfPages(const QString& file)
+{
+    static const QRegularExpression pages(QStringLiteral("Pages:\\s*(\\d+)"));
+    return pages.match(run(QStringLiteral("pdfinfo"), {file})).captured(1).toInt();
 }

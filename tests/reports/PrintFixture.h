@@ -21,4 +21,8 @@ protected:
     static QList<UserDoor::Prompt> forms(const QString& form);
     // The column of the rows that the preview was last handed, in order.
     static QStringList previewColumn(const QString& field);
+
+    // What a PDF file says of itself: its text laid out as on the page, and its page count.
+    static QString pdfText(const QString& file);
+    static int pdfPages(const QString& file);
 };

@@ -105,7 +105,7 @@ TEST_F(MainWindow, OpensTheDatabaseOfTheSettings)
     EXPECT_FALSE(w.StatusBar->isPanelHighlighted(2));
     EXPECT_EQ(shownButtons(w.pgStart),
               QStringList({"Zeitbuch/Öffnen", "Zeitbuch/Einstellungen (aus)", "Ereignisse/Daten",
-                           "Ereignisse/Filter", "Drucken/Drucken (aus)"}));
+                           "Ereignisse/Filter", "Drucken/Drucken"}));
     EXPECT_EQ(shownButtons(w.pgZusatz),
               QStringList({"Übersichten/Feiertage (aus)", "Datenaustausch/Export (aus)",
                            "Datenaustausch/Import (aus)", "Datenaustausch/Homepage (aus)"}));
@@ -194,6 +194,35 @@ TEST_F(MainWindow, FilterShowsInPanelAndButtonAndPanelClickRemovesIt)
     EXPECT_FALSE(w.StatusBar->isPanelHighlighted(2));
     EXPECT_EQ(filterButton->palette().color(QPalette::ButtonText), QColor(Qt::black));
     EXPECT_FALSE(filterButton->font().bold());
+}
+
+// "Drucken" opens the print dialog; the chosen report asks for its selection and shows the
+// preview over the print query; a cancelled dialog prints nothing.
+TEST_F(MainWindow, PrintCommandRunsTheChosenReport)
+{
+    makeDatabase(QStringLiteral("Musterschule"), {"Einschulung", "Sportfest", "Elternabend"});
+    setSettingsDatabase(QStringLiteral("Musterschule"));
+    TfrmMain& w = createWindow();
+    ASSERT_TRUE(w.btPrint->isEnabled());
+
+    const auto kinds = [] {
+        QStringList result;
+        for (const UserDoor::Prompt& prompt : UserDoor::shown())
+            result.append(prompt.kind);
+        return result;
+    };
+    UserDoor::clear();
+    w.btPrint->trigger();
+    EXPECT_EQ(kinds(), QStringList({"form:TDBPrintFRM"}));
+
+    UserDoor::clear();
+    UserDoor::queueAnswer(QStringLiteral("Zeitbuch - Form A"));
+    UserDoor::queueAnswer(true);
+    w.btPrint->trigger();
+    EXPECT_EQ(kinds(), QStringList({"form:TDBPrintFRM", "form:TfrmDSSelect", "form:TfrmPreviewFR"}));
+    EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("FR3_Zeitbuch"));
+    EXPECT_EQ(UserDoor::lastShown().detail.count('\n'), 3);
+    EXPECT_EQ(panels(w).value(1), QStringLiteral(" 3 Einträge"));
 }
 
 TEST_F(MainWindow, ReadOnlyNoteStandsOnceUntilAWritableDatabaseOpens)

@@ -1,0 +1,143 @@
+// The commands of the print preview.
+#include "reports/TfrmPreviewFR.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QToolButton>
+
+#include "database/PrintSelection.h"
+#include "frame/QXProg.h"
+#include "platform/report/ReportPdfWriter.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/report/ReportPrinting.h"
+#include "platform/system/ShellOpen.h"
+#include "platform/system/SpecialFolders.h"
+#include "platform/widgets/Ask.h"
+#include "platform/widgets/TaskDialog.h"
+#include "platform/widgets/UserDoor.h"
+#include "reports/TfrmFREditTextfeld.h"
+
+namespace {
+
+// The printer dialog at the user door. Scripted answer: a file name, printed to as PDF;
+// anything else cancels.
+bool choosePrinter(QPrinter& printer, int pageCount, QWidget* parent)
+{
+    UserDoor::Prompt prompt;
+    prompt.kind = QStringLiteral("form:QPrintDialog");
+    prompt.title = QStringLiteral("Drucken");
+    prompt.text = QString::number(pageCount);
+    prompt.buttons = {QStringLiteral("Drucken"), QStringLiteral("Abbrechen")};
+    const QVariant answer = UserDoor::ask(prompt);
+    if (UserDoor::scripted()) {
+        if (answer.typeId() != QMetaType::QString || answer.toString().isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(answer.toString());
+        return true;
+    }
+    QPrintDialog dialog(&printer, parent);
+    dialog.setMinMax(1, pageCount);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+QString programName()
+{
+    return QXProgObj ? QXProgObj->PName : QString();
+}
+
+} // namespace
+
+void TfrmPreviewFR::btCloseClick()
+{
+    close();
+}
+
+void TfrmPreviewFR::btPrintClick()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(PrintTitel);
+    if (choosePrinter(printer, report_.pageCount(), this) && !ReportPrinting::print(report_, printer)) {
+        Ask::error(this, QString(), QStringLiteral("Das Formular konnte nicht gedruckt werden."));
+        return;
+    }
+    close();
+}
+
+void TfrmPreviewFR::btPDFClick()
+{
+    const QString preset = FormularArt == TFormularArt::faListe ? QStringLiteral("Liste.pdf")
+                                                                : QStringLiteral("Formular.pdf");
+    const QString file = Ask::saveFileName(this, QStringLiteral("PDF-Datei speichern unter..."),
+                                           SpecialFolders::path(SpecialFolders::Folder::Documents) + preset,
+                                           QStringLiteral("PDF-Datei (*.pdf)"));
+    if (!file.isEmpty()) {
+        QString error;
+        if (!ReportPdfWriter::write(report_, file, PrintTitel, programName(), &error)) {
+            Ask::error(this, QString(), error);
+            return;
+        }
+        if (!ShellOpen::openFile(file))
+            Ask::information(this, QString(),
+                             QStringLiteral("Die PDF-Datei wurde gespeichert:\n") + file +
+                                 QStringLiteral("\n\nEin Programm zum Anzeigen von PDF-Dateien wurde nicht gefunden."));
+    }
+    close();
+}
+
+void TfrmPreviewFR::btZoom100Click()
+{
+    frxPreview1->setZoomMode(ReportPreview::ZoomMode::Factor);
+    frxPreview1->setZoomFactor(1.0);
+}
+
+void TfrmPreviewFR::btZoomWidthClick()
+{
+    frxPreview1->setZoomMode(ReportPreview::ZoomMode::PageWidth);
+}
+
+void TfrmPreviewFR::btZoomPageClick()
+{
+    frxPreview1->setZoomMode(ReportPreview::ZoomMode::WholePage);
+}
+
+void TfrmPreviewFR::btTextEditClick()
+{
+    if (!btTextEdit->isChecked())
+        return;
+    TaskDialog::Options options;
+    options.title = QStringLiteral("Druckvorschau");
+    options.instruction = QStringLiteral("Ausdruck anpassen");
+    options.content = QStringLiteral(
+        "<b>Der Bearbeitungsmodus wurde aktiviert.</b><br><br>Sie können jetzt kleine Änderungen am "
+        "Ausdruckergebnis vornehmen, indem Sie direkt in der Druckvorschau Texte anklicken und ändern.<br><br>"
+        "Diese Änderung gilt nur für den nachfolgenden Druck und wird nicht gespeichert.");
+    TaskDialog::ask(options, this);
+}
+
+void TfrmPreviewFR::pmnuDeletePageClick()
+{
+    if (report_.pageCount() <= 1 || !report_.deletePage(frxPreview1->currentPage()))
+        return;
+    frxPreview1->reportChanged();
+    UpdateStatus();
+}
+
+void TfrmPreviewFR::frxReport1ClickObject(int page, int object, Qt::KeyboardModifiers modifiers)
+{
+    const bool ctrlOnly = (modifiers & ~Qt::KeypadModifier) == Qt::ControlModifier;
+    if (ctrlOnly || btTextEdit->isChecked())
+        editText(page, object);
+}
+
+// The editor is made for each click; a cancelled edit leaves the text as it was.
+void TfrmPreviewFR::editText(int page, int object)
+{
+    if (page < 0 || page >= report_.pageCount() || object < 0)
+        return;
+    TfrmFREditTextfeld editor(report_.objectName(page, object), report_.objectText(page, object), this);
+    if (!editor.execute())
+        return;
+    if (report_.setObjectText(page, object, editor.text()))
+        frxPreview1->reportChanged();
+}
