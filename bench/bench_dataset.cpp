@@ -166,8 +166,9 @@ class Direct {
         return rowid;
     }
 
-    // Every row in the order of tail, every stored column as a typed value: texts (dates too) as
-    // QString, integers as qint64. calc: also the event table's calculated display texts.
+    // Every row in the order of tail, every stored column as the value a program works with:
+    // texts as QString, Booleans as bool, dates and times as TDateTime, as the engine hands them
+    // out. calc: also the event table's calculated display texts.
     qint64 walk(const QString& tail, bool calc = false) const
     {
         sqlite3_stmt* statement =
@@ -178,7 +179,7 @@ class Direct {
         qint64 rows = 0;
         while (sqlite3_step(statement) == SQLITE_ROW) {
             for (int i = 0; i < count; ++i)
-                benchmark::DoNotOptimize(value(statement, i));
+                benchmark::DoNotOptimize(value(statement, i, types_.at(i)));
             if (calc) {
                 benchmark::DoNotOptimize(calculated(statement, start, true));
                 benchmark::DoNotOptimize(calculated(statement, end, false));
@@ -244,17 +245,42 @@ class Direct {
         }
     }
 
-    static QVariant value(sqlite3_stmt* statement, int column)
+    static QVariant value(sqlite3_stmt* statement, int column, FieldType type)
     {
         switch (sqlite3_column_type(statement, column)) {
         case SQLITE_INTEGER:
+            if (type == FieldType::Boolean)
+                return sqlite3_column_int64(statement, column) != 0;
             return QVariant(qint64(sqlite3_column_int64(statement, column)));
-        case SQLITE_TEXT:
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-                                     sqlite3_column_bytes(statement, column));
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+            const int size = sqlite3_column_bytes(statement, column);
+            if (FieldTypes::isDateTime(type))
+                return dateTime(text, size);
+            return QString::fromUtf8(text, size);
+        }
         default:
             return {};
         }
+    }
+
+    // 'yyyy-mm-dd', 'hh:mm:ss' or 'yyyy-mm-dd hh:mm:ss' as days since 30.12.1899.
+    static double dateTime(const char* text, int size)
+    {
+        const auto number = [text](int at, int digits) {
+            int value = 0;
+            for (int i = at; i < at + digits; ++i)
+                value = value * 10 + (text[i] - '0');
+            return value;
+        };
+        const auto seconds = [&number](int at) {
+            return (number(at, 2) * 3600 + number(at + 3, 2) * 60 + number(at + 6, 2)) / 86400.0;
+        };
+        if (size == 8)
+            return seconds(0);
+        static const qint64 epoch = QDate(1899, 12, 30).toJulianDay();
+        const double days = double(QDate(number(0, 4), number(5, 2), number(8, 2)).toJulianDay() - epoch);
+        return size == 19 ? days + seconds(11) : days;
     }
 
     // The weekday "Mo".."So", "dd.mm.yyyy", "hh:mm" (empty at midnight) and the week of a stored

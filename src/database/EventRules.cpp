@@ -212,23 +212,37 @@ void EventRules::tbDatenBeforeClose(Dataset& dataset)
     Ask::warning(nullptr, QString(), reason.isEmpty() ? kNotSaved : reason + QLatin1Char('\n') + kNotSaved);
 }
 
+Field& EventRules::calcField(Dataset& dataset, CalcField which)
+{
+    static const QLatin1String names[] = {
+        QLatin1String("TStart"), QLatin1String("STag"),    QLatin1String("SDatum"),
+        QLatin1String("Kalenderwoche"), QLatin1String("SZeit"), QLatin1String("Enddatum"),
+        QLatin1String("ETag"),   QLatin1String("Internet"), QLatin1String("SStatus")};
+    const QLatin1String name = names[static_cast<int>(which)];
+    int& at = calcFieldAt_[static_cast<size_t>(which)];
+    if (at >= 0 && at < dataset.fieldCount() && dataset.field(at).name() == name)
+        return dataset.field(at);
+    Field& found = dataset.fieldByName(name);
+    at = found.index();
+    return found;
+}
+
 void EventRules::tbDatenCalcFields(Dataset& dataset)
 {
-    const TDateTime start = dataset.fieldByName(QStringLiteral("TStart")).asDateTime();
+    const TDateTime start = calcField(dataset, CalcField::TStart).asDateTime();
     if (start != 0) {
         const DayTexts& day = dayTexts(start);
-        dataset.fieldByName(QStringLiteral("STag")).setAsString(day.weekday);
-        dataset.fieldByName(QStringLiteral("SDatum")).setAsString(day.date);
-        dataset.fieldByName(QStringLiteral("Kalenderwoche")).setAsInteger(day.week);
+        calcField(dataset, CalcField::STag).setAsString(day.weekday);
+        calcField(dataset, CalcField::SDatum).setAsString(day.date);
+        calcField(dataset, CalcField::Kalenderwoche).setAsInteger(day.week);
         const QString time = clockText(start);
-        dataset.fieldByName(QStringLiteral("SZeit"))
-            .setAsString(time == QLatin1String("00:00") ? QString() : time);
+        calcField(dataset, CalcField::SZeit).setAsString(time == QLatin1String("00:00") ? QString() : time);
     }
-    const TDateTime end = dataset.fieldByName(QStringLiteral("Enddatum")).asDateTime();
+    const TDateTime end = calcField(dataset, CalcField::Enddatum).asDateTime();
     if (end != 0)
-        dataset.fieldByName(QStringLiteral("ETag")).setAsString(dayTexts(end).weekday);
-    if (dataset.fieldByName(QStringLiteral("Internet")).asBoolean())
-        dataset.fieldByName(QStringLiteral("SStatus")).setAsString(QStringLiteral("H"));
+        calcField(dataset, CalcField::ETag).setAsString(dayTexts(end).weekday);
+    if (calcField(dataset, CalcField::Internet).asBoolean())
+        calcField(dataset, CalcField::SStatus).setAsString(QStringLiteral("H"));
 }
 
 void EventRules::tbDatenPostError(Dataset&, const EngineError& error, ErrorAction& action)

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <array>
+
 class Dataset;
 class EngineError;
 class Field;
@@ -49,5 +51,10 @@ class EventRules {
     static QString newId();
 
   private:
+    // The fields of the calculation, found by name once: it runs for every row a list or walk reads.
+    enum class CalcField { TStart, STag, SDatum, Kalenderwoche, SZeit, Enddatum, ETag, Internet, SStatus };
+    Field& calcField(Dataset& dataset, CalcField which);
+
     TQXZeitbuch& settings_;
+    std::array<int, 9> calcFieldAt_ = {-1, -1, -1, -1, -1, -1, -1, -1, -1}; // their places, as last found
 };

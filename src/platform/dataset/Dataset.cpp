@@ -214,12 +214,12 @@ QVariant Dataset::storedValueOf(const Record& record, int fieldIndex) const
 
 QVariant Dataset::currentValue(int index) const
 {
-    if (calcTarget_)
-        return storedValueOf(*calcTarget_, index);
-    if (isEditing())
-        return storedValueOf(buffer_, index);
-    const Record* record = currentRecord();
-    return record ? storedValueOf(*record, index) : QVariant();
+    const Record* record = calcTarget_ ? calcTarget_ : isEditing() ? &buffer_ : nullptr;
+    if (!record && cur_ >= 0 && cur_ < static_cast<int>(keys_.size()))
+        record = cache_->find(cur_, keys_[static_cast<size_t>(cur_)]); // a walk finds nearly every row read
+    if (!record)
+        record = currentRecord();
+    return record && index < record->values.size() ? record->values.at(index) : QVariant();
 }
 
 void Dataset::setCurrentValue(Field& field, const QVariant& value)
@@ -301,7 +301,17 @@ const Record* Dataset::recordAtRow(int row) const
     records.resize(wanted.size());
     for (Record& record : records)
         record.values.resize(fieldCount());
-    const_cast<Dataset*>(this)->fetchMany(wanted, records);
+    BatchStart start;
+    start.listStart = first == 0;
+    if (first > 0) {
+        const qint64 previousKey = keys_[static_cast<size_t>(first - 1)];
+        const Record* previous = cache_->find(first - 1, previousKey);
+        if (previous && !previous->missing) {
+            start.previousKey = previousKey;
+            start.previous = previous;
+        }
+    }
+    const_cast<Dataset*>(this)->fetchMany(wanted, records, start);
     for (Record& record : records) {
         if (record.missing) {
             record.raw.fill(QVariant(), storedCount_);
@@ -845,7 +855,7 @@ void Dataset::deleteRecord()
     notifyCurrent();
 }
 
-void Dataset::fetchMany(const std::vector<qint64>& keys, std::vector<Record>& records)
+void Dataset::fetchMany(const std::vector<qint64>& keys, std::vector<Record>& records, const BatchStart&)
 {
     for (size_t i = 0; i < keys.size(); ++i)
         records[i].missing = !fetch(keys[i], records[i]);

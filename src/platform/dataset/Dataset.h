@@ -114,9 +114,17 @@ class Dataset {
     virtual void closeCursor() = 0;
     virtual std::vector<qint64> readKeys() = 0;         // the ordered list of record keys
     virtual bool fetch(qint64 key, Record& record) = 0; // stored columns; false when gone
+    // Where a batch of consecutive rows of the list begins: at the list's start, right after a
+    // row whose stored values are known, or somewhere else (neither set).
+    struct BatchStart {
+        bool listStart = false;
+        qint64 previousKey = -1;
+        const Record* previous = nullptr;
+    };
     // The stored columns of several rows, records[i] for keys[i]; a row that is gone is marked
     // missing. A list paints a screen of rows at a time: reading them together is faster.
-    virtual void fetchMany(const std::vector<qint64>& keys, std::vector<Record>& records);
+    virtual void fetchMany(const std::vector<qint64>& keys, std::vector<Record>& records,
+                           const BatchStart& start);
     virtual qint64 insertRow(const Record& record);
     virtual void updateRow(qint64 key, const Record& original, const Record& changed);
     virtual void deleteRow(qint64 key, const Record& original);

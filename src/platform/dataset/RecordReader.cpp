@@ -7,6 +7,25 @@
 
 namespace {
 
+// A short ASCII text, as dates are stored, goes into the text the value already holds: a walk
+// reuses its records, so the text's memory is there and nothing needs decoding.
+void setText(QVariant& value, QByteArrayView utf8)
+{
+    constexpr qsizetype kShort = 32;
+    bool ascii = utf8.size() <= kShort && value.typeId() == QMetaType::QString;
+    for (qsizetype i = 0; ascii && i < utf8.size(); ++i)
+        ascii = static_cast<unsigned char>(utf8[i]) < 0x80;
+    if (!ascii) {
+        value = QString::fromUtf8(utf8);
+        return;
+    }
+    QString& text = *static_cast<QString*>(value.data());
+    text.resize(utf8.size());
+    QChar* out = text.data();
+    for (qsizetype i = 0; i < utf8.size(); ++i)
+        out[i] = QLatin1Char(utf8[i]);
+}
+
 // The stored and the typed value of one column; the common cases need no second conversion.
 void readValue(const Statement& statement, int column, FieldType type, QVariant& raw, QVariant& value)
 {
@@ -19,6 +38,12 @@ void readValue(const Statement& statement, int column, FieldType type, QVariant&
     if (storage == SQLITE_TEXT && (type == FieldType::String || type == FieldType::Memo)) {
         raw = statement.columnText(column);
         value = raw; // shares the text
+        return;
+    }
+    if (storage == SQLITE_TEXT && FieldTypes::isDateTime(type)) {
+        const QByteArrayView text = statement.columnUtf8(column);
+        setText(raw, text);
+        value = ValueCodec::dateTimeFromStoredText(type, text);
         return;
     }
     if (storage == SQLITE_INTEGER) {

@@ -138,3 +138,9 @@ QString Statement::columnText(int index) const
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
     return QString::fromUtf8(text, sqlite3_column_bytes(statement_, index));
 }
+
+QByteArrayView Statement::columnUtf8(int index) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
+    return QByteArrayView(text, sqlite3_column_bytes(statement_, index));
+}

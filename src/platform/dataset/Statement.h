@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -29,6 +30,7 @@ class Statement {
     int columnType(int index) const;
     double columnDouble(int index) const;
     QString columnText(int index) const;
+    QByteArrayView columnUtf8(int index) const; // valid until the next step or reset
     QString columnName(int index) const;
     QString declaredType(int index) const;
 

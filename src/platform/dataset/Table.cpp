@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -64,11 +65,15 @@ struct Table::Cursor {
     const IndexDef* index = nullptr; // nullptr: row id order
     QString orderBy;
     QString keyColumns; // the index's key columns with their collations, then rowid
+    bool germanKey = false; // a key column compares the German way
     QString reverseOrderBy;
     std::unique_ptr<RowOrder> order;
     QString where;
     QVariantList whereParams;
     QString from; // the table, NOT INDEXED when no index narrows the filter
+    std::vector<int> keyFields; // the fields of the index's key columns
+    std::optional<bool> startsInOrder; // see readsInOrder()
+    std::optional<bool> resumesInOrder;
 
     std::unique_ptr<Statement> fetch;
     std::unique_ptr<Statement> sortKey;
@@ -104,6 +109,47 @@ struct Table::Cursor {
             readRecord(*fetch, 0, def.fields, record);
         fetch->reset();
         return there;
+    }
+
+    // The rows of the list from its start, or after a row (its key values and rowid bound), in
+    // the list's order.
+    QString orderedSql(bool after) const
+    {
+        QStringList conditions;
+        if (after)
+            conditions.append(QStringLiteral("(%1) %2 (%3)")
+                                  .arg(keyColumns,
+                                       index && index->descending ? QStringLiteral("<") : QStringLiteral(">"),
+                                       placeholders(static_cast<int>(keyFields.size()) + 1)));
+        if (!where.isEmpty())
+            conditions.append(where);
+        QString sql = QStringLiteral("SELECT rowid, %1 FROM %2").arg(columns, from);
+        if (!conditions.isEmpty())
+            sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+        return sql + QStringLiteral(" ORDER BY %1 LIMIT ?").arg(orderBy);
+    }
+
+    // Whether SQLite reads such batches walking the order's index, never sorting: that would
+    // cost a pass over all rows for every batch. After a row only without a filter, whose own
+    // bounds on the first key column could take the place of the seek, and not in a German
+    // order: SQLite cannot seek with a row value over a collated column.
+    bool readsInOrder(bool after)
+    {
+        std::optional<bool>& known = after ? resumesInOrder : startsInOrder;
+        if (after && (!where.isEmpty() || germanKey))
+            known = false;
+        if (!known) {
+            Statement plan(*connection, QStringLiteral("EXPLAIN QUERY PLAN ") + orderedSql(after));
+            bool sorts = false;
+            bool seeks = !after;
+            while (plan.step()) {
+                const QString step = plan.column(3).toString();
+                sorts = sorts || step.contains(QLatin1String("TEMP B-TREE"));
+                seeks = seeks || step.startsWith(QLatin1String("SEARCH"));
+            }
+            known = seeks && !sorts;
+        }
+        return *known;
     }
 
     // "WHERE rowid=? AND "a" IS ? AND ..." with the values as read.
@@ -290,9 +336,18 @@ void Table::applyOrderAndFilter()
     collated.append(QStringLiteral("rowid"));
     const QString backwards = descending ? QString() : QStringLiteral(" DESC");
 
+    c.keyFields.clear();
+    if (chosen)
+        for (const QString& name : chosen->fields) {
+            const FieldDef* field = c.def.findField(name);
+            c.keyFields.push_back(field ? static_cast<int>(field - c.def.fields.constData()) : -1);
+        }
+    c.startsInOrder.reset();
+    c.resumesInOrder.reset();
     c.index = chosen;
     c.orderBy = terms.join(QStringLiteral(", "));
     c.keyColumns = collated.join(QStringLiteral(", "));
+    c.germanKey = german.contains(true);
     c.reverseOrderBy = collated.join(backwards + QStringLiteral(", ")) + backwards;
     c.order = std::make_unique<RowOrder>(german, descending);
     c.where = where;
@@ -388,22 +443,61 @@ bool Table::fetch(qint64 key, Record& record)
     return cursor_->read(key, record);
 }
 
-void Table::fetchMany(const std::vector<qint64>& keys, std::vector<Record>& records)
+void Table::fetchMany(const std::vector<qint64>& keys, std::vector<Record>& records, const BatchStart& start)
+{
+    const size_t read = keys.size() > 1 ? readInOrder(keys, records, start) : 0;
+    if (read < keys.size())
+        fetchByKeys(keys, records, read);
+}
+
+size_t Table::readInOrder(const std::vector<qint64>& keys, std::vector<Record>& records, const BatchStart& start)
 {
     Cursor& c = *cursor_;
-    if (keys.size() == 1) {
-        records[0].missing = !fetch(keys[0], records[0]);
+    QVariantList values;
+    if (!start.listStart) {
+        if (!start.previous)
+            return 0;
+        for (const int field : c.keyFields) {
+            const QVariant value = field < 0 ? QVariant() : start.previous->raw.value(field);
+            if (!value.isValid())
+                return 0; // NULL compares as unknown in a row value
+            values.append(value);
+        }
+        values.append(start.previousKey);
+    }
+    if (!c.readsInOrder(!start.listStart))
+        return 0;
+    Statement& statement = c.connection->cached(c.orderedSql(!start.listStart));
+    statement.bindAll(values + c.whereParams);
+    statement.bind(static_cast<int>(values.size() + c.whereParams.size()) + 1, qint64(keys.size()));
+    // A row that another connection added, removed or moved ends the walk; the rest is
+    // read by key.
+    size_t read = 0;
+    while (read < keys.size() && statement.step() && statement.columnInt64(0) == keys[read]) {
+        readRecord(statement, 1, c.def.fields, records[read]);
+        ++read;
+    }
+    statement.reset();
+    return read;
+}
+
+void Table::fetchByKeys(const std::vector<qint64>& keys, std::vector<Record>& records, size_t from)
+{
+    Cursor& c = *cursor_;
+    if (keys.size() - from == 1) {
+        records[from].missing = !fetch(keys[from], records[from]);
         return;
     }
     // Rows come back in row id order: their places, sorted by key, find each one.
-    std::vector<std::pair<qint64, size_t>> places(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i) {
-        places[i] = {keys[i], i};
+    std::vector<std::pair<qint64, size_t>> places;
+    places.reserve(keys.size() - from);
+    for (size_t i = from; i < keys.size(); ++i) {
+        places.push_back({keys[i], i});
         records[i].missing = true;
     }
     std::sort(places.begin(), places.end());
     // One statement, one read transaction, for a batch of rows; unbound places stay NULL.
-    for (size_t first = 0; first < keys.size();) {
+    for (size_t first = from; first < keys.size();) {
         const int batch = keys.size() - first <= kShortBatch ? kShortBatch : kLongBatch;
         Statement& statement = c.connection->cached(
             QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")

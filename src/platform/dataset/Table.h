@@ -54,7 +54,8 @@ class Table : public Dataset {
     void closeCursor() override;
     std::vector<qint64> readKeys() override;
     bool fetch(qint64 key, Record& record) override;
-    void fetchMany(const std::vector<qint64>& keys, std::vector<Record>& records) override;
+    void fetchMany(const std::vector<qint64>& keys, std::vector<Record>& records,
+                   const BatchStart& start) override;
     qint64 insertRow(const Record& record) override;
     void updateRow(qint64 key, const Record& original, const Record& changed) override;
     void deleteRow(qint64 key, const Record& original) override;
@@ -68,6 +69,11 @@ class Table : public Dataset {
     // Sets the index, filter or filter switch of the open table; a failure restores the former one.
     template <typename T> void reapplyWith(T& setting, const T& value);
     void requireWritable() const;
+    // Reads the batch in the list's order as far as it matches the keys; returns the rows read.
+    size_t readInOrder(const std::vector<qint64>& keys, std::vector<Record>& records,
+                       const BatchStart& start);
+    // Reads the rows from keys[from] on by their keys; a row that is gone is marked missing.
+    void fetchByKeys(const std::vector<qint64>& keys, std::vector<Record>& records, size_t from);
     int placeIn(qint64 key, const std::vector<qint64>& keys, int hint);
     // Where the row belongs after the row that sorts right before it; -1 when that is not known.
     int placeAfterNeighbour(qint64 key, const QVector<QVariant>& sortValues, const std::vector<qint64>& keys);

@@ -88,23 +88,33 @@ QString composed(TDateTime value, bool german, bool day, bool clock)
     return text;
 }
 
-// Two digits at text[at], or -1.
-int twoDigitsAt(const QString& text, int at)
+int codeOf(QChar c)
 {
-    const QChar a = text.at(at);
-    const QChar b = text.at(at + 1);
-    if (a < u'0' || a > u'9' || b < u'0' || b > u'9')
+    return c.unicode();
+}
+
+int codeOf(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
+// Two digits at text[at], or -1.
+template <typename Char> int twoDigitsAt(const Char* text, int at)
+{
+    const int a = codeOf(text[at]);
+    const int b = codeOf(text[at + 1]);
+    if (a < '0' || a > '9' || b < '0' || b > '9')
         return -1;
-    return (a.unicode() - u'0') * 10 + (b.unicode() - u'0');
+    return (a - '0') * 10 + (b - '0');
 }
 
 // The forms that the engine itself stores: 'yyyy-mm-dd', 'hh:mm:ss', 'yyyy-mm-dd hh:mm:ss'.
-// Anything else (or an impossible value) is left to the general parser.
-std::optional<TDateTime> parseExactStored(const QString& text)
+// Anything else (or an impossible value) is left to the general parser. Read from the
+// stored UTF-8 bytes as well as from a text: a walk converts thousands of them.
+template <typename Char> std::optional<TDateTime> parseExactStored(const Char* text, int size)
 {
-    const int size = static_cast<int>(text.size());
     auto clockAt = [&](int at) -> int {
-        if (text.at(at + 2) != u':' || text.at(at + 5) != u':')
+        if (codeOf(text[at + 2]) != ':' || codeOf(text[at + 5]) != ':')
             return -1;
         const int h = twoDigitsAt(text, at);
         const int m = twoDigitsAt(text, at + 3);
@@ -117,9 +127,9 @@ std::optional<TDateTime> parseExactStored(const QString& text)
         const int seconds = clockAt(0);
         return seconds < 0 ? std::nullopt : std::optional<TDateTime>(combine(0, seconds));
     }
-    if (size != 10 && !(size == 19 && (text.at(10) == u' ' || text.at(10) == u'T')))
+    if (size != 10 && !(size == 19 && (codeOf(text[10]) == ' ' || codeOf(text[10]) == 'T')))
         return std::nullopt;
-    if (text.at(4) != u'-' || text.at(7) != u'-')
+    if (codeOf(text[4]) != '-' || codeOf(text[7]) != '-')
         return std::nullopt;
     const int century = twoDigitsAt(text, 0);
     const int year = twoDigitsAt(text, 2);
@@ -179,6 +189,19 @@ TDateTime toDateTimeValue(const QVariant& value)
     return value.toDouble();
 }
 
+// A date, time or date-time field's value of a stored value's date-time.
+QVariant typedDateTime(FieldType type, TDateTime value)
+{
+    switch (type) {
+    case FieldType::Date:
+        return DateTimeValue::dateOf(value);
+    case FieldType::Time:
+        return DateTimeValue::timeOf(value);
+    default:
+        return value;
+    }
+}
+
 } // namespace
 
 namespace ValueCodec {
@@ -206,7 +229,7 @@ QString dateTimeText(TDateTime value)
 
 std::optional<TDateTime> parseStoredDateTime(const QString& input)
 {
-    if (const auto exact = parseExactStored(input))
+    if (const auto exact = parseExactStored(input.constData(), static_cast<int>(input.size())))
         return exact;
     const QString text = input.trimmed();
     if (const auto clock = parseClock(text))
@@ -282,17 +305,23 @@ QVariant fromStored(FieldType type, const QVariant& stored)
     case FieldType::Float:
         return stored.toDouble();
     case FieldType::Date:
-        return DateTimeValue::dateOf(toDateTimeValue(stored));
     case FieldType::Time:
-        return DateTimeValue::timeOf(toDateTimeValue(stored));
     case FieldType::DateTime:
-        return toDateTimeValue(stored);
+        return typedDateTime(type, toDateTimeValue(stored));
     case FieldType::Blob:
         return stored.toByteArray();
     case FieldType::Unknown:
         break;
     }
     return stored;
+}
+
+QVariant dateTimeFromStoredText(FieldType type, QByteArrayView utf8)
+{
+    std::optional<TDateTime> value = parseExactStored(utf8.data(), static_cast<int>(utf8.size()));
+    if (!value)
+        value = parseStoredDateTime(QString::fromUtf8(utf8));
+    return typedDateTime(type, value.value_or(DateTimeValue::None));
 }
 
 QString germanText(FieldType type, const QVariant& typed)

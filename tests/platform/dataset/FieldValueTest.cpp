@@ -218,6 +218,10 @@ TEST(StoredTexts, ReadAndWrittenExactlyAsStoredWhateverTheirForm)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const auto parsed = ValueCodec::parseStoredDateTime(QString::fromLatin1(c.text));
+        // Read straight from the stored bytes, as a walk reads them: the same value for each type.
+        for (const FieldType type : {FieldType::Date, FieldType::Time, FieldType::DateTime})
+            EXPECT_EQ(ValueCodec::dateTimeFromStoredText(type, QByteArrayView(c.text)),
+                      ValueCodec::fromStored(type, QString::fromLatin1(c.text)));
         ASSERT_EQ(parsed.has_value(), c.value.has_value());
         if (c.value) {
             EXPECT_NEAR(*parsed, *c.value, 1e-9);

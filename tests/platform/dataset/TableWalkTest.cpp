@@ -72,6 +72,55 @@ TEST_F(TableWalk, WalksForwardsBackwardsAndAfterJumpsSeeEveryRowOnceInOrder)
     }
 }
 
+TEST_F(TableWalk, EveryOrderWalksForwardsAsItDoesBackwards)
+{
+    addRows(kRows);
+    // Equal keys, empty keys and a row the order puts first among equal ones.
+    addEvent("{same1}", "Abitur", "2024-01-01", "00:30", {}, "Aula");
+    addEvent("{same2}", "Abitur", "2024-01-01", "00:30", {}, "Aula");
+    addEvent("{empty}", "Übung 1", {}, {}, {}, {});
+    for (const char* index : {"", "ixDatum", "ixEreignis", "ixOrt"}) {
+        SCOPED_TRACE(index);
+        table.setIndexName(index);
+        const QStringList forwards = column(table, "ID");
+        EXPECT_EQ(forwards.size(), kRows + 3);
+        EXPECT_EQ(forwards, backwards(table));
+        table.refresh(); // a walk after the list was read anew, from a jump into the middle
+        table.setRecNo(kRows / 3);
+        QStringList rest;
+        for (; !table.eof(); table.next())
+            rest.append(table.fieldByName("ID").asString());
+        EXPECT_EQ(rest, forwards.mid(kRows / 3 - 1));
+    }
+}
+
+TEST_F(TableWalk, RowsAddedMovedAndDeletedByAnotherUserAheadOfAWalk)
+{
+    addRows(kRows);
+    table.setIndexName("ixDatum");
+    const std::unique_ptr<Database> other = secondDatabase();
+    const char* const changes[] = {
+        "DELETE FROM events WHERE ID='{0300}'",
+        "UPDATE events SET TStart='2024-01-01 00:00:00' WHERE ID='{0400}'",
+        "INSERT INTO events (ID, Ereignis, TStart) VALUES ('{mid}', 'Neu', '2024-01-01 08:00:30')",
+    };
+    QStringList seen;
+    for (table.first(); !table.eof(); table.next()) {
+        seen.append(table.fieldByName("ID").asString());
+        if (seen.size() != 100)
+            continue;
+        for (const char* sql : changes) {
+            Query change(other.get());
+            change.addSql(QString::fromLatin1(sql));
+            ASSERT_EQ(errorCode([&] { change.execSql(); }), 0) << sql;
+        }
+    }
+    // The walk keeps the list it read: the deleted row reads empty, the moved one where it was.
+    QStringList expected = idsInDateOrder(kRows);
+    expected[300] = QString();
+    EXPECT_EQ(seen, expected);
+}
+
 TEST_F(TableWalk, AFilterThatNoIndexNarrowsKeepsTheOrder)
 {
     addRows(kRows);
