@@ -635,12 +635,11 @@ void Engine_BulkInsert(benchmark::State& state)
     }
 }
 
-void Direct_BulkInsert(benchmark::State& state)
+// The stored values of the events in column order; dates and times as their stored texts.
+QList<QVariantList> storedRows(const QList<ChronicleEvent>& events)
 {
-    Chronicle& c = chronicle(state);
-    const TableDef def = EventTable::definition();
     QList<QVariantList> rows;
-    for (const ChronicleEvent& event : bulkEvents()) {
+    for (const ChronicleEvent& event : events) {
         const QVariant none;
         const auto stored = [](FieldType type, TDateTime value) {
             return value != 0 ? ValueCodec::toStored(type, value) : QVariant();
@@ -654,9 +653,17 @@ void Direct_BulkInsert(benchmark::State& state)
                      event.text.isEmpty() ? none : QVariant(event.text), none, none, qint64(event.internet),
                      qint64(0)});
     }
+    return rows;
+}
+
+// The events' dates are turned into their stored texts within the timing, as the engine does.
+void Direct_BulkInsert(benchmark::State& state)
+{
+    Chronicle& c = chronicle(state);
+    const QList<ChronicleEvent> events = bulkEvents();
     const Direct direct(c.file());
     for (auto _ : state) {
-        direct.insertAll(rows);
+        direct.insertAll(storedRows(events));
         state.PauseTiming();
         direct.rollback();
         state.ResumeTiming();
