@@ -55,6 +55,19 @@ public:
     // Offers the ZIP backup before the program closes; whether it may close (DirBackupZIP).
     bool DBAutoBackup();
 
+    // Maintenance of a database folder (TdmDataMaintenance.cpp). Engine errors pass on to the
+    // caller as EngineError.
+    void DBRepair(const QString& sDataBase);
+    void DBOptimize(const QString& sDataBase);
+    // Sets the password of the event table; the caller has closed the database.
+    void DBSetPassword(const QString& NewPassword);
+    // The engine backup of the open event table into the backup folder.
+    void DataBaseBackup();
+    // Restores an engine backup file into the folder of its database name.
+    void DataBaseRestore(const QString& ABackupFile);
+    // Deletes the table files of a database after asking; the folder stays.
+    bool DBDelete(const QString& sDataBase);
+
     // The data folder followed by the database name, without a trailing "/".
     QString DBDir() const;
 
