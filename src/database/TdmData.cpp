@@ -9,6 +9,7 @@
 #include "database/TQXZeitbuch.h"
 #include "database/TfrmDBNew.h"
 #include "database/TfrmDBSelect.h"
+#include "database/TfrmQXDBBackup.h"
 #include "frame/QXFile.h"
 #include "frame/QXMessageDlg.h"
 #include "frame/QXProg.h"
@@ -24,6 +25,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 
@@ -126,6 +128,15 @@ TdmData::TdmData(QObject* parent)
 TdmData::~TdmData()
 {
     ClearPrintSelection();
+}
+
+void TdmData::DBBackup()
+{
+    const auto reopen = qScopeGuard([this] { DBOpen(); });
+    TfrmQXDBBackup dialog(QApplication::activeWindow());
+    dialog.DataBaseName = QXProgObj->AFileName();
+    DBClose();
+    dialog.execute();
 }
 
 bool TdmData::DBAutoBackup()

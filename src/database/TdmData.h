@@ -52,6 +52,9 @@ public:
     // it has none). Cancelling anything leaves the open database as it was.
     void DBSelect();
 
+    // The backup and restore dialog on the current database, which is closed while it shows
+    // and opened again afterwards, also after an error.
+    void DBBackup();
     // Offers the ZIP backup before the program closes; whether it may close (DirBackupZIP).
     bool DBAutoBackup();
 

@@ -38,7 +38,9 @@ QString dayText(TDateTime value)
     return QDate(1899, 12, 30).addDays(static_cast<qint64>(std::floor(value))).toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-QString resolveDataDir(const TQXProg& prog)
+} // namespace
+
+QString DataDirOfCode(const TQXProg& prog)
 {
     const QString& code = prog.DataDirCode;
     if (code.isEmpty() || code == QLatin1String("S"))
@@ -54,6 +56,8 @@ QString resolveDataDir(const TQXProg& prog)
         return AddBackslash(prog.DataDirA());
     return prog.DataDir();
 }
+
+namespace {
 
 void loadUserKey(TQXProg& prog)
 {
@@ -90,7 +94,7 @@ void ProgIniLoad()
     loadUserKey(prog);
     if (prog.PPortableVersion)
         loadPortable(prog);
-    prog.setDataDir(resolveDataDir(prog));
+    prog.setDataDir(DataDirOfCode(prog));
     ForceDir(prog.DataDir());
     prog.setADir(prog.DataDir());
 }

@@ -28,7 +28,6 @@ bool needsDatabase(Id id)
 bool available(Id id)
 {
     switch (id) {
-    case Id::MenuBackup:
     case Id::Options:
     case Id::Holidays:
     case Id::Export:

@@ -169,6 +169,7 @@ void TfrmMain::createActions()
     addAction(acEMail);
 
     connect(mnuMainMenuItems0, &QAction::triggered, this, &TfrmMain::btOpenClick);
+    connect(mnuMainMenuItems1, &QAction::triggered, this, &TfrmMain::btBackupClick);
     connect(mnuMainMenuItems2, &QAction::triggered, this, &TfrmMain::mnuMainMenuItems2Click);
     connect(btOpen, &QAction::triggered, this, &TfrmMain::btOpenClick);
     connect(btDaten, &QAction::triggered, this, &TfrmMain::btDatenClick);

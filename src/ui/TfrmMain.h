@@ -107,6 +107,7 @@ class TfrmMain : public QMainWindow {
     QAction* mnu2DBRefresh = nullptr;
 
     void btOpenClick();
+    void btBackupClick();
     void btPrintClick();
     void mnuMainMenuItems2Click();
     void AdvToolBarButton9Click();

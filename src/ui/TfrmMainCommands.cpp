@@ -50,6 +50,18 @@ void TfrmMain::btOpenClick()
     focusList();
 }
 
+// The backup dialog runs with the database closed; it opens it again afterwards.
+void TfrmMain::btBackupClick()
+{
+    if (!savePendingEdit())
+        return;
+    dmData->DBClose();
+    UpdateStatus();
+    dmData->DBBackup();
+    UpdateStatus();
+    focusList();
+}
+
 // The print dialog chooses a report; its procedure asks for the selection and shows the preview.
 void TfrmMain::btPrintClick()
 {

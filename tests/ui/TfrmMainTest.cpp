@@ -112,7 +112,7 @@ TEST_F(MainWindow, OpensTheDatabaseOfTheSettings)
     EXPECT_FALSE(w.dbgDaten->isHidden());
     EXPECT_FALSE(w.pnKalender->isHidden());
     EXPECT_EQ(w.dbgDaten->model()->rowCount(), 3);
-    EXPECT_FALSE(w.mnuMainMenuItems1->isEnabled()); // the backup dialog is not part of the program yet
+    EXPECT_TRUE(w.mnuMainMenuItems1->isEnabled());
     EXPECT_FALSE(w.pmnuFernwartung->isVisible());
     EXPECT_EQ(w.lbDBBezeichnung->text(), QString());
 }

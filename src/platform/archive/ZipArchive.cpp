@@ -409,6 +409,11 @@ ZipArchive::ReadResult ZipArchive::readEntry(const ZipEntry& entry, QIODevice* o
         }
         if (n == 0)
             break;
+        // More data than the directory declares: the sizes checked before were a lie.
+        if (done + n > entry.size) {
+            zip_fclose(file);
+            return damaged(ZIP_ER_INCONS);
+        }
         if (out && out->write(buffer.constData(), n) != n) {
             zip_fclose(file);
             return ReadResult::WriteFailed;

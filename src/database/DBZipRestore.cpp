@@ -1,0 +1,200 @@
+#include "database/DBZipRestore.h"
+
+#include "database/DBFolderList.h"
+#include "frame/QXFile.h"
+#include "platform/archive/ZipEntryPath.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QStorageInfo>
+
+namespace {
+
+// A restore still running in another instance keeps its folder younger than this.
+constexpr qint64 StaleSeconds = 12 * 60 * 60;
+// Room for the file system's own bookkeeping beside the files' bytes.
+constexpr qint64 SpaceReserve = 16LL * 1024 * 1024;
+constexpr qint64 BlockPerEntry = 4096;
+
+QString quoted(const QString& text)
+{
+    return QStringLiteral("„%1“").arg(text);
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number((bytes + 1024 * 1024 - 1) / (1024 * 1024));
+}
+
+// The first part of an entry's safe path; empty for a hostile name.
+QString topFolder(const ZipEntry& entry, QString* below)
+{
+    const QString relative = ZipEntryPath::relative(entry.name);
+    const qsizetype slash = relative.indexOf(QLatin1Char('/'));
+    if (slash < 0) {
+        *below = QString();
+        return entry.isDirectory ? relative : QString();
+    }
+    *below = relative.mid(slash + 1);
+    return relative.left(slash);
+}
+
+QString uniqueTempFolder(const QString& dataDir)
+{
+    return dataDir + QLatin1String(DBZipRestore::TempPrefix) +
+           QString::number(QRandomGenerator::global()->generate64(), 36);
+}
+
+void removeStaleTemporaries(const QString& dataDir)
+{
+    const QDateTime limit = QDateTime::currentDateTimeUtc().addSecs(-StaleSeconds);
+    const QFileInfoList found = QDir(dataDir).entryInfoList(
+        {QLatin1String(DBZipRestore::TempPrefix) + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& folder : found) {
+        if (!folder.isSymLink() && folder.lastModified().toUTC() < limit)
+            DeleteDirTree(folder.absoluteFilePath());
+    }
+}
+
+// Journals of the engine left by a run that did not end: beside a restored table they would
+// roll its pages back to some other state.
+void removeJournals(const QString& folder)
+{
+    const QStringList masks{QStringLiteral("*-journal"), QStringLiteral("*-wal"), QStringLiteral("*-shm")};
+    const QFileInfoList journals = QDir(folder).entryInfoList(masks, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& journal : journals)
+        QFile::remove(journal.absoluteFilePath());
+}
+
+} // namespace
+
+bool DBZipRestore::isEngineBackup(const QString& fileName)
+{
+    return QFileInfo(fileName).suffix().compare(QLatin1String("bkp"), Qt::CaseInsensitive) == 0;
+}
+
+DBZipRestore::Identity DBZipRestore::identity(const QString& programCode, const QString& comment,
+                                              QString* updateTitle)
+{
+    const QString v5 = QStringLiteral("Zensurio 5");
+    const QString v6 = QStringLiteral("Zensurio 6");
+    QString title;
+    if (programCode == v6 && comment == v5)
+        title = QStringLiteral("Update JWD Zensurio 5 --> JWD Zensurio 6");
+    else if (programCode == QLatin1String("Zensurio 7") && (comment == v5 || comment == v6))
+        title = QStringLiteral("Update JWD Zensurio 5/6 --> JWD Zensurio 7");
+    if (!title.isEmpty()) {
+        if (updateTitle)
+            *updateTitle = title;
+        return Identity::Update;
+    }
+    return comment == programCode ? Identity::Accepted : Identity::Refused;
+}
+
+bool DBZipRestore::fail(const QString& message)
+{
+    error_ = message;
+    return false;
+}
+
+bool DBZipRestore::open(const QString& archiveFile)
+{
+    file_ = archiveFile;
+    dbName_.clear();
+    error_.clear();
+    unpacked_ = 0;
+    if (!archive_.open(archiveFile))
+        return fail(archive_.errorString());
+    return checkEntries(archive_.entries());
+}
+
+bool DBZipRestore::checkEntries(const QList<ZipEntry>& entries)
+{
+    if (entries.size() > MaxEntries)
+        return fail(QStringLiteral("Das Archiv enthält mehr als %1 Einträge.").arg(MaxEntries));
+    QString below;
+    dbName_ = entries.isEmpty() ? QString() : topFolder(entries.first(), &below);
+    if (dbName_.isEmpty() || !DBFolderList::isDatabaseName(dbName_))
+        return fail(entries.isEmpty() ? QStringLiteral("Das Archiv ist leer.")
+                                      : QStringLiteral("Der Eintrag %1 liegt in keinem Datenbankordner.")
+                                            .arg(quoted(entries.first().name)));
+    for (const ZipEntry& entry : entries) {
+        if (entry.isSymlink)
+            return fail(QStringLiteral("Der Eintrag %1 ist eine symbolische Verknüpfung.").arg(quoted(entry.name)));
+        if (topFolder(entry, &below) != dbName_)
+            return fail(QStringLiteral("Der Eintrag %1 liegt außerhalb des Datenbankordners %2.")
+                            .arg(quoted(entry.name), quoted(dbName_)));
+        if (entry.size < 0)
+            return fail(QStringLiteral("Der Eintrag %1 ist beschädigt.").arg(quoted(entry.name)));
+        unpacked_ += entry.size;
+    }
+    return true;
+}
+
+bool DBZipRestore::checkSize(const QString& dataDir)
+{
+    const qint64 packed = QFileInfo(file_).size();
+    if (unpacked_ > RatioAllowance && unpacked_ / MaxRatio > packed)
+        return fail(QStringLiteral("Die Sicherungsdatei (%1 MB) würde entpackt %2 MB ergeben. Das ist für eine "
+                                   "Datensicherung nicht möglich; die Datei ist beschädigt oder manipuliert.")
+                        .arg(megabytes(packed), megabytes(unpacked_)));
+    const qint64 needed = unpacked_ + SpaceReserve + BlockPerEntry * archive_.entries().size();
+    const qint64 available = QStorageInfo(dataDir).bytesAvailable();
+    if (available >= 0 && available < needed)
+        return fail(QStringLiteral("Im Datenordner ist nicht genug Speicherplatz frei: Die Wiederherstellung "
+                                   "benötigt %1 MB, frei sind %2 MB.")
+                        .arg(megabytes(needed), megabytes(available)));
+    return true;
+}
+
+DBZipRestore::Outcome DBZipRestore::restore(const QString& dataDir,
+                                            const std::function<bool(const ZipProgress&)>& progress)
+{
+    error_.clear();
+    if (dbName_.isEmpty() || !archive_.isOpen()) {
+        fail(QStringLiteral("Es ist keine geprüfte Sicherungsdatei geöffnet."));
+        return Outcome::Failed;
+    }
+    removeStaleTemporaries(dataDir);
+    const QString temp = uniqueTempFolder(dataDir);
+    const auto cleanUp = qScopeGuard([&] { DeleteDirTree(temp); });
+    archive_.onProgress = progress;
+    const bool extracted = archive_.extractAll(temp);
+    archive_.onProgress = nullptr;
+    if (!extracted) {
+        fail(archive_.errorString());
+        return archive_.wasCancelled() ? Outcome::Cancelled : Outcome::Failed;
+    }
+    const QString restored = temp + QLatin1Char('/') + dbName_;
+    removeJournals(restored);
+    return replaceDatabase(dataDir, restored) ? Outcome::Done : Outcome::Failed;
+}
+
+bool DBZipRestore::replaceDatabase(const QString& dataDir, const QString& extracted)
+{
+    const QString target = dataDir + dbName_;
+    const QFileInfo existing(target);
+    QString old;
+    if (existing.exists() || existing.isSymLink()) {
+        old = uniqueTempFolder(dataDir);
+        if (!QDir().rename(target, old))
+            return fail(QStringLiteral("Die vorhandene Datenbank %1 kann nicht ersetzt werden: Sie wird gerade "
+                                       "verwendet oder es fehlt die Berechtigung.")
+                            .arg(quoted(target)));
+    }
+    if (!QDir().rename(extracted, target)) {
+        if (!old.isEmpty())
+            QDir().rename(old, target);
+        return fail(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(quoted(target)));
+    }
+    if (QFileInfo(old).isSymLink()) {
+        QFile::remove(old);
+    } else if (!old.isEmpty()) {
+        MakeDirFilesWritable(old);
+        DeleteDirTree(old); // what stays is removed as stale by a later restore
+    }
+    return true;
+}

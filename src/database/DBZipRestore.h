@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/archive/ZipArchive.h"
+
+#include <QString>
+
+#include <functional>
+
+// The restore of a ZIP backup into a data folder, without any window. The archive is checked
+// before anything is written: every entry must lie inside one top folder, the database folder,
+// whose name must be a database name; the unpacked size must be plausible for the packed size
+// and fit into the free space. The archive is then extracted into a temporary folder of our own
+// inside the data folder, and only when every entry arrived does it replace the database folder
+// of that name; a cancelled or failed run leaves the old database as it was.
+class DBZipRestore {
+public:
+    // Packed to unpacked: more than this ratio, beyond the allowance, is no backup of ours.
+    static constexpr qint64 MaxRatio = 200;
+    static constexpr qint64 RatioAllowance = 64LL * 1024 * 1024;
+    static constexpr int MaxEntries = 200000;
+    // Temporary folders in the data folder start with this; being hidden, no list shows them.
+    static constexpr const char* TempPrefix = ".zbrestore-";
+
+    // A ".bkp" file (in any letter case) is the engine's own backup, anything else a ZIP backup.
+    static bool isEngineBackup(const QString& fileName);
+
+    // The archive comment is the backup's identity. Accepted: the comment is the program's own
+    // backup code. Update: the archive of an older version of the sibling program, restored
+    // after the update note (its title in updateTitle). Refused: anything else.
+    enum class Identity { Accepted, Update, Refused };
+    static Identity identity(const QString& programCode, const QString& comment, QString* updateTitle = nullptr);
+
+    // Opens and checks the archive. False when it is no valid ZIP archive, holds no entry inside
+    // a database folder, or holds entries outside that one folder; error() then says why.
+    bool open(const QString& archiveFile);
+    const QString& databaseName() const { return dbName_; }
+    const QString& comment() const { return archive_.comment(); }
+    const QString& error() const { return error_; }
+    qint64 unpackedSize() const { return unpacked_; }
+
+    // The unpacked size is plausible for the archive's size and fits into the free space of
+    // dataDir; false with error() otherwise.
+    bool checkSize(const QString& dataDir);
+
+    enum class Outcome { Done, Cancelled, Failed };
+    // Extracts into a temporary folder inside dataDir and then replaces dataDir/<database>.
+    // progress answering false cancels. Stale journal files of the engine are not restored.
+    Outcome restore(const QString& dataDir, const std::function<bool(const ZipProgress&)>& progress = {});
+
+private:
+    bool fail(const QString& message);
+    bool checkEntries(const QList<ZipEntry>& entries);
+    bool replaceDatabase(const QString& dataDir, const QString& extracted);
+
+    ZipArchive archive_;
+    QString file_;
+    QString dbName_;
+    QString error_;
+    qint64 unpacked_ = 0;
+};
