@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include "BackupDialogFixture.h"
+#include "database/DBFolderBackup.h"
+#include "database/DBZipRestore.h"
+#include "platform/widgets/PromptKind.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTimer>
+
+#include <utime.h>
+
+namespace {
+
+const QByteArray Code("VURirerizizevazod");
+
+class TfrmQXDBBackupRestoreTest : public BackupDialogFixture {
+protected:
+    void SetUp() override
+    {
+        BackupDialogFixture::SetUp();
+        backup = temp.file(QStringLiteral("Sicherung.zip"));
+        const DBFolderBackup::Job job{backup, dataDir(), QStringLiteral("Musterschule"), QString::fromLatin1(Code),
+                                      DBFolderBackup::masks(true)};
+        ASSERT_EQ(DBFolderBackup::write(job).outcome, DBFolderBackup::Outcome::Done);
+        ASSERT_TRUE(unzipTestPasses(backup));
+        backedUp = filesBelow(dbDir());
+        // Changes after the backup, which the restore undoes.
+        temp.write(QStringLiteral("Daten/Musterschule/nach der Sicherung.txt"), "neu");
+        temp.write(QStringLiteral("Daten/Musterschule/schule.ini"), "[Zeitbuch]\nBezeichnung=geändert\n");
+    }
+
+    // Restores file through the page with the answers given after the file chooser.
+    void restore(const QString& file, const QVariantList& answers)
+    {
+        auto form = dialog();
+        UserDoor::clear();
+        queue(QVariantList{file} + answers);
+        form->btDataRestoreClick();
+    }
+
+    QString raw(const QString& name, const QList<RawEntry>& entries, const QByteArray& comment = Code) const
+    {
+        const QString file = temp.file(name);
+        writeRawArchive(file, entries, comment);
+        return file;
+    }
+
+    QStringList leftovers() const
+    {
+        return QDir(dataDir()).entryList({QStringLiteral(".zbrestore-*")}, QDir::Dirs | QDir::Hidden);
+    }
+
+    QString backup;
+    QStringList backedUp;
+};
+
+const QVariant Restore = QStringLiteral("Datenbank wiederherstellen");
+
+TEST_F(TfrmQXDBBackupRestoreTest, ArchivesThatCannotBeRestoredChangeNothing)
+{
+    const QByteArray table("SQLite format 3");
+    const QString evil = temp.file(QStringLiteral("evil.txt"));
+    struct Case {
+        const char* name;
+        QString file;
+        QVariantList answers;
+        QString lastText;
+    };
+    const QString unusable = QStringLiteral("Die ausgewählte Sicherungsdatei enhält keine verwendbaren Daten.");
+    const QString refused = QStringLiteral("Wiederherstellen nicht möglich");
+    const Case cases[] = {
+        {"not a ZIP", temp.write(QStringLiteral("kaputt.zip"), "keine ZIP-Datei"), {}, unusable},
+        {"first entry at the root", raw("wurzel.zip", {{"zeitbuch.dat", table}, {"Musterschule/schule.ini", "x"}}), {}, unusable},
+        {"parent folder", raw("hoch.zip", {{"Musterschule/zeitbuch.dat", table}, {"Musterschule/../../evil.txt", "x"}}), {}, unusable},
+        {"absolute path", raw("absolut.zip", {{"Musterschule/zeitbuch.dat", table}, {evil.toUtf8(), "x"}}), {}, unusable},
+        {"backslash path", raw("rueck.zip", {{"Musterschule\\zeitbuch.dat", table}, {"Musterschule\\..\\..\\evil.txt", "x"}}), {}, unusable},
+        {"second top folder", raw("zwei.zip", {{"Musterschule/zeitbuch.dat", table}, {"Andere/zeitbuch.dat", "x"}}), {}, unusable},
+        {"program folder", raw("backup.zip", {{"Backup/zeitbuch.dat", table}}), {}, unusable},
+        {"empty archive", temp.write(QStringLiteral("leer.zip"), QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0')), {}, unusable},
+        {"comment differs", raw("fremd.zip", {{"Musterschule/zeitbuch.dat", table}}, "Zensurio 5"), {Restore}, refused},
+        {"comment missing", raw("ohne.zip", {{"Musterschule/zeitbuch.dat", table}}, {}), {Restore}, refused},
+        {"absurd size", raw("bombe.zip", {{"Musterschule/zeitbuch.dat", QByteArray(70 * 1024 * 1024, '\0')}}), {Restore}, refused},
+        {"question cancelled", backup, {QStringLiteral("Abbrechen")}, QStringLiteral("Datenbank aus Sicherungsdatei wiederherstellen?")},
+    };
+    const QStringList before = filesBelow(dataDir());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (QFileInfo(c.file).size() > 100) {
+            EXPECT_TRUE(unzipTestPasses(c.file));
+        }
+        restore(c.file, c.answers);
+        EXPECT_TRUE(UserDoor::lastShown().text.startsWith(c.lastText)) << UserDoor::lastShown().text.toStdString();
+        EXPECT_EQ(filesBelow(dataDir()), before);
+        EXPECT_FALSE(QFile::exists(evil));
+        EXPECT_TRUE(leftovers().isEmpty());
+        EXPECT_TRUE(calls.isEmpty());
+    }
+    // The refusal of a hostile archive names the entry.
+    restore(raw("hoch2.zip", {{"Musterschule/a.txt", "a"}, {"Musterschule/../evil.txt", "x"}}), {});
+    EXPECT_TRUE(UserDoor::lastShown().text.contains(QStringLiteral("„Musterschule/../evil.txt“ liegt außerhalb")));
+    // The absurd size says why before anything is written.
+    restore(temp.file(QStringLiteral("bombe.zip")), {Restore});
+    EXPECT_TRUE(UserDoor::lastShown().detail.contains(QStringLiteral("ergeben"))) << UserDoor::lastShown().detail.toStdString();
+}
+
+TEST_F(TfrmQXDBBackupRestoreTest, EngineBackupsGoToTheEngineRestoreInAnyLetterCase)
+{
+    struct Case {
+        const char* file;
+        bool engine;
+    };
+    const Case cases[] = {{"ZTB_Musterschule_20240303-1405.BKP", true},
+                          {"sicherung.bkp", true},
+                          {"ZTB_Musterschule.bkp.zip", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        calls.clear();
+        const QString file = temp.file(QString::fromUtf8(c.file));
+        QFile::copy(backup, file);
+        restore(file, {QStringLiteral("Abbrechen")});
+        EXPECT_EQ(calls, c.engine ? QStringList{QStringLiteral("restore:") + file} : QStringList());
+        EXPECT_EQ(UserDoor::shown().size(), c.engine ? 1 : 2); // the chooser, for a ZIP the question
+    }
+    // A failed engine restore is reported as failed.
+    failing = {QStringLiteral("restore")};
+    restore(temp.file(QStringLiteral("sicherung.bkp")), {});
+    EXPECT_EQ(UserDoor::lastShown().kind, PromptKind::TaskError);
+    EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Fehler beim Wiederherstellen der Datenbank"));
+    EXPECT_TRUE(UserDoor::lastShown().detail.contains(QStringLiteral("Tabelle gesperrt")));
+}
+
+TEST_F(TfrmQXDBBackupRestoreTest, RestoreReplacesTheDatabaseFolderWholeAndDropsStaleFiles)
+{
+    // A stale temporary of an earlier run that was killed.
+    const QString stale = dataDir() + QStringLiteral(".zbrestore-alt");
+    temp.write(QStringLiteral("Daten/.zbrestore-alt/Musterschule/zeitbuch.dat"), "halb");
+    const utimbuf old{1000000000, 1000000000};
+    utime(QFile::encodeName(stale).constData(), &old);
+
+    restore(backup, {Restore});
+    EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Wiederherstellung ausgeführt"));
+    EXPECT_TRUE(UserDoor::lastShown().detail.endsWith(QStringLiteral("Datenordner:<br><br>") + dataDir()));
+    QStringList expected = backedUp;
+    expected.removeIf([](const QString& f) { return f.startsWith(QLatin1String("Dokumente/Extern")) ||
+                                                    f.endsWith(QLatin1String("verweis.txt")) ||
+                                                    f.endsWith(QLatin1String(".exe")); });
+    EXPECT_EQ(filesBelow(dbDir()), expected);
+    QFile ini(dbDir() + QStringLiteral("schule.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), QByteArray("[Zeitbuch]\nBezeichnung=Chronik\n"));
+    EXPECT_FALSE(QFile::exists(stale));
+    EXPECT_TRUE(leftovers().isEmpty());
+    EXPECT_TRUE(QFile::exists(temp.file(QStringLiteral("aussen/geheim.txt")))); // a link's target is not touched
+
+    // Into a data folder without that database; a journal of the engine in the archive is dropped.
+    ASSERT_TRUE(QDir(dbDir()).removeRecursively());
+    const QString withJournal = raw("journal.zip", {{"Musterschule/zeitbuch.dat", "SQLite format 3"},
+                                                    {"Musterschule/zeitbuch.dat-journal", "alt"}});
+    EXPECT_TRUE(unzipTestPasses(withJournal));
+    restore(withJournal, {Restore});
+    EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Wiederherstellung ausgeführt"));
+    EXPECT_EQ(filesBelow(dbDir()), QStringList{QStringLiteral("zeitbuch.dat")});
+}
+
+TEST_F(TfrmQXDBBackupRestoreTest, CancelledOrFailedRestoreKeepsTheOldDatabase)
+{
+    // Declares fewer bytes than the entry holds.
+    const QString liar = raw("luege.zip", {{"Musterschule/zeitbuch.dat", QByteArray(100000, 'x')}});
+    QFile file(liar);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    for (const char* signature : {"PK\x03\x04", "PK\x01\x02"}) {
+        const qsizetype at = bytes.indexOf(signature) + (signature[2] == 3 ? 22 : 24);
+        bytes[at] = 10;
+        bytes[at + 1] = bytes[at + 2] = bytes[at + 3] = 0;
+    }
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+
+    const QStringList before = filesBelow(dataDir());
+    {
+        SCOPED_TRACE("cancelled");
+        auto form = dialog();
+        UserDoor::clear();
+        queue({backup, Restore});
+        QTimer::singleShot(0, form.get(), [&form] { form->btCancel->click(); });
+        form->btDataRestoreClick();
+        EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Wiederherstellung abgebrochen"));
+        EXPECT_TRUE(form->btDataRestore->isEnabled());
+        EXPECT_TRUE(form->btnOK->isEnabled());
+        EXPECT_TRUE(form->btCancel->isHidden());
+    }
+    EXPECT_EQ(filesBelow(dataDir()), before);
+    EXPECT_TRUE(leftovers().isEmpty());
+    {
+        SCOPED_TRACE("more data than declared");
+        restore(liar, {Restore});
+        EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Wiederherstellung fehlgeschlagen"));
+        EXPECT_TRUE(UserDoor::lastShown().detail.contains(QStringLiteral("unverändert")));
+    }
+    EXPECT_EQ(filesBelow(dataDir()), before);
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST(DBZipRestoreIdentity, OnlyTheProgramsOwnCodeOrAnUpdateIsAccepted)
+{
+    struct Case {
+        const char* program;
+        const char* comment;
+        DBZipRestore::Identity identity;
+        const char* title;
+    };
+    using I = DBZipRestore::Identity;
+    const Case cases[] = {
+        {"VURirerizizevazod", "VURirerizizevazod", I::Accepted, ""},
+        {"VURirerizizevazod", "vurirerizizevazod", I::Refused, ""},
+        {"VURirerizizevazod", "", I::Refused, ""},
+        {"VURirerizizevazod", "Zensurio 5", I::Refused, ""},
+        {"Zensurio 6", "Zensurio 5", I::Update, "Update JWD Zensurio 5 --> JWD Zensurio 6"},
+        {"Zensurio 7", "Zensurio 6", I::Update, "Update JWD Zensurio 5/6 --> JWD Zensurio 7"},
+        {"Zensurio 7", "Zensurio 5", I::Update, "Update JWD Zensurio 5/6 --> JWD Zensurio 7"},
+        {"Zensurio 6", "Zensurio 7", I::Refused, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " / " + c.comment);
+        QString title;
+        EXPECT_EQ(DBZipRestore::identity(QString::fromUtf8(c.program), QString::fromUtf8(c.comment), &title), c.identity);
+        EXPECT_EQ(title, QString::fromUtf8(c.title));
+    }
+}
+
+} // namespace
