@@ -429,3 +429,25 @@ TEST(MainWindowFirstStart, GoesToTheSelectionOnlyWhenNoDatabaseExistsYet)
     QDir(data.path()).mkpath(QStringLiteral("Grundschule"));
     EXPECT_FALSE(TfrmMain::IsFirstStart(QString(), data.path(), false));
 }
+
+TEST_F(MainWindow, DatensicherungShowsTheBackupDialogWithTheDatabaseClosedAndOpensItAgain)
+{
+    makeDatabase(QStringLiteral("Musterschule"), {"Einschulung"});
+    setSettingsDatabase(QStringLiteral("Musterschule"));
+    TfrmMain& w = createWindow();
+    ASSERT_TRUE(QXDBStatusObj->DBOpen);
+    for (const char* answer : {"Schließen", ""}) {
+        SCOPED_TRACE(answer);
+        UserDoor::clear();
+        UserDoor::queueAnswer(QString::fromUtf8(answer));
+        w.mnuMainMenuItems1->trigger();
+        const UserDoor::Prompt form = UserDoor::shown().value(0);
+        EXPECT_EQ(form.kind, QStringLiteral("form:TfrmQXDBBackup"));
+        EXPECT_EQ(form.text, QStringLiteral("Sichern"));
+        EXPECT_EQ(form.detail, QStringLiteral("Sichern\nWiederherstellen\nReparieren\nKennwort\nSpeichern"));
+        EXPECT_TRUE(QXDBStatusObj->DBOpen);
+        EXPECT_TRUE(dmData->Session.isActive());
+        EXPECT_EQ(QXProgObj->AFileName(), QStringLiteral("Musterschule"));
+        EXPECT_FALSE(w.dbgDaten->isHidden());
+    }
+}
