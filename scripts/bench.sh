@@ -61,3 +61,8 @@ echo
 "$dir/bench/bench_report" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 echo
 "$dir/bench/bench_report" formA 10000
+
+echo
+# The restore of a ZIP backup with about 1 GB of documents beside unzip of the same archive
+# (ZB_BENCH_RESTORE_MB sets the size).
+"$dir/bench/bench_restore"
