@@ -503,7 +503,8 @@ void TfrmQXDBBackup::ShowOrdner()
     const QString backupDir = QXProgObj->BackupDir();
     const std::pair<QLineEdit*, QString> edits[] = {{edDataDir, QXProgObj->DataDirA()}, {eBackupDir, backupDir}};
     for (const auto& [edit, path] : edits) {
-        const int room = qMax(80, edit->width() - 12);
+        // Before the dialog first shows, the edit has no width of its own yet.
+        const int room = qMax(edit->isVisible() ? edit->width() : TextWidth - 60, 80) - 12;
         edit->setText(QFontMetrics(edit->font()).elidedText(path, Qt::ElideMiddle, room));
         edit->setToolTip(path);
     }

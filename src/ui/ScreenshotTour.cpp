@@ -5,10 +5,12 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 
+#include "database/TfrmQXDBBackup.h"
 #include "database/TfrmQXDirBackupZIP.h"
 #include "platform/widgets/RibbonBar.h"
 #include "ui/TfrmDBFilter.h"
@@ -49,6 +51,23 @@ void answerBackupOffer(const QString& path)
     });
 }
 
+// Saves every page of the backup dialog, once it shows, and closes it with "Schließen".
+void answerBackupDialog(const QString& path)
+{
+    QTimer::singleShot(400, [path] {
+        auto* dialog = qobject_cast<TfrmQXDBBackup*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        for (int page = 0; page < dialog->pgc1->count(); ++page) {
+            if (!dialog->pgc1->isTabVisible(page))
+                continue;
+            dialog->pgc1->setCurrentIndex(page);
+            save(dialog, path, QStringLiteral("Datensicherung-") + dialog->pgc1->tabText(page));
+        }
+        dialog->btnOK->click();
+    });
+}
+
 void tour(TfrmMain* window, const QString& path)
 {
     RibbonBar* ribbon = window->AdvToolBarPager;
@@ -68,6 +87,8 @@ void tour(TfrmMain* window, const QString& path)
         window->btFilter->trigger();
         save(window, path, QStringLiteral("Filter"));
     }
+    answerBackupDialog(path);
+    window->mnuMainMenuItems1->trigger();
     answerBackupOffer(path);
     window->close();
 }
