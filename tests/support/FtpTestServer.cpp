@@ -6,7 +6,7 @@
 namespace {
 
 const char* const Script = R"PY(
-import logging, sys
+import logging, os, sys, threading
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
@@ -25,6 +25,8 @@ if throttle > 0:
     class Slow(ThrottledDTPHandler):
         read_limit = throttle
     Handler.dtp_handler = Slow
+# The test holds our input open; when it ends, even by a crash, the server ends too.
+threading.Thread(target=lambda: (sys.stdin.read(), os._exit(0)), daemon=True).start()
 server = FTPServer(("127.0.0.1", 0), Handler)
 print(server.address[1], flush=True)
 server.serve_forever()
