@@ -1,5 +1,7 @@
 #include "database/TQXZeitbuch.h"
 
+#include "database/TQXSchule.h"
+
 #include "platform/dataset/Query.h"
 #include "platform/system/Clock.h"
 #include "platform/system/IniFile.h"
@@ -54,8 +56,21 @@ void TQXZeitbuch::LoadData()
     HPFormat = ini.ReadInteger(kInternet, QStringLiteral("HPFormat"), 0);
 
     ApplySchulnetRule();
-    if (onOwnerLoaded)
-        onOwnerLoaded(*this);
+    if (QXSchuleObj)
+        CopyOwnerTo(*QXSchuleObj);
+}
+
+void TQXZeitbuch::CopyOwnerTo(TQXSchule& school) const
+{
+    school.schulname1 = BNName1;
+    school.schulname2 = BNName2;
+    school.schulname3 = BNName3;
+    school.strasse = BNStrasse;
+    school.plz = BNPLZ;
+    school.ort = BNOrt;
+    school.Telefon = BNTelefon;
+    school.fax = BNFax;
+    school.schulnummer = BNNummer;
 }
 
 bool TQXZeitbuch::SaveData()

@@ -6,9 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class Query;
+class TQXSchule;
 
 // The settings of one database besides its events: the chronicle's title, the owner's
 // address and the homepage transfer ("schule.ini"), the category list ("zeitbuch.ini"),
@@ -55,9 +54,7 @@ class TQXZeitbuch {
     QString KategoFile; // "zeitbuch.ini" of the open database
     CategoryList Kategos;
 
-    // Receives the owner's address after LoadData, for the school data of the same file.
-    std::function<void(const TQXZeitbuch&)> onOwnerLoaded;
-
+    // Reads the three sections and copies the owner's address into the school data.
     void LoadData();
     // Writes the three sections; false when the folder is missing or the file could not be written.
     bool SaveData();
@@ -67,6 +64,9 @@ class TQXZeitbuch {
     // Adds every category used in the event table; qy is the data module's general query.
     // Errors pass on to the caller.
     void UpdateKatego(Query& qy);
+
+    // The owner's name lines, address, telephone, fax and number replace the school's.
+    void CopyOwnerTo(TQXSchule& school) const;
 
     // The homepage of the school network's FTP server follows from the user name.
     void ApplySchulnetRule();

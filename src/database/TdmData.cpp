@@ -6,6 +6,7 @@
 #include "database/PrintSelection.h"
 #include "database/QXDBBackupZIP.h"
 #include "database/TQXDBStatus.h"
+#include "database/TQXSchule.h"
 #include "database/TQXZeitbuch.h"
 #include "database/TfrmDBNew.h"
 #include "database/TfrmDBSelect.h"
@@ -267,8 +268,16 @@ void TdmData::reportReadOnly()
 
 void TdmData::loadDatabaseSettings()
 {
+    const QString datafile = PathJoin(DBDir(), QStringLiteral("schule.ini"));
+    if (QXSchuleObj) {
+        QXSchuleObj->datafile = datafile;
+        if (QFileInfo::exists(datafile))
+            QXSchuleObj->LoadData();
+        else
+            QXSchuleObj->LoadDataReg();
+    }
     TQXZeitbuch& settings = *QXZeitbuchObj;
-    settings.Datafile = PathJoin(DBDir(), QStringLiteral("schule.ini"));
+    settings.Datafile = datafile;
     settings.LoadData();
     settings.KategoFile = PathJoin(DBDir(), QStringLiteral("zeitbuch.ini"));
     settings.LoadKatego();

@@ -10,6 +10,7 @@
 
 #include "database/TdmData.h"
 #include "database/TQXDBStatus.h"
+#include "database/TQXSchule.h"
 #include "database/TQXZeitbuch.h"
 #include "frame/Qxdate.h"
 #include "frame/QXMessageDlg.h"
@@ -71,11 +72,13 @@ int start(int argc, char** argv)
     const bool passwordAccepted = QXProgInitialization();
     Qxdate::initialize();
     QXZeitbuchInitialization();
+    QXSchuleInitialization();
     QXDBStatusInitialization();
 
     const int exitCode = run(passwordAccepted);
 
     QXDBStatusFinalization();
+    QXSchuleFinalization();
     QXZeitbuchFinalization();
     Qxdate::finalize();
     QXProgFinalization();

@@ -13,6 +13,7 @@ void DataModuleFixture::SetUp()
     ProgFixture::SetUp();
     QXProgObj->setDataDir(dataDir());
     QXZeitbuchInitialization();
+    QXSchuleInitialization();
     QXDBStatusInitialization();
     dmData = new TdmData;
 }
@@ -22,6 +23,7 @@ void DataModuleFixture::TearDown()
     delete dmData;
     dmData = nullptr;
     QXDBStatusFinalization();
+    QXSchuleFinalization();
     QXZeitbuchFinalization();
     HideWaitInfo();
     ProgFixture::TearDown();

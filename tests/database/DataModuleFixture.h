@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/TQXDBStatus.h"
+#include "database/TQXSchule.h"
 #include "database/TQXZeitbuch.h"
 #include "database/TdmData.h"
 #include "frame/ProgFixture.h"

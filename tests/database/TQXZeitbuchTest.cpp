@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "database/TQXSchule.h"
 #include "database/TQXZeitbuch.h"
 #include "platform/system/AnsiText.h"
 #include "platform/system/Clock.h"
@@ -23,16 +24,15 @@ TEST(TQXZeitbuchSettings, MissingFileGivesDefaultsAndHandsOnEmptyOwner)
     z.BNName1 = QStringLiteral("alt");
     z.FTPPassiv = true;
     z.HPFormat = 2;
-    int handedOn = 0;
-    z.onOwnerLoaded = [&](const TQXZeitbuch& owner) {
-        ++handedOn;
-        EXPECT_TRUE(owner.BNName1.isEmpty());
-        EXPECT_TRUE(owner.BNNummer.isEmpty());
-    };
+    QXSchuleInitialization();
+    QXSchuleObj->schulname1 = QStringLiteral("Schule vorher");
+    QXSchuleObj->schulnummer = QStringLiteral("4711");
     z.Datafile = dir.file(QStringLiteral("schule.ini"));
     z.LoadData();
 
-    EXPECT_EQ(handedOn, 1);
+    EXPECT_TRUE(QXSchuleObj->schulname1.isEmpty());
+    EXPECT_TRUE(QXSchuleObj->schulnummer.isEmpty());
+    QXSchuleFinalization();
     EXPECT_TRUE(z.Bezeichnung.isEmpty());
     EXPECT_EQ(z.HTTP, QStringLiteral("www"));
     EXPECT_FALSE(z.FTPPassiv);

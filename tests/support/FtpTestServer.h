@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+#include "support/TempDir.h"
+
+// A real FTP server (pyftpdlib) on 127.0.0.1 at a free port, serving a temporary home folder
+// to one user. The user logs in to the folder "/login" of that home, so a relative and an
+// absolute remote folder lead to different places. With a throttle the server reads
+// uploads at that many bytes a second, so a test can cancel one while it runs.
+class FtpTestServer {
+public:
+    static constexpr const char* User = "lehrer";
+    static constexpr const char* Password = "geheim&1";
+
+    explicit FtpTestServer(int throttleBytesPerSecond = 0);
+    ~FtpTestServer();
+
+    bool started() const { return port_ > 0; }
+    int port() const { return port_; }
+    // The server's root folder; ends in "/".
+    QString home() const { return home_.path(); }
+    QByteArray fileContent(const QString& relativePath) const;
+    void stop();
+
+private:
+    TempDir home_;
+    QProcess process_;
+    int port_ = 0;
+};
