@@ -108,9 +108,12 @@ int run(bool programPasswordAccepted)
             });
             frmMain->show();
             frmMain->activateWindow();
-            QTimer::singleShot(0, frmMain, &TfrmMain::OfferFirstDatabase);
-            if (!screenshotPath().isEmpty())
-                ScreenshotTour::schedule(frmMain, screenshotPath());
+            // The tour waits for the first-start selection, so it sees the chosen database.
+            QTimer::singleShot(0, frmMain, [] {
+                frmMain->OfferFirstDatabase();
+                if (!screenshotPath().isEmpty())
+                    ScreenshotTour::schedule(frmMain, screenshotPath());
+            });
             exitCode = QApplication::exec();
         }
     } catch (const std::exception& error) {
