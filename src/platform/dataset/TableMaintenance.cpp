@@ -19,7 +19,6 @@ namespace TableMaintenance {
 
 namespace {
 
-constexpr int kBusyMs = 5000;
 const QString kOld = QStringLiteral("zb_old");
 const QString kNew = QStringLiteral("zb_new");
 const QString kProps = QString::fromLatin1(TableFile::kPropertiesTable);
@@ -32,8 +31,9 @@ QString q(const QString& identifier)
 // One file attached for the maintenance work; detached again on every way out.
 class Attached {
   public:
-    Attached(const QString& path, Session* session, bool readOnly, const QString& schema = kOld)
-        : schema_(schema), password_(KeyedAttach::attach(connection_, path, schema, session, readOnly, true))
+    Attached(const QString& path, Session* session, bool readOnly, int busyMs)
+        : connection_(busyMs), schema_(kOld),
+          password_(KeyedAttach::attach(connection_, path, kOld, session, readOnly, true))
     {
     }
     ~Attached()
@@ -58,7 +58,7 @@ class Attached {
         }
     }
 
-    Connection connection_{kBusyMs};
+    Connection connection_;
     QString schema_;
     QString password_;
 };
@@ -175,9 +175,9 @@ void writeProperty(Statement& insert, const char* key, const QString& value)
 
 } // namespace
 
-QStringList verify(const QString& path, Session* session)
+QStringList verify(const QString& path, Session* session, int busyMs)
 {
-    Attached file(path, session, true);
+    Attached file(path, session, true, busyMs);
     QStringList problems = integrityProblems(file.connection(), kOld);
     try {
         TableFile::verify(file.connection(), kOld, TableFile::tableNameOf(path));
@@ -187,15 +187,15 @@ QStringList verify(const QString& path, Session* session)
     return problems;
 }
 
-bool needsUpgrade(const QString& path, Session* session)
+bool needsUpgrade(const QString& path, Session* session, int busyMs)
 {
-    Attached file(path, session, true);
+    Attached file(path, session, true, busyMs);
     return layoutVersion(file.connection(), kOld) < TableFile::kLayoutVersion;
 }
 
-void upgrade(const QString& path, Session* session)
+void upgrade(const QString& path, Session* session, int busyMs)
 {
-    Attached file(path, session, false);
+    Attached file(path, session, false, busyMs);
     Connection& c = file.connection();
     if (!hasTable(c, kOld, TableFile::tableNameOf(path)))
         throw EngineError(
@@ -216,11 +216,11 @@ void upgrade(const QString& path, Session* session)
     c.exec(QStringLiteral("COMMIT"));
 }
 
-RepairResult repair(const QString& path, Session* session, const QList<IndexDef>& indexes)
+RepairResult repair(const QString& path, Session* session, const QList<IndexDef>& indexes, int busyMs)
 {
     RepairResult result;
     const QString temporary = TableFile::temporaryPathOf(path);
-    Attached old(path, session, false);
+    Attached old(path, session, false, busyMs);
     // Held until the new file is in place: nobody writes to the old one meanwhile.
     old.connection().exec(QStringLiteral("PRAGMA %1.locking_mode=EXCLUSIVE").arg(q(kOld)));
     result.damaged = !integrityProblems(old.connection(), kOld).isEmpty();
@@ -239,22 +239,22 @@ RepairResult repair(const QString& path, Session* session, const QList<IndexDef>
     return result;
 }
 
-void optimize(const QString& path, Session* session)
+void optimize(const QString& path, Session* session, int busyMs)
 {
-    Attached file(path, session, false);
+    Attached file(path, session, false, busyMs);
     file.connection().exec(QStringLiteral("VACUUM %1").arg(q(kOld)));
 }
 
-TableProperties readProperties(const QString& path, Session* session)
+TableProperties readProperties(const QString& path, Session* session, int busyMs)
 {
-    Attached file(path, session, true);
+    Attached file(path, session, true, busyMs);
     const QString table = TableFile::verify(file.connection(), kOld, TableFile::tableNameOf(path));
     return TableFile::read(file.connection(), kOld, table).properties;
 }
 
-void writeProperties(const QString& path, Session* session, const TableProperties& p)
+void writeProperties(const QString& path, Session* session, const TableProperties& p, int busyMs)
 {
-    Attached file(path, session, false);
+    Attached file(path, session, false, busyMs);
     Connection& c = file.connection();
     TableFile::verify(c, kOld, TableFile::tableNameOf(path));
     c.exec(QStringLiteral("BEGIN EXCLUSIVE"));
@@ -266,12 +266,12 @@ void writeProperties(const QString& path, Session* session, const TablePropertie
     c.exec(QStringLiteral("COMMIT"));
 }
 
-void setPassword(const QString& path, Session* session, const QString& newPassword)
+void setPassword(const QString& path, Session* session, const QString& newPassword, int busyMs)
 {
     QString current;
     qint64 rows = 0;
     {
-        Attached file(path, session, false);
+        Attached file(path, session, false, busyMs);
         current = file.password();
         const QString table = TableFile::verify(file.connection(), kOld, TableFile::tableNameOf(path));
         Statement count(file.connection(), QStringLiteral("SELECT count(*) FROM %1.%2").arg(q(kOld), q(table)));
@@ -280,8 +280,8 @@ void setPassword(const QString& path, Session* session, const QString& newPasswo
     const QString temporary = TableFile::temporaryPathOf(path);
     removeWithJournal(temporary);
     try {
-        CipherExport::exportFile(path, current, temporary, newPassword, kBusyMs);
-        Connection check(kBusyMs);
+        CipherExport::exportFile(path, current, temporary, newPassword, busyMs);
+        Connection check(busyMs);
         if (!KeyedAttach::tryAttach(check, temporary, kNew, newPassword, true))
             throw EngineError(EngineError::General,
                               QStringLiteral("Die neu verschlüsselte Tabelle ist nicht lesbar; die Tabelle ist unverändert."));
