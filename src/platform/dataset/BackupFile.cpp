@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QStorageInfo>
 #include <QtEndian>
@@ -172,14 +171,6 @@ Info readHeader(QFile& file, const QString& name)
 
 // --- packing
 
-QString snapshotName(const QString& backup, const QString& table)
-{
-    QString letters;
-    for (int i = 0; i < 6; ++i)
-        letters += QLatin1Char("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnpqrstuvwxyz23456789"[QRandomGenerator::global()->bounded(56)]);
-    return backup + QLatin1Char('.') + table + QLatin1Char('.') + letters + QStringLiteral(".zbtmp");
-}
-
 void deflateInto(const QString& source, QIODevice* out, int level, Table& table, const QString& backup)
 {
     QFile in(source);
@@ -336,7 +327,7 @@ void write(const QString& file, const QString& description, const QDateTime& cre
         table.name = plainTableName(name);
         if (!validTableName(table.name))
             throw EngineError(EngineError::TableNotFound, QStringLiteral("Ungültiger Tabellenname „%1“.").arg(name));
-        snapshots.append(snapshotName(file, table.name));
+        snapshots.append(TableSnapshot::temporaryBeside(file, table.name));
         TableSnapshot::copy(targetFile(folder, table.name), snapshots.last(), session);
         table.size = quint64(QFileInfo(snapshots.last()).size());
         info.tables.append(table);

@@ -8,6 +8,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QFile>
+#include <QRandomGenerator>
 
 namespace TableSnapshot {
 
@@ -64,6 +65,15 @@ QString copy(const QString& source, const QString& target, Session* session, int
         throw;
     }
     return password;
+}
+
+QString temporaryBeside(const QString& file, const QString& table)
+{
+    static const char letters[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnpqrstuvwxyz23456789";
+    QString name;
+    for (int i = 0; i < 6; ++i)
+        name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+    return file + QLatin1Char('.') + table + QLatin1Char('.') + name + QStringLiteral(".zbtmp");
 }
 
 } // namespace TableSnapshot

@@ -13,4 +13,8 @@ namespace TableSnapshot {
 // source's encryption and password; returns that password (empty for a plain file).
 QString copy(const QString& source, const QString& target, Session* session, int busyTimeoutMs = 5000);
 
+// A name for a snapshot of table beside file: "<file>.<table>.<6 letters>.zbtmp", the form of our
+// temporaries, so one that a killed run left behind is cleaned up by a later write there.
+QString temporaryBeside(const QString& file, const QString& table);
+
 } // namespace TableSnapshot
