@@ -71,6 +71,21 @@ bool isTableFile(const Source& source, const QString& dbName)
     return kind == TableFile::Kind::Plain || kind == TableFile::Kind::Encrypted;
 }
 
+// Formats that carry their own compression: deflating them again costs time and saves nothing.
+bool alreadyCompressed(const QString& file)
+{
+    static const QStringList suffixes{
+        QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),  QStringLiteral("gif"),
+        QStringLiteral("jp2"),  QStringLiteral("webp"), QStringLiteral("heic"), QStringLiteral("zip"),
+        QStringLiteral("7z"),   QStringLiteral("rar"),  QStringLiteral("gz"),   QStringLiteral("bz2"),
+        QStringLiteral("xz"),   QStringLiteral("docx"), QStringLiteral("xlsx"), QStringLiteral("pptx"),
+        QStringLiteral("odt"),  QStringLiteral("ods"),  QStringLiteral("odp"),  QStringLiteral("mp3"),
+        QStringLiteral("m4a"),  QStringLiteral("mp4"),  QStringLiteral("mov"),  QStringLiteral("avi"),
+        QStringLiteral("mkv"),  QStringLiteral("wmv"),
+    };
+    return suffixes.contains(QFileInfo(file).suffix(), Qt::CaseInsensitive);
+}
+
 Result failed(const QString& error)
 {
     Result result;
@@ -158,7 +173,7 @@ Result write(const Job& job, const std::function<bool(const ZipProgress&)>& prog
     archive.setComment(job.comment);
     archive.setCompressionLevel(6);
     for (const Source& source : list) {
-        if (!archive.addFile(source.file, source.storedName))
+        if (!archive.addFile(source.file, source.storedName, alreadyCompressed(source.storedName) ? 0 : -1))
             return failed(archive.errorString());
     }
     archive.onProgress = progress;

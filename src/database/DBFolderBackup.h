@@ -55,7 +55,8 @@ struct Result {
     QString error;
 };
 
-// Writes the archive (deflate level 6, Zip64 where needed). It replaces a file of that
+// Writes the archive (deflate level 6, Zip64 where needed; formats that are compressed
+// already, such as JPEG, PNG, MP4 and the new office files, are stored as they are). It replaces a file of that
 // name only once it is complete: a failed, cancelled or empty run leaves no archive and
 // an older file unchanged. progress answering false cancels the run. The table files of
 // the database folder are stored as snapshots taken through the engine, so a table that is
