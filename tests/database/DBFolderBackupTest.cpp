@@ -178,6 +178,18 @@ TEST_F(DBFolderBackupTest, DocumentsGoWholeWhateverTheirNamesAndTheMasksPickTheR
     EXPECT_EQ(names.count(QStringLiteral("Musterschule/Dokumente/E1/Plan.pdf")), 1);
     const Run test = run(QStringLiteral("unzip"), {QStringLiteral("-t"), archive});
     EXPECT_EQ(test.exitCode, 0) << test.output.toStdString();
+
+    // Pictures and new office files are compressed already and stored as they are.
+    const QStringList listing = run(QStringLiteral("unzip"), {QStringLiteral("-v"), archive}).output.split('\n');
+    const std::pair<const char*, const char*> methods[] = {
+        {"Foto.JPG", "Stored"}, {"Bild.png", "Stored"}, {"Tabelle.xlsx", "Stored"},
+        {"Plan.pdf", "Defl:N"}, {"zeitbuch.dat", "Defl:N"}, {"Brief.doc", "Defl:N"},
+    };
+    for (const auto& [file, method] : methods) {
+        const QStringList lines = listing.filter(QString::fromUtf8(file));
+        ASSERT_EQ(lines.size(), 1) << file;
+        EXPECT_TRUE(lines.first().contains(QString::fromUtf8(method))) << lines.first().toStdString();
+    }
 }
 
 TEST_F(DBFolderBackupTest, OpenTableIsStoredAsASnapshotNotAsAFileInTheMiddleOfAWrite)
