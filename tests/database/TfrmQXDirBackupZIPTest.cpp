@@ -76,6 +76,9 @@ TEST_F(TfrmQXDirBackupZIPTest, BackupIsWrittenReportedAndLetsTheProgramClose)
     EXPECT_TRUE(DirBackupZIP());
     EXPECT_TRUE(UserDoor::lastShown().detail.contains(QStringLiteral("enthält 12 Einzeldateien")));
     EXPECT_EQ(entryNames(archive()).size(), 12);
+    const Run test = run(QStringLiteral("unzip"), {QStringLiteral("-t"), archive()});
+    EXPECT_EQ(test.exitCode, 0) << test.output.toStdString();
+    EXPECT_EQ(archivedEventCount(archive()), 2);
     EXPECT_EQ(QDir(dataDir() + QStringLiteral("Backup")).entryList(QDir::Files | QDir::Hidden),
               QStringList{QString::fromUtf8(ArchiveName)});
 }
