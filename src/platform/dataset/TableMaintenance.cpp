@@ -10,7 +10,6 @@
 #include "platform/system/Clock.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <filesystem>
 #include <system_error>
@@ -96,22 +95,16 @@ int layoutVersion(Connection& connection, const QString& schema)
     return read.step() ? read.column(0).toInt() : 0;
 }
 
-void removeWithJournal(const QString& path)
-{
-    QFile::remove(path);
-    QFile::remove(TableFile::journalPathOf(path));
-}
-
 // Renames the complete new file over the table file in one step. A journal left beside the
 // table belongs to the old file and would be rolled back into the new one.
 void replaceWith(const QString& temporary, const QString& path)
 {
     QFile::remove(TableFile::journalPathOf(path));
     std::error_code error;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(temporary).toStdString()),
-                            std::filesystem::path(QFile::encodeName(path).toStdString()), error);
+    std::filesystem::rename(std::filesystem::path(temporary.toStdU16String()),
+                            std::filesystem::path(path.toStdU16String()), error);
     if (error) {
-        removeWithJournal(temporary);
+        TableFile::removeWithJournal(temporary);
         throw EngineError(EngineError::General,
                           QStringLiteral("Die Tabellendatei „%1“ konnte nicht ersetzt werden; sie ist unverändert.")
                               .arg(path));
@@ -145,7 +138,7 @@ bool writeFresh(Attached& old, const QString& path, const QList<IndexDef>& index
     TableDef def = TableFile::read(c, kOld, table);
     if (!indexes.isEmpty())
         def.indexes = indexes;
-    removeWithJournal(temporary);
+    TableFile::removeWithJournal(temporary);
     if (!KeyedAttach::tryAttach(c, temporary, kNew, old.password(), false))
         throw EngineError(EngineError::General, QStringLiteral("Die Tabellendatei konnte nicht angelegt werden."));
     try {
@@ -160,7 +153,7 @@ bool writeFresh(Attached& old, const QString& path, const QList<IndexDef>& index
         if (c.inTransaction())
             c.exec(QStringLiteral("ROLLBACK"));
         KeyedAttach::detachQuietly(c, kNew);
-        removeWithJournal(temporary);
+        TableFile::removeWithJournal(temporary);
         throw;
     }
 }
@@ -230,7 +223,7 @@ RepairResult repair(const QString& path, Session* session, const QList<IndexDef>
         try {
             keepOriginal(path, result.keptOriginal);
         } catch (...) {
-            removeWithJournal(temporary);
+            TableFile::removeWithJournal(temporary);
             throw;
         }
     }
@@ -278,7 +271,7 @@ void setPassword(const QString& path, Session* session, const QString& newPasswo
         rows = count.step() ? count.columnInt64(0) : 0;
     }
     const QString temporary = TableFile::temporaryPathOf(path);
-    removeWithJournal(temporary);
+    TableFile::removeWithJournal(temporary);
     try {
         CipherExport::exportFile(path, current, temporary, newPassword, busyMs);
         Connection check(busyMs);
@@ -294,7 +287,7 @@ void setPassword(const QString& path, Session* session, const QString& newPasswo
         }
         check.detach(kNew);
     } catch (...) {
-        removeWithJournal(temporary);
+        TableFile::removeWithJournal(temporary);
         throw;
     }
     replaceWith(temporary, path);

@@ -3,6 +3,7 @@
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/EngineError.h"
 #include "platform/dataset/Statement.h"
+#include "platform/dataset/TableFile.h"
 
 #include <set>
 
@@ -13,14 +14,6 @@ namespace {
 QString q(const QString& identifier)
 {
     return Connection::quoted(identifier);
-}
-
-QString columnList(const QStringList& columns)
-{
-    QStringList quoted;
-    for (const QString& column : columns)
-        quoted.append(q(column));
-    return quoted.join(QStringLiteral(", "));
 }
 
 // Collects the row ids a walk reaches before it meets a damaged page; false when it met one.
@@ -83,7 +76,7 @@ Result copyRows(Connection& connection, const QString& fromSchema, const QString
                 const QStringList& columns)
 {
     Result result;
-    const QString list = columnList(columns);
+    const QString list = TableFile::columnList(columns);
     const QString target = q(toSchema) + QLatin1Char('.') + q(table);
     if (copyAtOnce(connection, QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3.%4")
                                    .arg(target, list, q(fromSchema), q(table)),

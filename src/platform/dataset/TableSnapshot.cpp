@@ -7,7 +7,6 @@
 
 #include <sqlcipher/sqlite3.h>
 
-#include <QFile>
 #include <QRandomGenerator>
 
 namespace TableSnapshot {
@@ -16,12 +15,6 @@ namespace {
 
 const QString kSource = QStringLiteral("zb_snap_src");
 const QString kTarget = QStringLiteral("zb_snap_dst");
-
-void removeFile(const QString& path)
-{
-    QFile::remove(path);
-    QFile::remove(TableFile::journalPathOf(path));
-}
 
 void runBackup(Connection& from, Connection& to)
 {
@@ -42,7 +35,7 @@ void runBackup(Connection& from, Connection& to)
 
 QString copy(const QString& source, const QString& target, Session* session, int busyTimeoutMs)
 {
-    removeFile(target);
+    TableFile::removeWithJournal(target);
     Connection from(busyTimeoutMs);
     const QString password = KeyedAttach::attach(from, source, kSource, session, true, false);
     Connection to(busyTimeoutMs);
@@ -61,7 +54,7 @@ QString copy(const QString& source, const QString& target, Session* session, int
         if (from.inTransaction())
             from.exec(QStringLiteral("ROLLBACK"));
         KeyedAttach::detachQuietly(to, kTarget);
-        removeFile(target);
+        TableFile::removeWithJournal(target);
         throw;
     }
     return password;
