@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmark flavour and runs the benchmarks of the event table engine over
-# generated chronicles of 1,000 and 100,000 events, then the peak-memory program, the windows
-# and the report engine.
+# generated chronicles of 1,000 and 100,000 events, then the peak-memory program, the windows,
+# the report engine and the ZIP backup.
 # Prints each step of the engine beside the same work done directly with SQLite.
 # Extra arguments go to bench_dataset, e.g. --benchmark_filter=Engine_.
 # BENCH_BUILD_DIR=<folder>: use a benchmark build that is already there instead of building.
@@ -61,6 +61,11 @@ echo
 "$dir/bench/bench_report" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 echo
 "$dir/bench/bench_report" formA 10000
+
+echo
+# The ZIP backup of a database folder with about 1 GB of documents beside Info-ZIP's zip -r -6
+# (ZB_BENCH_BACKUP_MB=50 for a quick run).
+"$dir/bench/bench_backup"
 
 echo
 # The restore of a ZIP backup with about 1 GB of documents beside unzip of the same archive

@@ -1,8 +1,14 @@
 #include "database/DBFolderBackup.h"
 
+#include "platform/dataset/EngineError.h"
+#include "platform/dataset/TableFile.h"
+#include "platform/dataset/TableSnapshot.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 
 namespace DBFolderBackup {
@@ -44,6 +50,42 @@ QString realPath(const QString& file)
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
+const QString kDocuments = QStringLiteral("Dokumente");
+
+// The events' documents folder of the database folder, however its name is written.
+QString documentsFolder(const QString& folder)
+{
+    for (const QString& name : QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (name.compare(kDocuments, Qt::CaseInsensitive) == 0 && !QFileInfo(folder + '/' + name).isSymLink())
+            return name;
+    return {};
+}
+
+// A table file of the database folder itself that SQLite can read.
+bool isTableFile(const Source& source, const QString& dbName)
+{
+    const QString name = source.storedName.mid(dbName.size() + 1);
+    if (name.contains(QLatin1Char('/')) || !name.endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive))
+        return false;
+    const TableFile::Kind kind = TableFile::probe(source.file);
+    return kind == TableFile::Kind::Plain || kind == TableFile::Kind::Encrypted;
+}
+
+// Formats that carry their own compression: deflating them again costs time and saves nothing.
+bool alreadyCompressed(const QString& file)
+{
+    static const QStringList suffixes{
+        QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),  QStringLiteral("gif"),
+        QStringLiteral("jp2"),  QStringLiteral("webp"), QStringLiteral("heic"), QStringLiteral("zip"),
+        QStringLiteral("7z"),   QStringLiteral("rar"),  QStringLiteral("gz"),   QStringLiteral("bz2"),
+        QStringLiteral("xz"),   QStringLiteral("docx"), QStringLiteral("xlsx"), QStringLiteral("pptx"),
+        QStringLiteral("odt"),  QStringLiteral("ods"),  QStringLiteral("odp"),  QStringLiteral("mp3"),
+        QStringLiteral("m4a"),  QStringLiteral("mp4"),  QStringLiteral("mov"),  QStringLiteral("avi"),
+        QStringLiteral("mkv"),  QStringLiteral("wmv"),
+    };
+    return suffixes.contains(QFileInfo(file).suffix(), Qt::CaseInsensitive);
+}
+
 Result failed(const QString& error)
 {
     Result result;
@@ -81,12 +123,17 @@ QList<Source> sources(const QString& dataDir, const QString& dbName, const QStri
         const Walk walk{QRegularExpression::fromWildcard(mask, Qt::CaseInsensitive), &taken, &list};
         collect(walk, folder, dbName + QLatin1Char('/'));
     }
+    const QString documents = documentsFolder(folder);
+    if (!documents.isEmpty()) {
+        const Walk walk{QRegularExpression(QStringLiteral(".*")), &taken, &list};
+        collect(walk, folder + QLatin1Char('/') + documents, dbName + QLatin1Char('/') + documents + QLatin1Char('/'));
+    }
     return list;
 }
 
 Result write(const Job& job, const std::function<bool(const ZipProgress&)>& progress)
 {
-    const QList<Source> list = sources(job.dataDir, job.dbName, job.masks);
+    QList<Source> list = sources(job.dataDir, job.dbName, job.masks);
     if (list.isEmpty())
         return Result{Outcome::Empty, 0, {}};
     if (QFileInfo(job.archiveFile).isDir())
@@ -106,10 +153,27 @@ Result write(const Job& job, const std::function<bool(const ZipProgress&)>& prog
     ZipArchive archive;
     if (!archive.create(job.archiveFile))
         return failed(archive.errorString());
+    QStringList snapshots;
+    const auto removeSnapshots = qScopeGuard([&snapshots] {
+        for (const QString& snapshot : std::as_const(snapshots))
+            QFile::remove(snapshot);
+    });
+    for (Source& source : list) {
+        if (!isTableFile(source, job.dbName))
+            continue;
+        snapshots.append(TableSnapshot::temporaryBeside(job.archiveFile, TableFile::tableNameOf(source.file)));
+        try {
+            TableSnapshot::copy(source.file, snapshots.last(), job.session);
+        } catch (const EngineError& error) {
+            return failed(QStringLiteral("Die Tabelle „%1“ kann nicht gesichert werden: %2")
+                              .arg(source.storedName, error.message()));
+        }
+        source.file = snapshots.last();
+    }
     archive.setComment(job.comment);
     archive.setCompressionLevel(6);
     for (const Source& source : list) {
-        if (!archive.addFile(source.file, source.storedName))
+        if (!archive.addFile(source.file, source.storedName, alreadyCompressed(source.storedName) ? 0 : -1))
             return failed(archive.errorString());
     }
     archive.onProgress = progress;

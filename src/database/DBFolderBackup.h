@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class Session;
+
 // The ZIP backup of one database folder, without any window. Every entry name starts with
 // the database folder's name, so extracting the archive into a data folder recreates the
 // database under its own name.
@@ -23,9 +25,11 @@ struct Source {
 };
 
 // The files of the database folder and all its sub-folders that the masks take, mask by
-// mask, each file once. Masks match without regard to case, so "Foto.JPG" counts as
-// "*.jpg". Hidden files and folders count; symbolic links are never followed or stored,
-// so nothing outside the database folder gets into the archive.
+// mask, each file once, and after them every other file of the events' documents folder
+// "Dokumente", whatever its extension: the masks pick the program's own files, the documents
+// go whole. Masks match without regard to case, so "Foto.JPG" counts as "*.jpg". Hidden files
+// and folders count; symbolic links are never followed or stored, so nothing outside the
+// database folder gets into the archive.
 QList<Source> sources(const QString& dataDir, const QString& dbName, const QStringList& masks);
 
 struct Job {
@@ -34,6 +38,8 @@ struct Job {
     QString dbName;
     QString comment;
     QStringList masks;
+    // Opens encrypted tables for their snapshots (the open database's session).
+    Session* session = nullptr;
 };
 
 enum class Outcome {
@@ -49,9 +55,12 @@ struct Result {
     QString error;
 };
 
-// Writes the archive (deflate level 6, Zip64 where needed). It replaces a file of that
+// Writes the archive (deflate level 6, Zip64 where needed; formats that are compressed
+// already, such as JPEG, PNG, MP4 and the new office files, are stored as they are). It replaces a file of that
 // name only once it is complete: a failed, cancelled or empty run leaves no archive and
-// an older file unchanged. progress answering false cancels the run.
+// an older file unchanged. progress answering false cancels the run. The table files of
+// the database folder are stored as snapshots taken through the engine, so a table that is
+// open, even one another user is writing to, is stored as it stood at one moment.
 Result write(const Job& job, const std::function<bool(const ZipProgress&)>& progress = {});
 
 } // namespace DBFolderBackup

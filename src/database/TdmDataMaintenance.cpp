@@ -1,31 +1,255 @@
 #include "database/TdmData.h"
 
-// Placeholders until the engine's maintenance operations are wired in.
+#include "database/DBPasswordCandidates.h"
+#include "database/EngineBackupName.h"
+#include "database/EventTable.h"
+#include "database/TQXDBStatus.h"
+#include "frame/QXFile.h"
+#include "frame/QXMessageTitle.h"
+#include "frame/QXProg.h"
+#include "frame/QXSound.h"
+#include "platform/dataset/BackupFile.h"
+#include "platform/dataset/EngineError.h"
+#include "platform/dataset/TableFile.h"
+#include "platform/dataset/TableMaintenance.h"
+#include "platform/system/Clock.h"
+#include "platform/widgets/Ask.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScopeGuard>
+
+namespace {
+
+QString eventFileIn(const QString& folder)
+{
+    return AddBackslash(folder) + QString::fromLatin1(EventTable::FileName);
+}
+
+auto hourglass()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    return qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+}
+
+auto waitWindow(const QString& text)
+{
+    QXProgObj->ShowWaitInfo(text);
+    return qScopeGuard([] { QXProgObj->HideWaitInfo(); });
+}
+
+bool sameFolder(const QString& a, const QString& b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+// Every table of the folder except the event table, which gets its own indexes afterwards.
+void repairOtherTables(const QString& folder, ::Session* session, int busyMs)
+{
+    const QString eventTable = TableFile::tableNameOf(QString::fromLatin1(EventTable::FileName));
+    for (const QString& table : Database::tableNamesIn(folder)) {
+        if (table.compare(eventTable, Qt::CaseInsensitive) == 0)
+            continue;
+        try {
+            TableMaintenance::repair(AddBackslash(folder) + table + QStringLiteral(".dat"), session, {}, busyMs);
+        } catch (const std::exception&) {
+            // a table of another program part; the event table's repair decides
+        }
+    }
+}
+
+void repairEventTable(const QString& file, ::Session* session, int busyMs)
+{
+    const auto cursor = hourglass();
+    try {
+        if (TableMaintenance::needsUpgrade(file, session, busyMs))
+            TableMaintenance::upgrade(file, session, busyMs);
+    } catch (const EngineError& error) {
+        if (error.code() != EngineError::Corrupt)
+            throw; // a damaged file is rewritten by the repair below
+    }
+    TableMaintenance::repair(file, session, EventTable::definition().indexes, busyMs);
+    TableProperties properties = TableMaintenance::readProperties(file, session, busyMs);
+    properties.locale = 1031;
+    TableMaintenance::writeProperties(file, session, properties, busyMs);
+}
+
+// The clean-up mirrors the rules of saving an event; TStart and TEnde stay as they are.
+void normaliseEvents(const QString& folder, ::Session* session, int busyMs)
+{
+    const auto cursor = hourglass();
+    Database database(session, QStringLiteral("Repair"));
+    database.setDirectory(folder);
+    database.setBusyTimeout(busyMs);
+    database.connect();
+    Query query(&database);
+    const QString statements[] = {
+        QStringLiteral("Update zeitbuch SET StartZeit=NULL WHERE StartZeit='00:00'"),
+        QStringLiteral("Update zeitbuch SET EndZeit=NULL WHERE EndZeit='00:00'"),
+        QStringLiteral("Update zeitbuch SET EndDatum=NULL WHERE Enddatum=StartDatum AND EndZeit IS NULL"),
+        QStringLiteral("Update zeitbuch SET EndDatum=NULL, EndZeit=Null WHERE (EndDatum=StartDatum) AND "
+                       "(EndZeit=StartZeit)"),
+        QStringLiteral("Update zeitbuch SET M=False WHERE M IS NULL"),
+    };
+    for (const QString& sql : statements) {
+        query.setSql(sql);
+        query.execSql();
+    }
+}
+
+// Why a folder cannot be deleted as a database: it must be one plain folder in the data folder.
+QString deleteRefusal(const QString& folder, const QString& dataDir)
+{
+    const QFileInfo info(QDir::cleanPath(folder));
+    const QString name = info.fileName();
+    const bool plain = !folder.trimmed().isEmpty() && !name.isEmpty() && name != QLatin1String(".") &&
+                       name != QLatin1String("..");
+    if (!plain || dataDir.isEmpty() || !sameFolder(info.absolutePath(), dataDir) || info.isSymLink() ||
+        !info.isDir())
+        return QStringLiteral("„%1“ ist keine Datenbank im Datenordner und wird nicht gelöscht.")
+            .arg(QDir::toNativeSeparators(folder));
+    return {};
+}
+
+} // namespace
 
 void TdmData::DBRepair(const QString& sDataBase)
 {
-    Q_UNUSED(sDataBase);
+    DBClose();
+    Session.setActive(true);
+    Session.addPassword(QXProgObj->Password);
+    MakeDirFilesWritable(sDataBase);
+    const int busyMs = DataBase.busyTimeout();
+    repairOtherTables(sDataBase, &Session, busyMs);
+    repairEventTable(eventFileIn(sDataBase), &Session, busyMs);
+    normaliseEvents(sDataBase, &Session, busyMs);
 }
 
 void TdmData::DBOptimize(const QString& sDataBase)
 {
-    Q_UNUSED(sDataBase);
+    DBClose();
+    Session.setActive(true);
+    for (const QString& password : DBPasswordCandidates(QXProgObj->Password))
+        Session.addPassword(password);
+    const auto cursor = hourglass();
+    const QString file = eventFileIn(sDataBase);
+    if (QFileInfo::exists(file))
+        TableMaintenance::optimize(file, &Session, DataBase.busyTimeout());
 }
 
 void TdmData::DBSetPassword(const QString& NewPassword)
 {
-    Q_UNUSED(NewPassword);
+    if (DataBase.isConnected())
+        DBClose(); // the table file is replaced; no connection may hold it
+    Session.setActive(true);
+    Session.addPassword(QXProgObj->Password);
+    const QString file = eventFileIn(DBDir());
+    const int busyMs = DataBase.busyTimeout();
+    TableProperties properties = TableMaintenance::readProperties(file, &Session, busyMs);
+    properties.locale = 1031;
+    properties.userMajorVersion = QXDBStatusObj->DBMajorVersion;
+    properties.userMinorVersion = QXDBStatusObj->DBMinorVersion;
+    properties.description = QStringLiteral("Datenbank");
+    TableMaintenance::writeProperties(file, &Session, properties, busyMs);
+    TableMaintenance::setPassword(file, &Session, NewPassword, busyMs);
+    Session.addPassword(NewPassword);
+    Ask::information(nullptr, QXMessageTitle(), QStringLiteral("Datenbankkennwort geändert"));
 }
 
-void TdmData::DataBaseBackup() {}
+void TdmData::DataBaseBackup()
+{
+    const QString name = QXProgObj->AFileName();
+    if (name.isEmpty())
+        return;
+    const QString folder = EngineBackupName::folder(QXProgObj->BackupDir(), QXProgObj->DataDir());
+    // One moment for the name and the description, so they never disagree.
+    const QDateTime created = Clock::now();
+    const QString file = folder + EngineBackupName::fileName(name, created);
+    const QString description = EngineBackupName::description(name, created);
+    if (folder.isEmpty() || !ForceDir(folder) || !QFileInfo(folder).isDir()) {
+        Ask::information(nullptr, QXMessageTitle(), QStringLiteral("Datenbanksicherung konnte nicht angelegt werden"));
+        return;
+    }
+    auto wait = waitWindow(QStringLiteral("Automatische Datenbanksicherung"));
+    try {
+        BackupFile::write(file, description, created, DBDir(), {TableFile::tableNameOf(eventFileIn(DBDir()))},
+                          &Session, 9);
+    } catch (const std::exception&) {
+        wait.dismiss();
+        QXProgObj->HideWaitInfo();
+        Ask::error(nullptr, QXMessageTitle(), QStringLiteral("Fehler beim Anlegen der Datenbanksicherung"));
+    }
+}
 
 void TdmData::DataBaseRestore(const QString& ABackupFile)
 {
-    Q_UNUSED(ABackupFile);
+    if (!QFileInfo(ABackupFile).isFile())
+        return;
+    BackupFile::Info info;
+    try {
+        info = BackupFile::read(ABackupFile);
+    } catch (const EngineError&) {
+        Ask::information(nullptr, QXMessageTitle(),
+                         QStringLiteral("Die ausgewählte Datensicherung enthält keine verwendbaren Daten"));
+        return;
+    }
+    const QString folder = QXProgObj->DataDir() + EngineBackupName::restoreFolderName(info.description);
+    if (DataBase.isConnected() && sameFolder(folder, DBDir()))
+        DBClose(); // its table is about to be replaced
+    ForceDir(folder);
+    auto wait = waitWindow(QStringLiteral("Wiederherstellung der Datenbank"));
+    try {
+        BackupFile::restore(ABackupFile, folder, info.tableNames());
+    } catch (const EngineError&) {
+        wait.dismiss();
+        QXProgObj->HideWaitInfo();
+        Ask::error(nullptr, QXMessageTitle(), QStringLiteral("Fehler beim Wiederherstellen der Datenbank"));
+    }
 }
 
 bool TdmData::DBDelete(const QString& sDataBase)
 {
-    Q_UNUSED(sDataBase);
-    return false;
+    const QString dataDir = QXProgObj->DataDir();
+    const QString folder = QDir::isRelativePath(sDataBase) && !sDataBase.isEmpty() ? dataDir + sDataBase : sDataBase;
+    const QString refusal = deleteRefusal(folder, dataDir);
+    if (!refusal.isEmpty()) {
+        Ask::warning(nullptr, QStringLiteral("Datenbank"), refusal);
+        return false;
+    }
+    const QString title = QXDBStatusObj->DBTitle;
+    QXMessageSound(QString());
+    if (!Ask::yesNo(nullptr, QStringLiteral("Datenbank"),
+                    QStringLiteral("Möchten Sie die ") + title + QStringLiteral(" aus der Datenbank\r\"") +
+                        QDir::toNativeSeparators(folder) + QStringLiteral("\"\rwirklich löschen?")))
+        return false;
+    const bool current = DataBase.isConnected() && sameFolder(folder, DBDir());
+    if (current)
+        DBClose(); // open files cannot be deleted everywhere
+    QStringList left;
+    for (const QString& name : QXDBStatusObj->DBFiles) {
+        const QString file = AddBackslash(folder) + name;
+        QFile::remove(TableFile::journalPathOf(file));
+        if (QFileInfo::exists(file) && !QFile::remove(file))
+            left.append(name);
+    }
+    QXMessageSound(QString());
+    if (!left.isEmpty()) {
+        if (current)
+            DBOpen();
+        Ask::error(nullptr, QStringLiteral("Datenbank"),
+                   QStringLiteral("Die ") + title + QStringLiteral(" konnten nicht gelöscht werden:\r\r") +
+                       left.join(QLatin1Char('\r')) + QStringLiteral("\r\rOrdner:\r") + QDir::toNativeSeparators(folder));
+        return false;
+    }
+    Ask::information(nullptr, QXMessageTitle(),
+                     QStringLiteral("Die ") + title + QStringLiteral(" wurden aus der Datenbank gelöscht.\r\r") +
+                         QStringLiteral("Der Datenordner kann auch Daten anderer Schulprogramme enthalten und bleibt "
+                                        "deshalb vorerst erhalten. ") +
+                         QStringLiteral("Bei Bedarf können Sie die gesamte Datenbank von Hand im Explorer löschen.\r\r") +
+                         QStringLiteral("Ordner:\r") + QDir::toNativeSeparators(folder));
+    return true;
 }

@@ -2,6 +2,7 @@
 
 #include "database/DBFolderBackup.h"
 #include "database/QXDBBackupZIP.h"
+#include "database/TdmData.h"
 #include "frame/DialogLook.h"
 #include "frame/QXFile.h"
 #include "frame/QXMessageTitle.h"
@@ -196,7 +197,7 @@ void TfrmQXDirBackupZIP::btBackupClick()
     DBFolderBackup::Result result;
     try {
         const DBFolderBackup::Job job{BackupFile, DataDir, DataBaseName, BackupCode,
-                                      DBFolderBackup::masks(false)};
+                                      DBFolderBackup::masks(false), dmData ? &dmData->Session : nullptr};
         result = DBFolderBackup::write(job, [this](const ZipProgress& p) { return ZipForgeProgress(p); });
     } catch (const std::exception& error) {
         result.outcome = DBFolderBackup::Outcome::Failed;

@@ -60,7 +60,10 @@ QStringList BackupFolderFixture::expectedNames()
             QStringLiteral("Musterschule/.alt/vorher.txt"),
             QStringLiteral("Musterschule/Dokumente/E2/Grüße.txt"),
             QStringLiteral("Musterschule/Dokumente/E2/notizen.TXT"),
-            QStringLiteral("Musterschule/Dokumente/E1/Plan.pdf")};
+            QStringLiteral("Musterschule/Dokumente/E1/Plan.pdf"),
+            // The documents go whole, whatever their extension.
+            QStringLiteral("Musterschule/Dokumente/E1/Bild.png"),
+            QStringLiteral("Musterschule/Dokumente/E2/setup.exe")};
 }
 
 BackupFolderFixture::Run BackupFolderFixture::run(const QString& program, const QStringList& arguments)

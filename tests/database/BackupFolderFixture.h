@@ -13,7 +13,8 @@ class BackupFolderFixture : public DataModuleFixture {
     void SetUp() override;
 
     QString dbDir() const { return dataDir() + QStringLiteral("Musterschule/"); }
-    // The names the automatic backup must store, in the order of its masks.
+    // The names the automatic backup must store: in the order of its masks, then the rest of
+    // the documents.
     static QStringList expectedNames();
 
     struct Run {

@@ -2,12 +2,17 @@
 
 #include "BackupFolderFixture.h"
 #include "database/DBFolderBackup.h"
+#include "platform/dataset/Connection.h"
+#include "platform/dataset/Session.h"
 #include "platform/system/AtomicFile.h"
 #include "support/FileAge.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -53,7 +58,7 @@ TEST_F(DBFolderBackupTest, StoresTheMaskedFilesBelowTheDatabaseNameWhileTheTable
         << list.output.toStdString();
     EXPECT_TRUE(list.output.contains(QStringLiteral("VURirerizizevazod"))) << list.output.toStdString();
 
-    // PNG documents, files no mask takes, links and other databases stay out.
+    // Links and other databases stay out.
     QString comment;
     EXPECT_EQ(entryNames(archive, &comment), expectedNames());
     EXPECT_EQ(comment, QStringLiteral("VURirerizizevazod"));
@@ -83,14 +88,17 @@ TEST_F(DBFolderBackupTest, ArchiveIsWrittenUnderOurTemporaryAndAKilledBackupsLef
     });
     ASSERT_EQ(result.outcome, DBFolderBackup::Outcome::Done) << result.error.toStdString();
 
-    // While writing, the archive exists only as our temporary; the stale one is gone already.
-    ASSERT_EQ(seenWhileWriting.size(), 3) << seenWhileWriting.join('|').toStdString();
+    // While writing, the archive and the table's snapshot exist only as our temporaries; the
+    // stale one is gone already.
+    ASSERT_EQ(seenWhileWriting.size(), 4) << seenWhileWriting.join('|').toStdString();
     EXPECT_TRUE(seenWhileWriting.contains(QFileInfo(foreign).fileName()));
     EXPECT_TRUE(seenWhileWriting.contains(QFileInfo(running).fileName()));
     seenWhileWriting.removeAll(QFileInfo(foreign).fileName());
     seenWhileWriting.removeAll(QFileInfo(running).fileName());
-    EXPECT_TRUE(seenWhileWriting.first().startsWith(QFileInfo(archive).fileName() + '.'));
-    EXPECT_TRUE(AtomicFile::isOurTemporary(seenWhileWriting.first()));
+    for (const QString& name : std::as_const(seenWhileWriting)) {
+        EXPECT_TRUE(name.startsWith(QFileInfo(archive).fileName() + '.')) << name.toStdString();
+        EXPECT_TRUE(AtomicFile::isOurTemporary(name)) << name.toStdString();
+    }
 
     EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
               (QStringList{QFileInfo(running).fileName(), QFileInfo(foreign).fileName(), QFileInfo(archive).fileName()}));
@@ -142,8 +150,8 @@ TEST_F(DBFolderBackupTest, FailuresWriteNoArchiveAndSayWhy)
 
 TEST_F(DBFolderBackupTest, FolderWithoutMaskedFilesWritesNothing)
 {
-    QDir().mkpath(dataDir() + QStringLiteral("Leer/Dokumente"));
-    temp.write(QStringLiteral("Daten/Leer/Dokumente/Bild.png"), "png");
+    QDir().mkpath(dataDir() + QStringLiteral("Leer/Dokumente/E1"));
+    temp.write(QStringLiteral("Daten/Leer/Bild.png"), "png");
     DBFolderBackup::Job empty = job(temp.file(QStringLiteral("leer.zip")));
     empty.dbName = QStringLiteral("Leer");
     EXPECT_EQ(DBFolderBackup::write(empty).outcome, DBFolderBackup::Outcome::Empty);
@@ -151,7 +159,94 @@ TEST_F(DBFolderBackupTest, FolderWithoutMaskedFilesWritesNothing)
 
     empty.masks = DBFolderBackup::masks(true);
     EXPECT_EQ(DBFolderBackup::write(empty).outcome, DBFolderBackup::Outcome::Done);
-    EXPECT_EQ(entryNames(empty.archiveFile), QStringList{QStringLiteral("Leer/Dokumente/Bild.png")});
+    EXPECT_EQ(entryNames(empty.archiveFile), QStringList{QStringLiteral("Leer/Bild.png")});
+}
+
+TEST_F(DBFolderBackupTest, DocumentsGoWholeWhateverTheirNamesAndTheMasksPickTheRest)
+{
+    temp.write(QStringLiteral("Daten/Musterschule/Dokumente/E3/Tabelle.xlsx"), "xlsx");
+    temp.write(QStringLiteral("Daten/Musterschule/Dokumente/E3/ohne Endung"), "text");
+    temp.write(QStringLiteral("Daten/Musterschule/Dokumente/E3/.versteckt.odt"), "odt");
+    temp.write(QStringLiteral("Daten/Musterschule/anderes.xlsx"), "nicht im Dokumentordner");
+    const QString archive = temp.file(QStringLiteral("alle.zip"));
+    ASSERT_EQ(DBFolderBackup::write(job(archive)).outcome, DBFolderBackup::Outcome::Done);
+    const QStringList names = entryNames(archive);
+    for (const char* name : {"Musterschule/Dokumente/E3/Tabelle.xlsx", "Musterschule/Dokumente/E3/ohne Endung",
+                             "Musterschule/Dokumente/E3/.versteckt.odt", "Musterschule/Dokumente/E2/setup.exe"})
+        EXPECT_TRUE(names.contains(QString::fromUtf8(name))) << name;
+    EXPECT_FALSE(names.contains(QStringLiteral("Musterschule/anderes.xlsx")));
+    EXPECT_EQ(names.count(QStringLiteral("Musterschule/Dokumente/E1/Plan.pdf")), 1);
+    const Run test = run(QStringLiteral("unzip"), {QStringLiteral("-t"), archive});
+    EXPECT_EQ(test.exitCode, 0) << test.output.toStdString();
+
+    // Pictures and new office files are compressed already and stored as they are.
+    const QStringList listing = run(QStringLiteral("unzip"), {QStringLiteral("-v"), archive}).output.split('\n');
+    const std::pair<const char*, const char*> methods[] = {
+        {"Foto.JPG", "Stored"}, {"Bild.png", "Stored"}, {"Tabelle.xlsx", "Stored"},
+        {"Plan.pdf", "Defl:N"}, {"zeitbuch.dat", "Defl:N"}, {"Brief.doc", "Defl:N"},
+    };
+    for (const auto& [file, method] : methods) {
+        const QStringList lines = listing.filter(QString::fromUtf8(file));
+        ASSERT_EQ(lines.size(), 1) << file;
+        EXPECT_TRUE(lines.first().contains(QString::fromUtf8(method))) << lines.first().toStdString();
+    }
+}
+
+TEST_F(DBFolderBackupTest, OpenTableIsStoredAsASnapshotNotAsAFileInTheMiddleOfAWrite)
+{
+    const QString table = dbDir() + QStringLiteral("zeitbuch.dat");
+    Session other;
+    {
+        Connection filler(1000);
+        filler.acquire(table, &other, false, false);
+        filler.exec(QStringLiteral("INSERT INTO zeitbuch (ID, Ereignis, TStart, Bemerkung) WITH RECURSIVE n(i) AS "
+                                   "(SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<298) SELECT '{'||i||'}', 'Titel', "
+                                   "'2024-01-01 10:00:00', hex(randomblob(700)) FROM n"));
+    }
+    ASSERT_TRUE(open(QStringLiteral("Musterschule")));
+    const QByteArray before = readAll(table);
+
+    // Another user deletes every event; its cache overflows, so half of the change is already
+    // in the table file when the backup starts. It gives up its change a moment later.
+    Connection writer(50);
+    const QString schema = writer.acquire(table, &other, false, false).schema;
+    writer.exec(QStringLiteral("PRAGMA %1.cache_size=2").arg(schema));
+    writer.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    writer.exec(QStringLiteral("DELETE FROM zeitbuch WHERE rowid > 0"));
+    ASSERT_NE(readAll(table), before) << "the write in progress has reached the file";
+    std::thread giveUp([&writer] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        writer.exec(QStringLiteral("ROLLBACK"));
+    });
+
+    const QString archive = temp.file(QStringLiteral("offen.zip"));
+    DBFolderBackup::Job during = job(archive);
+    during.session = &dmData->Session;
+    const DBFolderBackup::Result result = DBFolderBackup::write(during);
+    giveUp.join();
+
+    ASSERT_EQ(result.outcome, DBFolderBackup::Outcome::Done) << result.error.toStdString();
+    EXPECT_EQ(archivedEventCount(archive), 300);
+    EXPECT_EQ(QDir(temp.path()).entryList({QStringLiteral("*.zbtmp")}, QDir::Files), QStringList());
+    const Run test = run(QStringLiteral("unzip"), {QStringLiteral("-t"), archive});
+    EXPECT_EQ(test.exitCode, 0) << test.output.toStdString();
+}
+
+TEST_F(DBFolderBackupTest, AnEncryptedTableWithoutItsPasswordFailsTheBackupInsteadOfStoringAnything)
+{
+    makeDatabase(QStringLiteral("Geschützt"), QStringLiteral("geheim"));
+    DBFolderBackup::Job protectedJob = job(temp.file(QStringLiteral("geschuetzt.zip")));
+    protectedJob.dbName = QStringLiteral("Geschützt");
+    Session session;
+    protectedJob.session = &session;
+    const DBFolderBackup::Result refused = DBFolderBackup::write(protectedJob);
+    EXPECT_EQ(refused.outcome, DBFolderBackup::Outcome::Failed);
+    EXPECT_TRUE(refused.error.contains(QStringLiteral("Kennwort"))) << refused.error.toStdString();
+    EXPECT_FALSE(QFile::exists(protectedJob.archiveFile));
+
+    session.addPassword(QStringLiteral("geheim"));
+    EXPECT_EQ(DBFolderBackup::write(protectedJob).outcome, DBFolderBackup::Outcome::Done);
+    EXPECT_EQ(entryNames(protectedJob.archiveFile), QStringList{QStringLiteral("Geschützt/zeitbuch.dat")});
 }
 
 } // namespace

@@ -65,7 +65,7 @@ TEST_F(TfrmQXDirBackupZIPTest, BackupIsWrittenReportedAndLetsTheProgramClose)
               QStringLiteral("Eine Sicherungsdatei mit dem Namen<br><br><b>") + ArchiveName +
                   QStringLiteral("</b><br><br>wurde im Sicherungsordner gespeichert:<br><br><b>") +
                   dataDir() +
-                  QStringLiteral("Backup/</b><br><br>(Die Sicherungsdatei enthält 9 "
+                  QStringLiteral("Backup/</b><br><br>(Die Sicherungsdatei enthält 11 "
                                  "Einzeldateien)"));
     EXPECT_EQ(entryNames(archive()), expectedNames());
 
@@ -74,8 +74,11 @@ TEST_F(TfrmQXDirBackupZIPTest, BackupIsWrittenReportedAndLetsTheProgramClose)
     UserDoor::clear();
     queue({QStringLiteral("Sichern")});
     EXPECT_TRUE(DirBackupZIP());
-    EXPECT_TRUE(UserDoor::lastShown().detail.contains(QStringLiteral("enthält 10 Einzeldateien")));
-    EXPECT_EQ(entryNames(archive()).size(), 10);
+    EXPECT_TRUE(UserDoor::lastShown().detail.contains(QStringLiteral("enthält 12 Einzeldateien")));
+    EXPECT_EQ(entryNames(archive()).size(), 12);
+    const Run test = run(QStringLiteral("unzip"), {QStringLiteral("-t"), archive()});
+    EXPECT_EQ(test.exitCode, 0) << test.output.toStdString();
+    EXPECT_EQ(archivedEventCount(archive()), 2);
     EXPECT_EQ(QDir(dataDir() + QStringLiteral("Backup")).entryList(QDir::Files | QDir::Hidden),
               QStringList{QString::fromUtf8(ArchiveName)});
 }

@@ -162,7 +162,7 @@ void ZipArchive::setCompressionLevel(int level)
     level_ = qBound(0, level, 9);
 }
 
-bool ZipArchive::addFile(const QString& sourceFile, const QString& storedName)
+bool ZipArchive::addFile(const QString& sourceFile, const QString& storedName, int level)
 {
     if (!isWriting())
         return fail(QStringLiteral("Das Archiv ist nicht zum Schreiben geöffnet."));
@@ -193,8 +193,9 @@ bool ZipArchive::addFile(const QString& sourceFile, const QString& storedName)
         return fail(QStringLiteral("Die Datei %1 kann nicht in das Archiv aufgenommen werden: %2.")
                         .arg(quoted(sourceFile), ZipErrorText::describe(code)));
     }
-    const zip_int32_t method = level_ == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-    zip_set_file_compression(zip_, static_cast<zip_uint64_t>(index), method, static_cast<zip_uint32_t>(level_));
+    const int used = level < 0 ? level_ : qBound(0, level, 9);
+    const zip_int32_t method = used == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+    zip_set_file_compression(zip_, static_cast<zip_uint64_t>(index), method, static_cast<zip_uint32_t>(used));
     addedBytes_ += size;
     return true;
 }

@@ -58,7 +58,8 @@ public:
 
     // The file will be stored under storedName ("\" counts as "/"); it must be a
     // relative path without "..". Refused when the name is already in the archive.
-    bool addFile(const QString& sourceFile, const QString& storedName);
+    // level: 0 stores the file, 1..9 deflate it; -1 takes the archive's level.
+    bool addFile(const QString& sourceFile, const QString& storedName, int level = -1);
     // Writes an archive being written (an archive without entries is not written,
     // a file of that name stays) or closes one being read.
     bool close();

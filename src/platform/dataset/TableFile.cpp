@@ -22,14 +22,6 @@ QString q(const QString& identifier)
     return Connection::quoted(identifier);
 }
 
-QString columnList(const QStringList& names)
-{
-    QStringList quotedNames;
-    for (const QString& name : names)
-        quotedNames.append(q(name));
-    return quotedNames.join(QStringLiteral(", "));
-}
-
 void checkDefinition(const QString& tableName, const TableDef& def)
 {
     auto refuse = [&](const QString& why) {
@@ -64,6 +56,20 @@ void checkDefinition(const QString& tableName, const TableDef& def)
 } // namespace
 
 namespace TableFile {
+
+QString columnList(const QStringList& names)
+{
+    QStringList quotedNames;
+    for (const QString& name : names)
+        quotedNames.append(q(name));
+    return quotedNames.join(QStringLiteral(", "));
+}
+
+void removeWithJournal(const QString& path)
+{
+    QFile::remove(path);
+    QFile::remove(journalPathOf(path));
+}
 
 Kind probe(const QString& path)
 {

@@ -3,6 +3,7 @@
 #include "platform/dataset/TableDef.h"
 
 #include <QString>
+#include <QStringList>
 
 class Connection;
 
@@ -33,6 +34,11 @@ QString temporaryPathOf(const QString& path);
 bool hasContent(const QString& path);
 // SQLite's rollback journal of a file.
 QString journalPathOf(const QString& path);
+// Removes a file of our own together with its journal.
+void removeWithJournal(const QString& path);
+
+// "a", "b" -> "\"a\", \"b\"": column names quoted for SQL.
+QString columnList(const QStringList& names);
 
 // Finds the table inside an attached file (name without regard to case) and
 // checks that the file is one of ours; throws NotATable otherwise.

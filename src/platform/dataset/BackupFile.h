@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Session;
+
+// The engine's backup file (".bkp"): a description, the date and time of the backup and the
+// tables it holds, each a snapshot of its table file taken through SQLite's backup API and
+// deflated. An encrypted table stays encrypted with its password. Layout (little-endian):
+//   "ZBBACKUP", u32 format 1, u32 length + description (UTF-8), u32 length + date and time
+//   ("yyyy-MM-ddTHH:mm:ss"), u32 table count, per table u32 length + name (UTF-8), u64 size,
+//   u64 packed size, u32 CRC-32; then the packed tables (zlib streams) in that order.
+// Everything read from a file is checked against limits before anything is allocated or
+// written; errors throw EngineError with a German message.
+namespace BackupFile {
+
+struct Table {
+    QString name; // "zeitbuch"
+    quint64 size = 0;
+    quint64 packedSize = 0;
+    quint32 crc = 0;
+
+    bool operator==(const Table&) const = default;
+};
+
+struct Info {
+    QString description;
+    QDateTime created;
+    QList<Table> tables;
+
+    QStringList tableNames() const;
+    quint64 unpackedSize() const;
+};
+
+// Writes the backup of the named tables of folder into file, replacing it only when complete.
+void write(const QString& file, const QString& description, const QDateTime& created, const QString& folder,
+           const QStringList& tables, Session* session, int level = 9);
+
+// The backup's description, date and tables; throws when it is no usable backup.
+Info read(const QString& file);
+
+// Restores the named tables (every one of the backup when empty) into folder, replacing a
+// table of the same name there. Nothing is replaced until every table has arrived complete
+// and unchanged (sizes and CRC); a failure leaves the folder as it was.
+void restore(const QString& file, const QString& folder, const QStringList& tables = {});
+
+} // namespace BackupFile

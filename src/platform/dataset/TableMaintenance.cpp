@@ -1,0 +1,301 @@
+#include "platform/dataset/TableMaintenance.h"
+
+#include "platform/dataset/CipherExport.h"
+#include "platform/dataset/Connection.h"
+#include "platform/dataset/EngineError.h"
+#include "platform/dataset/KeyedAttach.h"
+#include "platform/dataset/Statement.h"
+#include "platform/dataset/TableFile.h"
+#include "platform/dataset/TableSalvage.h"
+#include "platform/system/Clock.h"
+
+#include <QFile>
+
+#include <filesystem>
+#include <system_error>
+
+namespace TableMaintenance {
+
+namespace {
+
+const QString kOld = QStringLiteral("zb_old");
+const QString kNew = QStringLiteral("zb_new");
+const QString kProps = QString::fromLatin1(TableFile::kPropertiesTable);
+
+QString q(const QString& identifier)
+{
+    return Connection::quoted(identifier);
+}
+
+// One file attached for the maintenance work; detached again on every way out.
+class Attached {
+  public:
+    Attached(const QString& path, Session* session, bool readOnly, int busyMs)
+        : connection_(busyMs), schema_(kOld),
+          password_(KeyedAttach::attach(connection_, path, kOld, session, readOnly, true))
+    {
+    }
+    ~Attached()
+    {
+        if (connection_.inTransaction())
+            sqlite3Rollback();
+        KeyedAttach::detachQuietly(connection_, schema_);
+    }
+    Attached(const Attached&) = delete;
+    Attached& operator=(const Attached&) = delete;
+
+    Connection& connection() { return connection_; }
+    const QString& schema() const { return schema_; }
+    const QString& password() const { return password_; }
+
+  private:
+    void sqlite3Rollback()
+    {
+        try {
+            connection_.exec(QStringLiteral("ROLLBACK"));
+        } catch (const EngineError&) {
+        }
+    }
+
+    Connection connection_;
+    QString schema_;
+    QString password_;
+};
+
+QStringList integrityProblems(Connection& connection, const QString& schema)
+{
+    QStringList problems;
+    try {
+        Statement check(connection, QStringLiteral("PRAGMA %1.integrity_check").arg(q(schema)));
+        while (check.step())
+            problems.append(check.column(0).toString());
+    } catch (const EngineError& error) {
+        return {error.message()};
+    }
+    if (problems == QStringList{QStringLiteral("ok")})
+        return {};
+    return problems;
+}
+
+bool hasTable(Connection& connection, const QString& schema, const QString& name)
+{
+    Statement find(connection, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type='table' AND name=?1 "
+                                              "COLLATE NOCASE")
+                                   .arg(q(schema)));
+    find.bind(1, name);
+    return find.step();
+}
+
+int layoutVersion(Connection& connection, const QString& schema)
+{
+    if (!hasTable(connection, schema, kProps))
+        return 0;
+    Statement read(connection,
+                   QStringLiteral("SELECT value FROM %1.%2 WHERE key='layoutVersion'").arg(q(schema), kProps));
+    return read.step() ? read.column(0).toInt() : 0;
+}
+
+// Renames the complete new file over the table file in one step. A journal left beside the
+// table belongs to the old file and would be rolled back into the new one.
+void replaceWith(const QString& temporary, const QString& path)
+{
+    QFile::remove(TableFile::journalPathOf(path));
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(temporary.toStdU16String()),
+                            std::filesystem::path(path.toStdU16String()), error);
+    if (error) {
+        TableFile::removeWithJournal(temporary);
+        throw EngineError(EngineError::General,
+                          QStringLiteral("Die Tabellendatei „%1“ konnte nicht ersetzt werden; sie ist unverändert.")
+                              .arg(path));
+    }
+}
+
+void keepOriginal(const QString& path, const QString& kept)
+{
+    QFile::remove(kept);
+    if (!QFile::copy(path, kept))
+        throw EngineError(EngineError::General,
+                          QStringLiteral("Die beschädigte Tabelle „%1“ kann nicht aufbewahrt werden; sie wird "
+                                         "deshalb nicht ersetzt.")
+                              .arg(path));
+}
+
+QStringList fieldNames(const TableDef& def)
+{
+    QStringList names;
+    for (const FieldDef& field : def.fields)
+        names.append(field.name);
+    return names;
+}
+
+// Writes the new file beside the table; true when every row could be read.
+bool writeFresh(Attached& old, const QString& path, const QList<IndexDef>& indexes, qint64* rows)
+{
+    Connection& c = old.connection();
+    const QString temporary = TableFile::temporaryPathOf(path);
+    const QString table = TableFile::verify(c, kOld, TableFile::tableNameOf(path));
+    TableDef def = TableFile::read(c, kOld, table);
+    if (!indexes.isEmpty())
+        def.indexes = indexes;
+    TableFile::removeWithJournal(temporary);
+    if (!KeyedAttach::tryAttach(c, temporary, kNew, old.password(), false))
+        throw EngineError(EngineError::General, QStringLiteral("Die Tabellendatei konnte nicht angelegt werden."));
+    try {
+        c.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        TableFile::create(c, kNew, table, def);
+        const TableSalvage::Result copied = TableSalvage::copyRows(c, kOld, kNew, table, fieldNames(def));
+        c.exec(QStringLiteral("COMMIT"));
+        KeyedAttach::detachQuietly(c, kNew);
+        *rows = copied.rowsCopied;
+        return copied.complete;
+    } catch (...) {
+        if (c.inTransaction())
+            c.exec(QStringLiteral("ROLLBACK"));
+        KeyedAttach::detachQuietly(c, kNew);
+        TableFile::removeWithJournal(temporary);
+        throw;
+    }
+}
+
+void writeProperty(Statement& insert, const char* key, const QString& value)
+{
+    insert.reset();
+    insert.bind(1, QString::fromLatin1(key));
+    insert.bind(2, value);
+    insert.step();
+}
+
+} // namespace
+
+QStringList verify(const QString& path, Session* session, int busyMs)
+{
+    Attached file(path, session, true, busyMs);
+    QStringList problems = integrityProblems(file.connection(), kOld);
+    try {
+        TableFile::verify(file.connection(), kOld, TableFile::tableNameOf(path));
+    } catch (const EngineError& error) {
+        problems.append(error.message());
+    }
+    return problems;
+}
+
+bool needsUpgrade(const QString& path, Session* session, int busyMs)
+{
+    Attached file(path, session, true, busyMs);
+    return layoutVersion(file.connection(), kOld) < TableFile::kLayoutVersion;
+}
+
+void upgrade(const QString& path, Session* session, int busyMs)
+{
+    Attached file(path, session, false, busyMs);
+    Connection& c = file.connection();
+    if (!hasTable(c, kOld, TableFile::tableNameOf(path)))
+        throw EngineError(
+            EngineError::NotATable,
+            QStringLiteral("Die Datei „%1“ enthält keine Tabelle dieses Programms und wird nicht verändert.").arg(path));
+    if (layoutVersion(c, kOld) >= TableFile::kLayoutVersion)
+        return;
+    c.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1.%2 (key TEXT PRIMARY KEY, value TEXT)").arg(q(kOld), kProps));
+    const TableProperties defaults;
+    Statement keep(c, QStringLiteral("INSERT OR IGNORE INTO %1.%2 (key, value) VALUES (?1, ?2)").arg(q(kOld), kProps));
+    writeProperty(keep, "description", defaults.description);
+    writeProperty(keep, "userMajorVersion", QString::number(defaults.userMajorVersion));
+    writeProperty(keep, "userMinorVersion", QString::number(defaults.userMinorVersion));
+    writeProperty(keep, "locale", QString::number(defaults.locale));
+    Statement set(c, QStringLiteral("INSERT OR REPLACE INTO %1.%2 (key, value) VALUES (?1, ?2)").arg(q(kOld), kProps));
+    writeProperty(set, "layoutVersion", QString::number(TableFile::kLayoutVersion));
+    c.exec(QStringLiteral("COMMIT"));
+}
+
+RepairResult repair(const QString& path, Session* session, const QList<IndexDef>& indexes, int busyMs)
+{
+    RepairResult result;
+    const QString temporary = TableFile::temporaryPathOf(path);
+    Attached old(path, session, false, busyMs);
+    // Held until the new file is in place: nobody writes to the old one meanwhile.
+    old.connection().exec(QStringLiteral("PRAGMA %1.locking_mode=EXCLUSIVE").arg(q(kOld)));
+    result.damaged = !integrityProblems(old.connection(), kOld).isEmpty();
+    result.damaged = !writeFresh(old, path, indexes, &result.rowsKept) || result.damaged;
+    if (result.damaged) {
+        result.keptOriginal = keptOriginalName(path, Clock::now());
+        try {
+            keepOriginal(path, result.keptOriginal);
+        } catch (...) {
+            TableFile::removeWithJournal(temporary);
+            throw;
+        }
+    }
+    KeyedAttach::detachQuietly(old.connection(), kOld);
+    replaceWith(temporary, path);
+    return result;
+}
+
+void optimize(const QString& path, Session* session, int busyMs)
+{
+    Attached file(path, session, false, busyMs);
+    file.connection().exec(QStringLiteral("VACUUM %1").arg(q(kOld)));
+}
+
+TableProperties readProperties(const QString& path, Session* session, int busyMs)
+{
+    Attached file(path, session, true, busyMs);
+    const QString table = TableFile::verify(file.connection(), kOld, TableFile::tableNameOf(path));
+    return TableFile::read(file.connection(), kOld, table).properties;
+}
+
+void writeProperties(const QString& path, Session* session, const TableProperties& p, int busyMs)
+{
+    Attached file(path, session, false, busyMs);
+    Connection& c = file.connection();
+    TableFile::verify(c, kOld, TableFile::tableNameOf(path));
+    c.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    Statement set(c, QStringLiteral("INSERT OR REPLACE INTO %1.%2 (key, value) VALUES (?1, ?2)").arg(q(kOld), kProps));
+    writeProperty(set, "description", p.description);
+    writeProperty(set, "userMajorVersion", QString::number(p.userMajorVersion));
+    writeProperty(set, "userMinorVersion", QString::number(p.userMinorVersion));
+    writeProperty(set, "locale", QString::number(p.locale));
+    c.exec(QStringLiteral("COMMIT"));
+}
+
+void setPassword(const QString& path, Session* session, const QString& newPassword, int busyMs)
+{
+    QString current;
+    qint64 rows = 0;
+    {
+        Attached file(path, session, false, busyMs);
+        current = file.password();
+        const QString table = TableFile::verify(file.connection(), kOld, TableFile::tableNameOf(path));
+        Statement count(file.connection(), QStringLiteral("SELECT count(*) FROM %1.%2").arg(q(kOld), q(table)));
+        rows = count.step() ? count.columnInt64(0) : 0;
+    }
+    const QString temporary = TableFile::temporaryPathOf(path);
+    TableFile::removeWithJournal(temporary);
+    try {
+        CipherExport::exportFile(path, current, temporary, newPassword, busyMs);
+        Connection check(busyMs);
+        if (!KeyedAttach::tryAttach(check, temporary, kNew, newPassword, true))
+            throw EngineError(EngineError::General,
+                              QStringLiteral("Die neu verschlüsselte Tabelle ist nicht lesbar; die Tabelle ist unverändert."));
+        const QString table = TableFile::verify(check, kNew, TableFile::tableNameOf(path));
+        {
+            Statement count(check, QStringLiteral("SELECT count(*) FROM %1.%2").arg(q(kNew), q(table)));
+            if (!count.step() || count.columnInt64(0) != rows)
+                throw EngineError(EngineError::General,
+                                  QStringLiteral("Die neu verschlüsselte Tabelle ist unvollständig; die Tabelle ist unverändert."));
+        }
+        check.detach(kNew);
+    } catch (...) {
+        TableFile::removeWithJournal(temporary);
+        throw;
+    }
+    replaceWith(temporary, path);
+}
+
+QString keptOriginalName(const QString& path, const QDateTime& when)
+{
+    return path + QLatin1Char('.') + when.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".defekt");
+}
+
+} // namespace TableMaintenance

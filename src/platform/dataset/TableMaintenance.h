@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/dataset/IndexDef.h"
+#include "platform/dataset/TableProperties.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Session;
+
+// Maintenance of one table file ("…/zeitbuch.dat"). Each operation opens the file on a
+// connection of its own and holds it exclusively while it writes, so the table must not be
+// open elsewhere. An encrypted file opens with a password of the session (its callback may
+// ask). A file locked by another connection is waited for busyMs before TableLocked. Errors
+// throw EngineError; a file that is not SQLite is never written.
+namespace TableMaintenance {
+
+inline constexpr int kBusyMs = 5000;
+
+// SQLite's integrity check and our layout: empty when sound, else the problems found.
+QStringList verify(const QString& path, Session* session, int busyMs = kBusyMs);
+
+// A file of an older layout (no properties or an older layout version) gets the current one.
+bool needsUpgrade(const QString& path, Session* session, int busyMs = kBusyMs);
+void upgrade(const QString& path, Session* session, int busyMs = kBusyMs);
+
+struct RepairResult {
+    qint64 rowsKept = 0;
+    bool damaged = false;    // the integrity check failed or a part could not be read
+    QString keptOriginal;    // where the damaged original was kept; empty when sound
+};
+// Writes the table afresh: every row that can be read is copied into a new file with the
+// indexes rebuilt (indexes: the definitions to build, primary first; empty keeps the file's
+// own), and the new file replaces the old one. A damaged original is kept beside it as
+// "<file>.<yyyyMMdd-HHmmss>.defekt".
+RepairResult repair(const QString& path, Session* session, const QList<IndexDef>& indexes = {},
+                    int busyMs = kBusyMs);
+
+// Rewrites the file compactly (VACUUM).
+void optimize(const QString& path, Session* session, int busyMs = kBusyMs);
+
+// Rewrites the table's properties (the layout version stays the engine's).
+void writeProperties(const QString& path, Session* session, const TableProperties& properties,
+                     int busyMs = kBusyMs);
+TableProperties readProperties(const QString& path, Session* session, int busyMs = kBusyMs);
+
+// Encrypts the file with newPassword (an empty one stores it unencrypted): SQLCipher exports it
+// into a new file, which replaces the old one only when complete and readable with the new
+// password. The current password must be among the session's (or given by its callback).
+void setPassword(const QString& path, Session* session, const QString& newPassword, int busyMs = kBusyMs);
+
+// The name the damaged original is kept under.
+QString keptOriginalName(const QString& path, const QDateTime& when);
+
+} // namespace TableMaintenance
