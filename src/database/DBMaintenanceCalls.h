@@ -12,7 +12,8 @@ struct DBMaintenanceCalls {
     // Closes the database, offers the remembered password to the session and sets the new one.
     std::function<void(const QString& password)> setPassword;
     std::function<void(const QString& backupFile)> restoreEngineBackup;
-    // The engine's part of deleting a database folder; false when it was not done.
+    // The engine's part of deleting a database folder: its tables are dropped without a
+    // further question; false when it was not done.
     std::function<bool(const QString& folder)> deleteDatabase;
 
     // The operations of dmData.

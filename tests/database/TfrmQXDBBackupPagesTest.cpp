@@ -2,6 +2,7 @@
 
 #include "BackupDialogFixture.h"
 #include "database/DBBackupRules.h"
+#include "database/DBMaintenanceCalls.h"
 #include "database/TQXDBStatus.h"
 #include "frame/Progini.h"
 #include "frame/QXFile.h"
@@ -333,6 +334,20 @@ TEST_F(TfrmQXDBBackupPagesTest, DeletionRemovesTheFolderOnlyWhenEverythingWentTh
     EXPECT_TRUE(QFileInfo::exists(dbDir()));
 }
 
+TEST_F(TfrmQXDBBackupPagesTest, TheDataModulesDeletionDropsTheTablesWithoutAskingAgain)
+{
+    const QString folder = dataDir() + QStringLiteral("Andere");
+    ASSERT_TRUE(QFileInfo::exists(folder + QStringLiteral("/zeitbuch.dat")));
+    auto form = dialog();
+    form->maintenance.deleteDatabase = DBMaintenanceCalls::ofDataModule().deleteDatabase;
+    select(*form, QStringLiteral("Andere"));
+    UserDoor::clear();
+    queue({QStringLiteral("Datenbank löschen")});
+    form->btDBDeleteClick();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(UserDoor::shown().size(), 1) << shownKinds().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(TfrmQXDBBackupPagesTest, PasswordIsSetAndAnEmptyOneRemovesItOnlyWhenConfirmed)
 {
     QXProgObj->Password = QStringLiteral("alt");
@@ -391,12 +406,13 @@ TEST_F(TfrmQXDBBackupPagesTest, BackupByHandTakesPngAndIsTestedAndReported)
     EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Datensicherung durchgeführt"));
     EXPECT_TRUE(UserDoor::lastShown().detail.contains(QStringLiteral("wurde in folgendem Ordner gespeichert:<br><br><b>") +
                                                       dataDir() + QStringLiteral("Backup/</b>")));
-    EXPECT_TRUE(UserDoor::lastShown().detail.endsWith(QStringLiteral("(Die Sicherungsdatei enthält 10 Einzeldateien)")));
+    EXPECT_TRUE(UserDoor::lastShown().detail.endsWith(QStringLiteral("(Die Sicherungsdatei enthält 11 Einzeldateien)")));
     QString comment;
     const QStringList names = entryNames(archive, &comment);
     EXPECT_EQ(comment, QStringLiteral("VURirerizizevazod"));
     EXPECT_TRUE(names.contains(QStringLiteral("Musterschule/Dokumente/E1/Bild.png")));
-    EXPECT_EQ(names.size(), 10);
+    EXPECT_TRUE(names.contains(QStringLiteral("Musterschule/Dokumente/E2/setup.exe"))); // documents go whole
+    EXPECT_EQ(names.size(), 11);
     EXPECT_TRUE(unzipTestPasses(archive));
     EXPECT_EQ(form->BackupFile, archive);
 

@@ -146,8 +146,7 @@ TEST_F(TfrmQXDBBackupRestoreTest, RestoreReplacesTheDatabaseFolderWholeAndDropsS
     EXPECT_TRUE(UserDoor::lastShown().detail.endsWith(QStringLiteral("Datenordner:<br><br>") + dataDir()));
     QStringList expected = backedUp;
     expected.removeIf([](const QString& f) { return f.startsWith(QLatin1String("Dokumente/Extern")) ||
-                                                    f.endsWith(QLatin1String("verweis.txt")) ||
-                                                    f.endsWith(QLatin1String(".exe")); });
+                                                    f.endsWith(QLatin1String("verweis.txt")); });
     EXPECT_EQ(filesBelow(dbDir()), expected);
     QFile ini(dbDir() + QStringLiteral("schule.ini"));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
