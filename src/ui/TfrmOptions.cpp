@@ -72,6 +72,7 @@ TfrmOptions::TfrmOptions(QWidget* parent) : QDialog(parent)
     pgcOptions->addTab(tsBenutzer, QStringLiteral("Benutzerdaten"));
     pgcOptions->addTab(tsKategorien, QStringLiteral("Kategorien"));
     pgcOptions->addTab(tsHomepage, QStringLiteral("Homepage"));
+    nameControls();
 
     btOK = new QPushButton(QStringLiteral("&OK"), this);
     btOK->setDefault(true);
@@ -87,6 +88,21 @@ TfrmOptions::TfrmOptions(QWidget* parent) : QDialog(parent)
 
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmOptions::nameControls()
+{
+    const std::pair<QObject*, const char*> names[] = {
+        {edName1, "edName1"},       {edname2, "edname2"},       {edstrasse, "edstrasse"},
+        {edPLZ, "edPLZ"},           {edOrt, "edOrt"},           {edTelefon, "edTelefon"},
+        {edFAx, "edFAx"},           {edEMail, "edEMail"},       {edInternet, "edInternet"},
+        {edBenutzerArt, "edBenutzerArt"}, {edVWNummer, "edVWNummer"}, {edBezeichnung, "edBezeichnung"},
+        {edFTPHost, "edFTPHost"},   {edFTPHostDir, "edFTPHostDir"}, {edFTPID, "edFTPID"},
+        {edFTPPassword, "edFTPPassword"}, {cbFTPPassiv, "cbFTPPassiv"}, {rbHTML, "rbHTML"},
+        {rbPHP, "rbPHP"},           {rbSQLite, "rbSQLite"},
+    };
+    for (const auto& [control, name] : names)
+        control->setObjectName(QLatin1String(name));
 }
 
 QWidget* TfrmOptions::createOwnerPage()
@@ -221,10 +237,25 @@ bool TfrmOptions::execute()
     prompt.buttons = {btOK->text(), btCancel->text()};
     prompt.cancelAnswer = btCancel->text();
     const QVariant answer = UserDoor::ask(prompt);
-    const bool ok = UserDoor::scripted() ? answer.toString() == btOK->text() : exec() == QDialog::Accepted;
+    const bool ok = UserDoor::scripted() ? answerScripted(answer) : exec() == QDialog::Accepted;
     if (!ok)
         return false;
     return storeSettings();
+}
+
+bool TfrmOptions::answerScripted(const QVariant& answer)
+{
+    const QVariantMap values = answer.toMap();
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        QObject* control = findChild<QObject*>(it.key());
+        if (auto* line = qobject_cast<QLineEdit*>(control))
+            line->setText(it.value().toString());
+        else if (auto* combo = qobject_cast<QComboBox*>(control))
+            combo->setCurrentText(it.value().toString());
+        else if (auto* check = qobject_cast<QAbstractButton*>(control))
+            check->setChecked(it.value().toBool());
+    }
+    return (values.isEmpty() ? answer.toString() : values.value(QStringLiteral("button")).toString()) == btOK->text();
 }
 
 void TfrmOptions::loadControls()

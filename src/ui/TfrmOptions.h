@@ -21,7 +21,8 @@ public:
     explicit TfrmOptions(QWidget* parent = nullptr);
 
     // True when closed with OK and the values were stored. Scripted: the answer "&OK" closes
-    // with OK, anything else cancels; the controls may be set before.
+    // with OK, anything else cancels; a map answer sets the controls named by its keys first
+    // and names the button under "button".
     bool execute();
 
     void btKategoNewClick();
@@ -63,6 +64,8 @@ public:
     QPushButton* btCancel = nullptr;
 
 private:
+    void nameControls();
+    bool answerScripted(const QVariant& answer);
     QWidget* createOwnerPage();
     QWidget* createCategoryPage();
     QWidget* createHomepagePage();

@@ -4,12 +4,12 @@
 #include "platform/net/HttpClient.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/IniFile.h"
+#include "platform/system/SpecialFolders.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <memory>
 #include <vector>
@@ -68,9 +68,7 @@ WebUpdate::Config WebUpdate::defaultConfig()
     const QString configured = IniFile(QXProgObj->ProgDir() + QStringLiteral("setup.ini"))
                                    .ReadString(QStringLiteral("SETUP"), QStringLiteral("UpdateURL"), QString());
     config.controlUrl = QUrl(configured.isEmpty() ? QString::fromLatin1(DefaultControlUrl) : configured);
-    config.saveDir = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (config.saveDir.isEmpty())
-        config.saveDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    config.saveDir = SpecialFolders::path(SpecialFolders::Folder::Documents);
     return config;
 }
 

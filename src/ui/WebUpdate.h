@@ -32,7 +32,7 @@ public:
     const Config& config() const { return config_; }
 
     // The address of the control file: [SETUP] UpdateURL of setup.ini beside the program,
-    // else the maker's server.
+    // else the maker's server. A version that cannot be installed goes to the user's documents.
     static Config defaultConfig();
     // Replaces the first {APP}, then the first {APPDIR} by the program folder and the first
     // {PARENTAPPDIR} by its parent folder, each without regard to case and without a trailing "/".
