@@ -14,7 +14,11 @@
 #include "database/TfrmQXDirBackupZIP.h"
 #include "platform/widgets/RibbonBar.h"
 #include "ui/TfrmDBFilter.h"
+#include "ui/TfrmFerien.h"
 #include "ui/TfrmMain.h"
+#include "ui/TfrmOptions.h"
+#include "ui/TfrmUpdateWizard.h"
+#include "ui/TfrmUpdates.h"
 
 namespace ScreenshotTour {
 
@@ -68,6 +72,65 @@ void answerBackupDialog(const QString& path)
     });
 }
 
+// Saves every page of the settings dialog, once it shows, and cancels it.
+void answerOptions(const QString& path)
+{
+    QTimer::singleShot(400, [path] {
+        auto* dialog = qobject_cast<TfrmOptions*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        for (int page = 0; page < dialog->pgcOptions->count(); ++page) {
+            dialog->pgcOptions->setCurrentIndex(page);
+            save(dialog, path, QStringLiteral("Einstellungen-") + dialog->pgcOptions->tabText(page));
+        }
+        dialog->btCancel->click();
+    });
+}
+
+void answerHolidays(const QString& path)
+{
+    QTimer::singleShot(400, [path] {
+        auto* dialog = qobject_cast<TfrmFerien*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        save(dialog, path, QStringLiteral("Feiertage"));
+        dialog->btClose->click();
+    });
+}
+
+// Saves the wizard's pages up to the components offered, and cancels before anything loads.
+void answerWizard(const QString& path)
+{
+    QTimer::singleShot(400, [path] {
+        auto* wizard = qobject_cast<TfrmUpdateWizard*>(QApplication::activeModalWidget());
+        if (!wizard)
+            return;
+        save(wizard, path, QStringLiteral("Online-Update-Start"));
+        wizard->btStart->click();
+        save(wizard, path, QStringLiteral("Online-Update-Ergebnis"));
+        if (wizard->btNext->isVisible()) {
+            wizard->btNext->click();
+            save(wizard, path, QStringLiteral("Online-Update-Komponenten"));
+            wizard->btCancel->click();
+        } else {
+            wizard->btExit->click();
+        }
+    });
+}
+
+void answerUpdates(const QString& path)
+{
+    QTimer::singleShot(400, [path] {
+        auto* dialog = qobject_cast<TfrmUpdates*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        save(dialog, path, QStringLiteral("Updates"));
+        answerWizard(path);
+        dialog->btProgrammUpdate->click();
+        dialog->btClose->click();
+    });
+}
+
 void tour(TfrmMain* window, const QString& path)
 {
     RibbonBar* ribbon = window->AdvToolBarPager;
@@ -87,6 +150,14 @@ void tour(TfrmMain* window, const QString& path)
         window->btFilter->trigger();
         save(window, path, QStringLiteral("Filter"));
     }
+    if (window->btOptions->isVisible()) {
+        answerOptions(path);
+        window->btOptions->trigger();
+        answerHolidays(path);
+        window->btUEGruppen->trigger();
+    }
+    answerUpdates(path);
+    window->btUpdates->trigger();
     answerBackupDialog(path);
     window->mnuMainMenuItems1->trigger();
     answerBackupOffer(path);

@@ -67,6 +67,8 @@ TfrmUpdateWizard::TfrmUpdateWizard(const WebUpdate::Config& config, QWidget* par
     messageLayout->addWidget(lbText);
     messageLayout->addWidget(lbNews);
     messageLayout->addWidget(memoNews, 1);
+    // Without the news the texts stay at the top.
+    messageLayout->addStretch();
     pages->addWidget(message);
 
     auto* components = new QWidget(pages);
