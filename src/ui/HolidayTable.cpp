@@ -71,11 +71,4 @@ QList<Row> rows(int year)
     return result;
 }
 
-int yearOf(const QString& text)
-{
-    bool ok = false;
-    const int year = text.trimmed().toInt(&ok);
-    return ok && year >= FirstYear && year <= LastYear ? year : 0;
-}
-
 } // namespace HolidayTable

@@ -19,7 +19,4 @@ struct Row {
 // Years outside FirstYear..LastYear give no rows.
 QList<Row> rows(int year);
 
-// The year of a typed text, or 0 when it is no whole number in FirstYear..LastYear.
-int yearOf(const QString& text);
-
 } // namespace HolidayTable

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
+
 #include "database/TfrmQXDBBackup.h"
 #include "database/TfrmQXDirBackupZIP.h"
 #include "platform/widgets/RibbonBar.h"
@@ -30,13 +32,20 @@ void save(QWidget* widget, const QString& path, const QString& name)
     widget->grab().save(path + QLatin1Char('-') + name + QStringLiteral(".png"));
 }
 
+// Acts on the modal dialog of that class once it shows.
+template <class Dialog>
+void whenShown(const std::function<void(Dialog*)>& act)
+{
+    QTimer::singleShot(400, [act] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget()))
+            act(dialog);
+    });
+}
+
 // Answers the filter dialog as a user would, once it shows.
 void answerFilterDialog(const QString& path)
 {
-    QTimer::singleShot(400, [path] {
-        auto* dialog = qobject_cast<TfrmDBFilter*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
+    whenShown<TfrmDBFilter>([path](TfrmDBFilter* dialog) {
         dialog->cbKategorie->setCurrentText(QStringLiteral("Schulfest"));
         save(dialog, path, QStringLiteral("Filterdialog"));
         dialog->btnOK->click();
@@ -46,10 +55,7 @@ void answerFilterDialog(const QString& path)
 // Saves the backup offer that closing shows, if it does, and continues without a backup.
 void answerBackupOffer(const QString& path)
 {
-    QTimer::singleShot(400, [path] {
-        auto* dialog = qobject_cast<TfrmQXDirBackupZIP*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
+    whenShown<TfrmQXDirBackupZIP>([path](TfrmQXDirBackupZIP* dialog) {
         save(dialog, path, QStringLiteral("Datensicherung"));
         dialog->btContinue->click();
     });
@@ -58,10 +64,7 @@ void answerBackupOffer(const QString& path)
 // Saves every page of the backup dialog, once it shows, and closes it with "Schließen".
 void answerBackupDialog(const QString& path)
 {
-    QTimer::singleShot(400, [path] {
-        auto* dialog = qobject_cast<TfrmQXDBBackup*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
+    whenShown<TfrmQXDBBackup>([path](TfrmQXDBBackup* dialog) {
         for (int page = 0; page < dialog->pgc1->count(); ++page) {
             if (!dialog->pgc1->isTabVisible(page))
                 continue;
@@ -75,10 +78,7 @@ void answerBackupDialog(const QString& path)
 // Saves every page of the settings dialog, once it shows, and cancels it.
 void answerOptions(const QString& path)
 {
-    QTimer::singleShot(400, [path] {
-        auto* dialog = qobject_cast<TfrmOptions*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
+    whenShown<TfrmOptions>([path](TfrmOptions* dialog) {
         for (int page = 0; page < dialog->pgcOptions->count(); ++page) {
             dialog->pgcOptions->setCurrentIndex(page);
             save(dialog, path, QStringLiteral("Einstellungen-") + dialog->pgcOptions->tabText(page));
@@ -89,10 +89,7 @@ void answerOptions(const QString& path)
 
 void answerHolidays(const QString& path)
 {
-    QTimer::singleShot(400, [path] {
-        auto* dialog = qobject_cast<TfrmFerien*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
+    whenShown<TfrmFerien>([path](TfrmFerien* dialog) {
         save(dialog, path, QStringLiteral("Feiertage"));
         dialog->btClose->click();
     });
@@ -101,10 +98,7 @@ void answerHolidays(const QString& path)
 // Saves the wizard's pages up to the components offered, and cancels before anything loads.
 void answerWizard(const QString& path)
 {
-    QTimer::singleShot(400, [path] {
-        auto* wizard = qobject_cast<TfrmUpdateWizard*>(QApplication::activeModalWidget());
-        if (!wizard)
-            return;
+    whenShown<TfrmUpdateWizard>([path](TfrmUpdateWizard* wizard) {
         save(wizard, path, QStringLiteral("Online-Update-Start"));
         wizard->btStart->click();
         save(wizard, path, QStringLiteral("Online-Update-Ergebnis"));
@@ -120,10 +114,7 @@ void answerWizard(const QString& path)
 
 void answerUpdates(const QString& path)
 {
-    QTimer::singleShot(400, [path] {
-        auto* dialog = qobject_cast<TfrmUpdates*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
+    whenShown<TfrmUpdates>([path](TfrmUpdates* dialog) {
         save(dialog, path, QStringLiteral("Updates"));
         answerWizard(path);
         dialog->btProgrammUpdate->click();

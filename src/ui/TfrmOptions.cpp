@@ -374,19 +374,9 @@ void TfrmOptions::btKategoChangeClick()
     const std::optional<QString> newName = askName(this, QStringLiteral("Kategorie umbenennen"), QStringLiteral("neuer Name"));
     if (!newName)
         return;
-    try {
-        CategoryEdit::rename(dmData->Qy, QXZeitbuchObj->Kategos, oldName, *newName);
-    } catch (const std::exception& error) {
-        refreshEvents();
-        Ask::error(this, QString(), errorText(error));
-        return;
-    }
-    if (oldName.compare(*newName, Qt::CaseInsensitive) != 0)
-        removed_.append(oldName);
-    fillCategories();
-    beep();
-    Ask::information(this, QString(), QStringLiteral("Kategorie wurde umbenannt."));
-    refreshEvents();
+    const QString removed = oldName.compare(*newName, Qt::CaseInsensitive) != 0 ? oldName : QString();
+    changeCategories([&] { CategoryEdit::rename(dmData->Qy, QXZeitbuchObj->Kategos, oldName, *newName); }, removed,
+                     QStringLiteral("Kategorie wurde umbenannt."));
 }
 
 void TfrmOptions::btKategoDeleteClick()
@@ -400,18 +390,8 @@ void TfrmOptions::btKategoDeleteClick()
                         + QStringLiteral(" wirklich löschen?\n\nAlle zugehörigen Einträge in der Zeitbuch werden "
                                          "ebenfalls gelöscht.\n\nKlicken Sie auf NEIN, wenn Sie abbrechen wollen")))
         return;
-    try {
-        CategoryEdit::remove(dmData->Qy, QXZeitbuchObj->Kategos, name);
-    } catch (const std::exception& error) {
-        refreshEvents();
-        Ask::error(this, QString(), errorText(error));
-        return;
-    }
-    removed_.append(name);
-    fillCategories();
-    beep();
-    Ask::information(this, QString(), QStringLiteral("Kategorie wurde gelöscht."));
-    refreshEvents();
+    changeCategories([&] { CategoryEdit::remove(dmData->Qy, QXZeitbuchObj->Kategos, name); }, name,
+                     QStringLiteral("Kategorie wurde gelöscht."));
 }
 
 void TfrmOptions::btKategoUpdateClick()
@@ -420,6 +400,23 @@ void TfrmOptions::btKategoUpdateClick()
     DataActions::run(this, [] { QXZeitbuchObj->UpdateKatego(dmData->Qy); });
     fillCategories();
     QApplication::restoreOverrideCursor();
+}
+
+void TfrmOptions::changeCategories(const std::function<void()>& change, const QString& removed, const QString& done)
+{
+    try {
+        change();
+    } catch (const std::exception& error) {
+        refreshEvents();
+        Ask::error(this, QString(), errorText(error));
+        return;
+    }
+    if (!removed.isEmpty())
+        removed_.append(removed);
+    fillCategories();
+    beep();
+    Ask::information(this, QString(), done);
+    refreshEvents();
 }
 
 void TfrmOptions::refreshEvents()

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -74,6 +76,9 @@ private:
     bool storeSettings();
     void fillCategories();
     QString selectedCategory() const;
+    // Runs a rename or delete of the events; a failure shows the engine's message and leaves the
+    // list as it was, a success notes the removed name, refills the list and says done.
+    void changeCategories(const std::function<void()>& change, const QString& removed, const QString& done);
     // Refreshes the event table; a refresh error is shown.
     void refreshEvents();
 

@@ -63,12 +63,6 @@ TEST(HolidayTable, YearsOutsideTheRangeGiveNothing)
 {
     for (const int year : {0, 1909, 2101, -5})
         EXPECT_TRUE(HolidayTable::rows(year).isEmpty()) << year;
-    const struct {
-        const char* text;
-        int year;
-    } cases[] = {{"1910", 1910}, {" 2100 ", 2100}, {"2101", 0}, {"0", 0}, {"19", 0}, {"20x4", 0}, {"", 0}};
-    for (const auto& c : cases)
-        EXPECT_EQ(HolidayTable::yearOf(QString::fromLatin1(c.text)), c.year) << c.text;
 }
 
 class TfrmFerienTest : public ::testing::Test {

@@ -30,14 +30,6 @@ protected:
         dialog.Config.tempDir = temp.path() + QStringLiteral("tmp");
     }
 
-    QStringList headings() const
-    {
-        QStringList texts;
-        for (const UserDoor::Prompt& prompt : UserDoor::shown())
-            texts.append(prompt.kind);
-        return texts;
-    }
-
     HttpTestServer server;
     QString programFile;
 };
