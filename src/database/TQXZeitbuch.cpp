@@ -43,7 +43,14 @@ TQXZeitbuch::TQXZeitbuch() : ADatum(DateTimeValue::fromDate(Clock::today())) {}
 
 void TQXZeitbuch::LoadData()
 {
-    const IniFile ini(Datafile);
+    readFrom(IniFile(Datafile));
+    ApplySchulnetRule();
+    if (QXSchuleObj)
+        CopyOwnerTo(*QXSchuleObj);
+}
+
+void TQXZeitbuch::readFrom(const IniFile& ini)
+{
     Bezeichnung = ini.ReadString(kZeitbuch, QStringLiteral("Bezeichnung"), QString());
     for (const OwnerKey& k : kOwnerKeys)
         this->*k.field = ini.ReadString(kBenutzer, QLatin1String(k.key), QString());
@@ -54,10 +61,21 @@ void TQXZeitbuch::LoadData()
     FTPPassword = ini.ReadString(kInternet, QStringLiteral("FTPPassword"), QString());
     FTPPassiv = ini.ReadBool(kInternet, QStringLiteral("FTPPassiv"), false);
     HPFormat = ini.ReadInteger(kInternet, QStringLiteral("HPFormat"), 0);
+}
 
-    ApplySchulnetRule();
-    if (QXSchuleObj)
-        CopyOwnerTo(*QXSchuleObj);
+QList<TQXZeitbuch::Value> TQXZeitbuch::values() const
+{
+    QList<Value> list{{kZeitbuch, QStringLiteral("Bezeichnung"), Bezeichnung}};
+    for (const OwnerKey& k : kOwnerKeys)
+        list.append({kBenutzer, QLatin1String(k.key), this->*k.field});
+    list.append({kInternet, QStringLiteral("HTTP"), HTTP});
+    list.append({kInternet, QStringLiteral("FTPHost"), FTPHost});
+    list.append({kInternet, QStringLiteral("FTPHostDir"), FTPHostDir});
+    list.append({kInternet, QStringLiteral("FTPID"), FTPID});
+    list.append({kInternet, QStringLiteral("FTPPassword"), FTPPassword});
+    list.append({kInternet, QStringLiteral("FTPPassiv"), FTPPassiv ? QStringLiteral("1") : QStringLiteral("0")});
+    list.append({kInternet, QStringLiteral("HPFormat"), QString::number(HPFormat)});
+    return list;
 }
 
 void TQXZeitbuch::CopyOwnerTo(TQXSchule& school) const
@@ -78,17 +96,27 @@ bool TQXZeitbuch::SaveData()
     if (Datafile.isEmpty() || !QFileInfo(Datafile).absoluteDir().exists())
         return false;
     IniFile ini(Datafile);
-    ini.WriteString(kZeitbuch, QStringLiteral("Bezeichnung"), Bezeichnung);
-    for (const OwnerKey& k : kOwnerKeys)
-        ini.WriteString(kBenutzer, QLatin1String(k.key), this->*k.field);
-    ini.WriteString(kInternet, QStringLiteral("HTTP"), HTTP);
-    ini.WriteString(kInternet, QStringLiteral("FTPHost"), FTPHost);
-    ini.WriteString(kInternet, QStringLiteral("FTPHostDir"), FTPHostDir);
-    ini.WriteString(kInternet, QStringLiteral("FTPID"), FTPID);
-    ini.WriteString(kInternet, QStringLiteral("FTPPassword"), FTPPassword);
-    ini.WriteBool(kInternet, QStringLiteral("FTPPassiv"), FTPPassiv);
-    ini.WriteInteger(kInternet, QStringLiteral("HPFormat"), HPFormat);
+    for (const Value& v : values())
+        ini.WriteString(v.section, v.key, v.text);
     return ini.UpdateFile();
+}
+
+bool TQXZeitbuch::SaveDataChanges(const TQXZeitbuch& before)
+{
+    if (Datafile.isEmpty() || !QFileInfo(Datafile).absoluteDir().exists())
+        return false;
+    IniFile ini(Datafile);
+    const QList<Value> old = before.values();
+    const QList<Value> now = values();
+    for (qsizetype i = 0; i < now.size(); ++i) {
+        if (now.at(i).text != old.at(i).text)
+            ini.WriteString(now.at(i).section, now.at(i).key, now.at(i).text);
+    }
+    if (!ini.UpdateFile())
+        return false;
+    readFrom(ini);
+    ApplySchulnetRule();
+    return true;
 }
 
 void TQXZeitbuch::ApplySchulnetRule()
@@ -127,6 +155,31 @@ void TQXZeitbuch::LoadKatego()
 bool TQXZeitbuch::SaveKatego()
 {
     return !KategoFile.isEmpty() && TextLines::write(KategoFile, Kategos.items());
+}
+
+bool TQXZeitbuch::SaveKategoChanges(const QStringList& removed)
+{
+    if (KategoFile.isEmpty())
+        return false;
+    bool ok = true;
+    const QStringList onDisk = TextLines::read(KategoFile, &ok);
+    if (!ok && QFileInfo::exists(KategoFile))
+        return false;
+    // This list's spelling wins over the file's.
+    CategoryList merged = Kategos;
+    for (const QString& name : onDisk) {
+        if (!name.trimmed().isEmpty())
+            merged.add(name);
+    }
+    for (const QString& name : removed) {
+        // A name renamed only in its letter case is still held.
+        if (!Kategos.contains(name))
+            merged.remove(name);
+    }
+    if (!TextLines::write(KategoFile, merged.items()))
+        return false;
+    Kategos = merged;
+    return true;
 }
 
 void TQXZeitbuch::UpdateKatego(Query& qy)

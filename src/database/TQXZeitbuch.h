@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class IniFile;
 class Query;
 class TQXSchule;
 
@@ -58,9 +59,16 @@ class TQXZeitbuch {
     void LoadData();
     // Writes the three sections; false when the folder is missing or the file could not be written.
     bool SaveData();
+    // Writes only the keys whose values differ from before over the file as it is on disk now,
+    // so what another program stored meanwhile under other keys stays; the fields then hold the
+    // file's values. False when the folder is missing or the file could not be written.
+    bool SaveDataChanges(const TQXZeitbuch& before);
     void LoadKatego();
     // Writes the list, one entry per line; false when the file could not be written.
     bool SaveKatego();
+    // Writes the category file as it is on disk now together with this list's entries, less the
+    // removed names, and takes the result as the list; false when it could not be written.
+    bool SaveKategoChanges(const QStringList& removed);
     // Adds every category used in the event table; qy is the data module's general query.
     // Errors pass on to the caller.
     void UpdateKatego(Query& qy);
@@ -74,6 +82,15 @@ class TQXZeitbuch {
     static QStringList builtInCategories();
 
   private:
+    struct Value {
+        QString section;
+        QString key;
+        QString text;
+    };
+    // The keys of the three sections in the order they are written, with their values as text.
+    QList<Value> values() const;
+    void readFrom(const IniFile& ini);
+
     QString loadedKategoFile_;
 };
 

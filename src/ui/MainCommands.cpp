@@ -28,14 +28,11 @@ bool needsDatabase(Id id)
 bool available(Id id)
 {
     switch (id) {
-    case Id::Options:
-    case Id::Holidays:
     case Id::Export:
     case Id::Import:
     case Id::Homepage:
     case Id::HomepageClipboard:
     case Id::HomepageFTP:
-    case Id::Updates:
     case Id::RemoteSupport:
     case Id::Search:
     case Id::EMail:

@@ -10,11 +10,17 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
+
 #include "database/TfrmQXDBBackup.h"
 #include "database/TfrmQXDirBackupZIP.h"
 #include "platform/widgets/RibbonBar.h"
 #include "ui/TfrmDBFilter.h"
+#include "ui/TfrmFerien.h"
 #include "ui/TfrmMain.h"
+#include "ui/TfrmOptions.h"
+#include "ui/TfrmUpdateWizard.h"
+#include "ui/TfrmUpdates.h"
 
 namespace ScreenshotTour {
 
@@ -26,13 +32,20 @@ void save(QWidget* widget, const QString& path, const QString& name)
     widget->grab().save(path + QLatin1Char('-') + name + QStringLiteral(".png"));
 }
 
+// Acts on the modal dialog of that class once it shows.
+template <class Dialog>
+void whenShown(const std::function<void(Dialog*)>& act)
+{
+    QTimer::singleShot(400, [act] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget()))
+            act(dialog);
+    });
+}
+
 // Answers the filter dialog as a user would, once it shows.
 void answerFilterDialog(const QString& path)
 {
-    QTimer::singleShot(400, [path] {
-        auto* dialog = qobject_cast<TfrmDBFilter*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
+    whenShown<TfrmDBFilter>([path](TfrmDBFilter* dialog) {
         dialog->cbKategorie->setCurrentText(QStringLiteral("Schulfest"));
         save(dialog, path, QStringLiteral("Filterdialog"));
         dialog->btnOK->click();
@@ -42,10 +55,7 @@ void answerFilterDialog(const QString& path)
 // Saves the backup offer that closing shows, if it does, and continues without a backup.
 void answerBackupOffer(const QString& path)
 {
-    QTimer::singleShot(400, [path] {
-        auto* dialog = qobject_cast<TfrmQXDirBackupZIP*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
+    whenShown<TfrmQXDirBackupZIP>([path](TfrmQXDirBackupZIP* dialog) {
         save(dialog, path, QStringLiteral("Datensicherung"));
         dialog->btContinue->click();
     });
@@ -54,10 +64,7 @@ void answerBackupOffer(const QString& path)
 // Saves every page of the backup dialog, once it shows, and closes it with "Schließen".
 void answerBackupDialog(const QString& path)
 {
-    QTimer::singleShot(400, [path] {
-        auto* dialog = qobject_cast<TfrmQXDBBackup*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
+    whenShown<TfrmQXDBBackup>([path](TfrmQXDBBackup* dialog) {
         for (int page = 0; page < dialog->pgc1->count(); ++page) {
             if (!dialog->pgc1->isTabVisible(page))
                 continue;
@@ -65,6 +72,53 @@ void answerBackupDialog(const QString& path)
             save(dialog, path, QStringLiteral("Datensicherung-") + dialog->pgc1->tabText(page));
         }
         dialog->btnOK->click();
+    });
+}
+
+// Saves every page of the settings dialog, once it shows, and cancels it.
+void answerOptions(const QString& path)
+{
+    whenShown<TfrmOptions>([path](TfrmOptions* dialog) {
+        for (int page = 0; page < dialog->pgcOptions->count(); ++page) {
+            dialog->pgcOptions->setCurrentIndex(page);
+            save(dialog, path, QStringLiteral("Einstellungen-") + dialog->pgcOptions->tabText(page));
+        }
+        dialog->btCancel->click();
+    });
+}
+
+void answerHolidays(const QString& path)
+{
+    whenShown<TfrmFerien>([path](TfrmFerien* dialog) {
+        save(dialog, path, QStringLiteral("Feiertage"));
+        dialog->btClose->click();
+    });
+}
+
+// Saves the wizard's pages up to the components offered, and cancels before anything loads.
+void answerWizard(const QString& path)
+{
+    whenShown<TfrmUpdateWizard>([path](TfrmUpdateWizard* wizard) {
+        save(wizard, path, QStringLiteral("Online-Update-Start"));
+        wizard->btStart->click();
+        save(wizard, path, QStringLiteral("Online-Update-Ergebnis"));
+        if (wizard->btNext->isVisible()) {
+            wizard->btNext->click();
+            save(wizard, path, QStringLiteral("Online-Update-Komponenten"));
+            wizard->btCancel->click();
+        } else {
+            wizard->btExit->click();
+        }
+    });
+}
+
+void answerUpdates(const QString& path)
+{
+    whenShown<TfrmUpdates>([path](TfrmUpdates* dialog) {
+        save(dialog, path, QStringLiteral("Updates"));
+        answerWizard(path);
+        dialog->btProgrammUpdate->click();
+        dialog->btClose->click();
     });
 }
 
@@ -87,6 +141,14 @@ void tour(TfrmMain* window, const QString& path)
         window->btFilter->trigger();
         save(window, path, QStringLiteral("Filter"));
     }
+    if (window->btOptions->isVisible()) {
+        answerOptions(path);
+        window->btOptions->trigger();
+        answerHolidays(path);
+        window->btUEGruppen->trigger();
+    }
+    answerUpdates(path);
+    window->btUpdates->trigger();
     answerBackupDialog(path);
     window->mnuMainMenuItems1->trigger();
     answerBackupOffer(path);

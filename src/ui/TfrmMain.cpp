@@ -175,6 +175,9 @@ void TfrmMain::createActions()
     connect(btDaten, &QAction::triggered, this, &TfrmMain::btDatenClick);
     connect(btFilter, &QAction::triggered, this, &TfrmMain::btFilterClick);
     connect(btPrint, &QAction::triggered, this, &TfrmMain::btPrintClick);
+    connect(btOptions, &QAction::triggered, this, &TfrmMain::btOptionsClick);
+    connect(btUEGruppen, &QAction::triggered, this, &TfrmMain::btUEGruppenClick);
+    connect(btUpdates, &QAction::triggered, this, &TfrmMain::btUpdatesClick);
     connect(AdvToolBarButton9, &QAction::triggered, this, &TfrmMain::AdvToolBarButton9Click);
     connect(pmnuJWDInternetseite, &QAction::triggered, this, &TfrmMain::pmnuJWDInternetseiteClick);
     connect(pmnuJWDHilfeSeite, &QAction::triggered, this, &TfrmMain::pmnuJWDInternetseiteClick);

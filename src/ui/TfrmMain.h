@@ -109,6 +109,9 @@ class TfrmMain : public QMainWindow {
     void btOpenClick();
     void btBackupClick();
     void btPrintClick();
+    void btOptionsClick();
+    void btUEGruppenClick();
+    void btUpdatesClick();
     void mnuMainMenuItems2Click();
     void AdvToolBarButton9Click();
     void pmnuJWDInternetseiteClick();

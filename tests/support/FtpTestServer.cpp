@@ -32,26 +32,14 @@ print(server.address[1], flush=True)
 server.serve_forever()
 )PY";
 
-QString python()
-{
-    // The system's interpreter has the server library; another one on the path may not.
-    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                             : QStringLiteral("python3");
-}
-
 } // namespace
 
 FtpTestServer::FtpTestServer(int throttleBytesPerSecond)
 {
     QDir(home()).mkpath(QStringLiteral("login"));
-    process_.setProcessChannelMode(QProcess::SeparateChannels);
-    process_.start(python(), {QStringLiteral("-c"), QString::fromUtf8(Script), home(), QString::fromLatin1(User),
-                              QString::fromLatin1(Password), QString::number(throttleBytesPerSecond)});
-    if (!process_.waitForStarted(10000))
-        return;
-    while (!process_.canReadLine() && process_.waitForReadyRead(10000)) {
-    }
-    port_ = process_.readLine().trimmed().toInt();
+    server_ = std::make_unique<PythonServer>(Script, QStringList{home(), QString::fromLatin1(User),
+                                                                 QString::fromLatin1(Password),
+                                                                 QString::number(throttleBytesPerSecond)});
 }
 
 FtpTestServer::~FtpTestServer()
@@ -67,8 +55,5 @@ QByteArray FtpTestServer::fileContent(const QString& relativePath) const
 
 void FtpTestServer::stop()
 {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.kill();
-    process_.waitForFinished(5000);
+    server_->stop();
 }

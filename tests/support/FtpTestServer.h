@@ -1,8 +1,10 @@
 #pragma once
 
-#include <QProcess>
 #include <QString>
 
+#include <memory>
+
+#include "support/PythonServer.h"
 #include "support/TempDir.h"
 
 // A real FTP server (pyftpdlib) on 127.0.0.1 at a free port, serving a temporary home folder
@@ -17,8 +19,8 @@ public:
     explicit FtpTestServer(int throttleBytesPerSecond = 0);
     ~FtpTestServer();
 
-    bool started() const { return port_ > 0; }
-    int port() const { return port_; }
+    bool started() const { return port() > 0; }
+    int port() const { return server_->port(); }
     // The server's root folder; ends in "/".
     QString home() const { return home_.path(); }
     QByteArray fileContent(const QString& relativePath) const;
@@ -26,6 +28,5 @@ public:
 
 private:
     TempDir home_;
-    QProcess process_;
-    int port_ = 0;
+    std::unique_ptr<PythonServer> server_;
 };

@@ -81,7 +81,7 @@ TEST_F(MainWindow, WithoutDatabaseOnlyOpenAndHelpAreOffered)
         EXPECT_EQ(shownButtons(w.pgStart), QStringList({"Zeitbuch/Öffnen"}));
         EXPECT_TRUE(shownButtons(w.pgZusatz).isEmpty());
         EXPECT_EQ(shownButtons(w.pgHilfe),
-                  QStringList({"Installation/Updates (aus)", "Installation/Desktopsymbol",
+                  QStringList({"Installation/Updates", "Installation/Desktopsymbol",
                                "Hilfen zum Programm/JWD Hilfe", "Hilfen zum Programm/Info"}));
         EXPECT_TRUE(w.dbgDaten->isHidden());
         EXPECT_TRUE(w.pnKalender->isHidden());
@@ -104,10 +104,10 @@ TEST_F(MainWindow, OpensTheDatabaseOfTheSettings)
     EXPECT_EQ(panels(w), QStringList({" 5.3.2024   KW  10", " 3 Einträge", "", "Hinweis"}));
     EXPECT_FALSE(w.StatusBar->isPanelHighlighted(2));
     EXPECT_EQ(shownButtons(w.pgStart),
-              QStringList({"Zeitbuch/Öffnen", "Zeitbuch/Einstellungen (aus)", "Ereignisse/Daten",
+              QStringList({"Zeitbuch/Öffnen", "Zeitbuch/Einstellungen", "Ereignisse/Daten",
                            "Ereignisse/Filter", "Drucken/Drucken"}));
     EXPECT_EQ(shownButtons(w.pgZusatz),
-              QStringList({"Übersichten/Feiertage (aus)", "Datenaustausch/Export (aus)",
+              QStringList({"Übersichten/Feiertage", "Datenaustausch/Export (aus)",
                            "Datenaustausch/Import (aus)", "Datenaustausch/Homepage (aus)"}));
     EXPECT_FALSE(w.dbgDaten->isHidden());
     EXPECT_FALSE(w.pnKalender->isHidden());

@@ -1,42 +1,25 @@
 #include "platform/net/FtpClient.h"
 
+#include "platform/net/CurlCommon.h"
+
 #include <curl/curl.h>
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
 
-#include <mutex>
-
 namespace {
 
 // A listing larger than this is no folder of ours; it is refused rather than held.
 constexpr qsizetype MaxListingBytes = 4 * 1024 * 1024;
-
-void globalInit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 CURL* handle(void* curl)
 {
     return static_cast<CURL*>(curl);
 }
 
-QString quoted(const QString& text)
-{
-    return QStringLiteral("„") + text + QStringLiteral("“");
-}
-
-bool hasControlCharacters(const QString& text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return true;
-    }
-    return false;
-}
+using CurlCommon::hasControlCharacters;
+using CurlCommon::quoted;
 
 bool validHost(const QString& host)
 {
@@ -114,7 +97,7 @@ struct FtpClient::Request {
 
 FtpClient::FtpClient(const Settings& settings) : settings_(settings)
 {
-    globalInit();
+    CurlCommon::globalInit();
 }
 
 FtpClient::~FtpClient()
@@ -316,37 +299,17 @@ bool FtpClient::perform(Request& request)
     }
     QString text;
     switch (request.result) {
-    case CURLE_URL_MALFORMAT:
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        text = QStringLiteral("Ungültige Serveradresse %1.").arg(quoted(settings_.host));
-        break;
-    case CURLE_COULDNT_RESOLVE_HOST:
-        text = QStringLiteral("Der Server %1 wurde nicht gefunden.").arg(quoted(settings_.host));
-        break;
-    case CURLE_COULDNT_CONNECT:
-        text = QStringLiteral("Keine Verbindung zum Server %1 (Port %2) möglich.")
-                   .arg(quoted(settings_.host))
-                   .arg(settings_.port);
-        break;
-    case CURLE_OPERATION_TIMEDOUT:
-        text = QStringLiteral("Zeitüberschreitung: Der Server %1 antwortet nicht.").arg(quoted(settings_.host));
-        break;
     case CURLE_LOGIN_DENIED:
         text = QStringLiteral("Der Server hat die Anmeldung abgelehnt. Bitte prüfen Sie Benutzername und Kennwort.");
         break;
-    case CURLE_ABORTED_BY_CALLBACK:
-        text = QStringLiteral("Die Übertragung wurde abgebrochen.");
-        break;
-    case CURLE_GOT_NOTHING:
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-    case CURLE_PARTIAL_FILE:
     case CURLE_FTP_WEIRD_SERVER_REPLY:
         text = QStringLiteral("Die Verbindung zum Server wurde unterbrochen (%1).").arg(detail);
         break;
     default:
-        text = QStringLiteral("FTP-Fehler: %1 (%2).")
-                   .arg(QString::fromUtf8(curl_easy_strerror(request.result)), detail);
+        text = CurlCommon::errorText(request.result, settings_.host, settings_.port, detail);
+        if (text.isEmpty())
+            text = QStringLiteral("FTP-Fehler: %1 (%2).")
+                       .arg(QString::fromUtf8(curl_easy_strerror(request.result)), detail);
         break;
     }
     // After these the connection is gone; a new call logs in again.

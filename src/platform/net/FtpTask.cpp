@@ -1,9 +1,6 @@
 #include "platform/net/FtpTask.h"
 
-#include <QEventLoop>
-#include <QMetaObject>
-
-#include <thread>
+#include "platform/net/BesideRun.h"
 
 FtpTask::FtpTask(QObject* parent) : QObject(parent) {}
 
@@ -31,15 +28,7 @@ bool FtpTask::run(const std::function<bool(FtpClient&)>& steps)
     if (busy_ || !client_)
         return false;
     busy_ = true;
-    bool answer = false;
-    QEventLoop loop;
-    std::thread worker([&] {
-        answer = steps(*client_);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec(QEventLoop::ExcludeSocketNotifiers);
-    // The worker's status signals were queued before the quit, so they have been delivered.
-    worker.join();
+    const bool answer = BesideRun::run([&] { return steps(*client_); });
     busy_ = false;
     return answer;
 }

@@ -1,0 +1,33 @@
+#include "database/CategoryEdit.h"
+
+#include "database/CategoryList.h"
+#include "platform/dataset/Query.h"
+
+namespace CategoryEdit {
+
+void rename(Query& qy, CategoryList& list, const QString& oldName, const QString& newName)
+{
+    qy.close();
+    qy.clearSql();
+    qy.addSql(QStringLiteral("UPDATE zeitbuch"));
+    qy.addSql(QStringLiteral("SET Kategorie=:NewName"));
+    qy.addSql(QStringLiteral("WHERE (Kategorie=:OldName)"));
+    qy.paramByName(QStringLiteral("NewName")).setAsString(newName);
+    qy.paramByName(QStringLiteral("OldName")).setAsString(oldName);
+    qy.execSql();
+    list.remove(oldName);
+    list.add(newName);
+}
+
+void remove(Query& qy, CategoryList& list, const QString& name)
+{
+    qy.close();
+    qy.clearSql();
+    qy.addSql(QStringLiteral("DELETE FROM Zeitbuch"));
+    qy.addSql(QStringLiteral("WHERE (Kategorie=:Name)"));
+    qy.paramByName(QStringLiteral("Name")).setAsString(name);
+    qy.execSql();
+    list.remove(name);
+}
+
+} // namespace CategoryEdit
