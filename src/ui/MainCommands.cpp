@@ -31,8 +31,6 @@ bool available(Id id)
     case Id::MenuBackup:
     case Id::Options:
     case Id::Holidays:
-    case Id::Export:
-    case Id::Import:
     case Id::Homepage:
     case Id::HomepageClipboard:
     case Id::HomepageFTP:

@@ -174,6 +174,8 @@ void TfrmMain::createActions()
     connect(btDaten, &QAction::triggered, this, &TfrmMain::btDatenClick);
     connect(btFilter, &QAction::triggered, this, &TfrmMain::btFilterClick);
     connect(btPrint, &QAction::triggered, this, &TfrmMain::btPrintClick);
+    connect(AdvToolBarButton3, &QAction::triggered, this, &TfrmMain::AdvToolBarButton3Click);
+    connect(AdvToolBarButton4, &QAction::triggered, this, &TfrmMain::AdvToolBarButton4Click);
     connect(AdvToolBarButton9, &QAction::triggered, this, &TfrmMain::AdvToolBarButton9Click);
     connect(pmnuJWDInternetseite, &QAction::triggered, this, &TfrmMain::pmnuJWDInternetseiteClick);
     connect(pmnuJWDHilfeSeite, &QAction::triggered, this, &TfrmMain::pmnuJWDInternetseiteClick);

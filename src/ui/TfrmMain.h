@@ -108,6 +108,8 @@ class TfrmMain : public QMainWindow {
 
     void btOpenClick();
     void btPrintClick();
+    void AdvToolBarButton3Click(); // "Export"
+    void AdvToolBarButton4Click(); // "Import"
     void mnuMainMenuItems2Click();
     void AdvToolBarButton9Click();
     void pmnuJWDInternetseiteClick();
