@@ -1,21 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 
 #include "platform/dataset/SQLiteFile.h"
+#include "support/Sqlite3Shell.h"
 #include "support/TempDir.h"
 
 namespace {
-
-QString sqlite3Shell(const QString& file, const QString& sql)
-{
-    QProcess shell;
-    shell.start(QStringLiteral("sqlite3"), {file, sql});
-    if (!shell.waitForFinished(30000) || shell.exitCode() != 0)
-        return QStringLiteral("<failed: %1>").arg(QString::fromUtf8(shell.readAllStandardError()));
-    return QString::fromUtf8(shell.readAllStandardOutput()).trimmed();
-}
 
 class SQLiteFileTest : public ::testing::Test {
   protected:
@@ -36,8 +27,8 @@ TEST_F(SQLiteFileTest, WritesAPlainFileThatTheSqliteShellReads)
         insert->run({QVariant(), QVariant(), true});
         file.commit();
     }
-    EXPECT_EQ(sqlite3Shell(path, QStringLiteral("SELECT s FROM t WHERE n=1")), QStringLiteral("Grüße'); DROP TABLE t; --"));
-    EXPECT_EQ(sqlite3Shell(path, QStringLiteral("SELECT count(*), sum(r) FROM t")), QStringLiteral("2|2.5"));
+    EXPECT_EQ(sqlite3Shell(path, {QStringLiteral("SELECT s FROM t WHERE n=1")}), QStringLiteral("Grüße'); DROP TABLE t; --"));
+    EXPECT_EQ(sqlite3Shell(path, {QStringLiteral("SELECT count(*), sum(r) FROM t")}), QStringLiteral("2|2.5"));
     EXPECT_TRUE(SQLiteFile::opensWithoutKey(path));
 
     SQLiteFile file;
