@@ -46,8 +46,13 @@ QStringList ExchangeFixture::storedEvents(bool withMark) const
     for (query.first(); !query.eof(); query.next()) {
         QStringList values;
         for (Field* field : query.fields()) {
-            if (field->name() != QLatin1String("M") || withMark)
-                values.append(field->name() + QLatin1Char('=') + field->value().toString());
+            if (field->name() == QLatin1String("M") && !withMark)
+                continue;
+            // A flag written by SQL may be empty where the table's rules write false.
+            const QString value = field->type() == FieldType::Boolean
+                ? QString::number(field->asBoolean())
+                : field->value().toString();
+            values.append(field->name() + QLatin1Char('=') + value);
         }
         lines.append(values.join(QLatin1Char('|')));
     }

@@ -22,8 +22,8 @@ class ExchangeFixture : public DataModuleFixture {
 
     // Opens the database (made when missing) and enters the events through tbDaten.
     void enter(const QString& dbName, const QList<Entry>& entries);
-    // Every stored field of every event of the open database but the mark, one line an event,
-    // ordered by title.
+    // Every stored field of every event of the open database but the mark (flags as 0 or 1),
+    // one line an event, ordered by title.
     QStringList storedEvents(bool withMark = false) const;
     QString idOf(const QString& title) const;
 
