@@ -12,7 +12,8 @@ class QIODevice;
 // elements). Date-times are "yyyy-mm-ddThh:nn:ss"; no date is day 0, 1899-12-30T00:00:00.
 // A carriage return in a text is written as a character reference, so it survives the
 // line-end normalisation of every XML reader; characters that XML cannot carry (control
-// characters other than tab, line feed and carriage return) are left out.
+// characters other than tab, line feed and carriage return, lone surrogates, U+FFFE and
+// U+FFFF) are left out.
 class EventXmlWriter {
   public:
     explicit EventXmlWriter(QIODevice& device);
@@ -26,7 +27,7 @@ class EventXmlWriter {
 
   private:
     void element(const char* indent, const char* name, const QString& text);
-    void element(const char* indent, const char* name, const QByteArray& utf8);
+    void element(const char* indent, const char* name, TDateTime value);
     bool flushIfFull();
 
     QIODevice& device_;
