@@ -48,6 +48,54 @@ void setDateAndTime(Field& date, Field& time, TDateTime value)
         time.setAsDateTime(clock);
 }
 
+// The table's handlers while an import runs. A refused event is counted, not shown one box
+// at a time. The display fields are for lists, and the list shows nothing while the events
+// come in. Reading a saved event back costs a read of the table, so the start date that the
+// rules remember after a save is taken as the event is saved. The handlers return afterwards.
+class RulesForImport {
+  public:
+    RulesForImport(Table& table, const std::function<void(TDateTime)>& rememberStart)
+        : table_(table), postError_(table.onPostError), beforePost_(table.beforePost),
+          afterPost_(table.afterPost), calcFields_(table.onCalcFields)
+    {
+        table.onPostError = [this](Dataset&, const EngineError& error, ErrorAction& action) {
+            refusal = error;
+            action = ErrorAction::Abort;
+        };
+        table.beforePost = [this](Dataset& dataset) {
+            if (beforePost_)
+                beforePost_(dataset);
+            savedStart_ = dataset.fieldByName(QStringLiteral("Startdatum")).asDateTime();
+        };
+        table.afterPost = [this, rememberStart](Dataset&) {
+            if (rememberStart)
+                rememberStart(savedStart_);
+        };
+        table.onCalcFields = nullptr;
+    }
+
+    ~RulesForImport()
+    {
+        table_.onPostError = postError_;
+        table_.beforePost = beforePost_;
+        table_.afterPost = afterPost_;
+        table_.onCalcFields = calcFields_;
+    }
+
+    RulesForImport(const RulesForImport&) = delete;
+    RulesForImport& operator=(const RulesForImport&) = delete;
+
+    EngineError refusal{EngineError::General, QString()};
+
+  private:
+    Table& table_;
+    const Dataset::ErrorHandler postError_;
+    const std::function<void(Dataset&)> beforePost_;
+    const std::function<void(Dataset&)> afterPost_;
+    const std::function<void(Dataset&)> calcFields_;
+    TDateTime savedStart_ = 0;
+};
+
 } // namespace
 
 EventImport::Summary EventImport::run(const QList<ExchangeEvent>& events)
@@ -60,7 +108,11 @@ EventImport::Summary EventImport::run(const QList<ExchangeEvent>& events)
     table_.disableControls();
     const auto restore = qScopeGuard([&] {
         try {
-            table_.setFiltered(wasFiltered);
+            // Read afresh, so the display fields are computed again.
+            if (wasFiltered)
+                table_.setFiltered(true);
+            else
+                table_.refresh();
             if (!currentId.isEmpty())
                 table_.locate(QStringLiteral("ID"), currentId);
         } catch (const std::exception&) {
@@ -71,35 +123,12 @@ EventImport::Summary EventImport::run(const QList<ExchangeEvent>& events)
     // Every event is found, also those outside the list's filter.
     table_.setFiltered(false);
 
-    // A refused event is counted, not shown one box at a time.
-    EngineError refusal(EngineError::General, QString());
-    const Dataset::ErrorHandler postError = table_.onPostError;
-    table_.onPostError = [&refusal](Dataset&, const EngineError& error, ErrorAction& action) {
-        refusal = error;
-        action = ErrorAction::Abort;
-    };
-    const auto restoreHandler = qScopeGuard([&] { table_.onPostError = postError; });
-
-    Summary summary;
+    RulesForImport rules(table_, rememberStart_);
     database_.startTransaction();
     try {
-        for (const ExchangeEvent& event : events) {
-            try {
-                (apply(event, ids) ? summary.updated : summary.added)++;
-                continue;
-            } catch (const SilentAbort&) {
-                if (!refusesOneEvent(refusal.code()))
-                    throw refusal;
-            } catch (const EngineError& error) {
-                if (!refusesOneEvent(error.code()))
-                    throw;
-                refusal = error;
-            }
-            table_.cancel();
-            if (summary.skipped++ == 0)
-                summary.firstRefusal = refusal.message();
-        }
+        const Summary summary = applyAll(events, ids, rules.refusal);
         database_.commit();
+        return summary;
     } catch (...) {
         try {
             table_.cancel();
@@ -108,6 +137,28 @@ EventImport::Summary EventImport::run(const QList<ExchangeEvent>& events)
             // the first error is the one to report
         }
         throw;
+    }
+}
+
+EventImport::Summary EventImport::applyAll(const QList<ExchangeEvent>& events, QHash<QString, QString>& ids,
+                                           EngineError& refusal)
+{
+    Summary summary;
+    for (const ExchangeEvent& event : events) {
+        try {
+            (apply(event, ids) ? summary.updated : summary.added)++;
+            continue;
+        } catch (const SilentAbort&) {
+            if (!refusesOneEvent(refusal.code()))
+                throw refusal;
+        } catch (const EngineError& error) {
+            if (!refusesOneEvent(error.code()))
+                throw;
+            refusal = error;
+        }
+        table_.cancel();
+        if (summary.skipped++ == 0)
+            summary.firstRefusal = refusal.message();
     }
     return summary;
 }

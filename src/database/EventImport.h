@@ -6,7 +6,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class Database;
+class EngineError;
 class Table;
 
 // Takes the events of an XML event file into the event table, through the table and so
@@ -24,13 +27,22 @@ class EventImport {
         QString firstRefusal; // why the first event was left out
     };
 
-    EventImport(Table& table, Database& database) : table_(table), database_(database) {}
+    // rememberStart: what the rules do after a save, given the start date of the saved event.
+    EventImport(Table& table, Database& database, std::function<void(TDateTime)> rememberStart)
+        : table_(table), database_(database), rememberStart_(std::move(rememberStart))
+    {
+    }
 
     Summary run(const QList<ExchangeEvent>& events);
 
   private:
+    // Refused events are counted; refusal holds the error of the last one (set by the post
+    // error handler of the import).
+    Summary applyAll(const QList<ExchangeEvent>& events, QHash<QString, QString>& ids, EngineError& refusal);
+    // True when the event was stored already and is updated.
     bool apply(const ExchangeEvent& event, QHash<QString, QString>& ids);
 
     Table& table_;
     Database& database_;
+    std::function<void(TDateTime)> rememberStart_;
 };

@@ -106,6 +106,13 @@ TEST_F(ExchangeImport, FindsEventsOutsideTheListFilterAndKeepsTheFilter)
     EXPECT_EQ(dmData->tbDaten.filter(), QStringLiteral("Kategorie='Sport'"));
     EXPECT_EQ(dmData->tbDaten.recordCount(), 1);
     EXPECT_EQ(dmData->tbDaten.fieldByName(QStringLiteral("Ereignis")).asString(), QStringLiteral("Sportfest"));
+    // The table's own rules are back: display fields and the message of a refused save.
+    EXPECT_EQ(dmData->tbDaten.fieldByName(QStringLiteral("SDatum")).asString(), QStringLiteral("01.06.2024"));
+    UserDoor::clear();
+    dmData->tbDaten.append();
+    EXPECT_ANY_THROW(dmData->tbDaten.post());
+    EXPECT_EQ(UserDoor::shown().size(), 1);
+    dmData->tbDaten.cancel();
 }
 
 TEST_F(ExchangeImport, RefusedFilesChangeNothing)
