@@ -16,7 +16,7 @@
 class EventXmlReader {
   public:
     struct Limits {
-        qint64 maxFileBytes = qint64(512) << 20;
+        qint64 maxFileBytes = qint64(256) << 20;
         qint64 maxElements = 10'000'000;
         qsizetype maxTextLength = 1 << 20; // characters of one element's text
     };

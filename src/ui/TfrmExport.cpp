@@ -37,16 +37,6 @@ QLabel* boldLabel(const QString& caption, QWidget* parent)
     return label;
 }
 
-QDateEdit* datePicker(const QString& name, QWidget* parent)
-{
-    auto* picker = new QDateEdit(parent);
-    picker->setObjectName(name);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    picker->setMinimumWidth(110);
-    return picker;
-}
-
 QComboBox* choiceBox(const QString& name, QWidget* parent)
 {
     auto* combo = new QComboBox(parent);
@@ -131,8 +121,8 @@ QWidget* TfrmExport::createPanel()
     titleRow->addLayout(titles, 1);
     titleRow->addWidget(picture, 0, Qt::AlignTop);
 
-    Anfangsdatum = datePicker(QStringLiteral("Anfangsdatum"), panel);
-    Enddatum = datePicker(QStringLiteral("Enddatum"), panel);
+    Anfangsdatum = PrintDateRangeBox::newPicker(panel, QStringLiteral("Anfangsdatum"));
+    Enddatum = PrintDateRangeBox::newPicker(panel, QStringLiteral("Enddatum"));
     btDatumAuswahl = new QPushButton(QStringLiteral("..."), panel);
     btDatumAuswahl->setObjectName(QStringLiteral("btDatumAuswahl"));
     btDatumAuswahl->setAutoDefault(false);

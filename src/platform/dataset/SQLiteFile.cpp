@@ -1,6 +1,7 @@
 #include "platform/dataset/SQLiteFile.h"
 
 #include "platform/dataset/Connection.h"
+#include "platform/dataset/SqliteValue.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -8,33 +9,6 @@
 #include <QFileInfo>
 
 namespace {
-
-int bindValue(sqlite3_stmt* statement, int position, const QVariant& value)
-{
-    if (!value.isValid() || value.isNull())
-        return sqlite3_bind_null(statement, position);
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return sqlite3_bind_int64(statement, position, value.toBool() ? 1 : 0);
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return sqlite3_bind_int64(statement, position, value.toLongLong());
-    case QMetaType::Double:
-        return sqlite3_bind_double(statement, position, value.toDouble());
-    case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        return sqlite3_bind_blob(statement, position, bytes.constData(), static_cast<int>(bytes.size()),
-                                 SQLITE_TRANSIENT);
-    }
-    default: {
-        const QByteArray text = value.toString().toUtf8();
-        return sqlite3_bind_text(statement, position, text.constData(), static_cast<int>(text.size()),
-                                 SQLITE_TRANSIENT);
-    }
-    }
-}
 
 QString literal(const QString& text)
 {
@@ -55,7 +29,7 @@ void SQLiteFile::Statement::bindAll(const QVariantList& values)
     sqlite3_reset(statement_);
     sqlite3_clear_bindings(statement_);
     for (int i = 0; i < values.size(); ++i) {
-        const int rc = bindValue(statement_, i + 1, values.at(i));
+        const int rc = SqliteValue::bind(statement_, i + 1, values.at(i));
         if (rc != SQLITE_OK)
             file_.fail(rc);
     }
@@ -86,22 +60,7 @@ int SQLiteFile::Statement::columnCount() const
 
 QVariant SQLiteFile::Statement::column(int index) const
 {
-    switch (sqlite3_column_type(statement_, index)) {
-    case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_column_int64(statement_, index)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(statement_, index));
-    case SQLITE_TEXT: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, index));
-        return QString::fromUtf8(text, sqlite3_column_bytes(statement_, index));
-    }
-    case SQLITE_BLOB: {
-        const void* data = sqlite3_column_blob(statement_, index);
-        return QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(statement_, index));
-    }
-    default:
-        return {};
-    }
+    return SqliteValue::column(statement_, index);
 }
 
 SQLiteFile::~SQLiteFile()
