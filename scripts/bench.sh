@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmark flavour and runs the benchmarks of the event table engine over
 # generated chronicles of 1,000 and 100,000 events, then the peak-memory program, the windows,
-# the report engine and the ZIP backup.
+# the report engine, the ZIP backup and its restore, and the exchange files.
 # Prints each step of the engine beside the same work done directly with SQLite.
 # Extra arguments go to bench_dataset, e.g. --benchmark_filter=Engine_.
 # BENCH_BUILD_DIR=<folder>: use a benchmark build that is already there instead of building.
@@ -71,3 +71,7 @@ echo
 # The restore of a ZIP backup with about 1 GB of documents beside unzip of the same archive
 # (ZB_BENCH_RESTORE_MB sets the size).
 "$dir/bench/bench_restore"
+echo
+# The exchange files: XML export and import and the SQLite export of 100,000 events beside
+# sqlite3 -json of the same table.
+"$dir/bench/bench_exchange" 100000

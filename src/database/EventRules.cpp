@@ -180,7 +180,12 @@ void EventRules::tbDatenBeforePost(Dataset& dataset)
 
 void EventRules::tbDatenAfterPost(Dataset& dataset)
 {
-    settings_.ADatum = dataset.fieldByName(QStringLiteral("Startdatum")).asDateTime();
+    rememberStart(dataset.fieldByName(QStringLiteral("Startdatum")).asDateTime());
+}
+
+void EventRules::rememberStart(TDateTime startDatum)
+{
+    settings_.ADatum = startDatum;
 }
 
 void EventRules::tbDatenBeforeDelete(Dataset& dataset)

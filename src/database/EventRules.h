@@ -29,6 +29,8 @@ class EventRules {
     void tbDatenNewRecord(Dataset& dataset);
     void tbDatenBeforePost(Dataset& dataset);
     void tbDatenAfterPost(Dataset& dataset);
+    // What tbDatenAfterPost does with the start date of the saved event: the next new event starts on it.
+    void rememberStart(TDateTime startDatum);
     void tbDatenBeforeDelete(Dataset& dataset);
     void tbDatenBeforeClose(Dataset& dataset);
     void tbDatenCalcFields(Dataset& dataset);

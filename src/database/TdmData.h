@@ -71,6 +71,24 @@ public:
     // Deletes the table files of a database after asking; the folder stays.
     bool DBDelete(const QString& sDataBase);
 
+    // Exchange files of the open database (TdmDataExchange.cpp). The exports write the events
+    // from ADatumA to the end of the day ADatumE (a bound of 0 or 1 is none), of the category
+    // AKategorie and the place AOrt (when not empty), only marked (AM) and only homepage (AHP)
+    // events; an old file is replaced only by a complete new one, and an empty selection
+    // leaves it alone. True when the file was written; every failure has been reported.
+    bool DBExportXML(const QString& AExportFile, TDateTime ADatumA, TDateTime ADatumE, const QString& AKategorie,
+                     const QString& AOrt, bool AM, bool AHP);
+    bool DBExportSQLite(const QString& AExportFile, TDateTime ADatumA, TDateTime ADatumE,
+                        const QString& AKategorie, const QString& AOrt, bool AM, bool AHP);
+    // Asks for an XML event file and imports it (DBImportXMLFile).
+    void DBImportXML();
+    // Reads the whole file first; a file that cannot be read, is no event file or comes from
+    // another program is refused with a message and changes nothing. Ends with a summary.
+    // True when the events were taken in.
+    bool DBImportXMLFile(const QString& AImportFile);
+    // Kept for the operation's callers; writes nothing.
+    void DBExportDbase();
+
     // The data folder followed by the database name, without a trailing "/".
     QString DBDir() const;
 

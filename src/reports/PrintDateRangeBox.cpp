@@ -14,16 +14,6 @@
 
 namespace {
 
-QDateEdit* datePicker(QWidget* parent, const QString& name)
-{
-    auto* picker = new QDateEdit(parent);
-    picker->setObjectName(name);
-    picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    picker->setMinimumWidth(110);
-    return picker;
-}
-
 void setDay(QDateEdit* picker, TDateTime value)
 {
     if (value != 0)
@@ -35,8 +25,8 @@ void setDay(QDateEdit* picker, TDateTime value)
 PrintDateRangeBox::PrintDateRangeBox(const QList<std::optional<Period>>& presets, QWidget* parent)
     : QWidget(parent)
 {
-    Anfangsdatum = datePicker(this, QStringLiteral("Anfangsdatum"));
-    Enddatum = datePicker(this, QStringLiteral("Enddatum"));
+    Anfangsdatum = newPicker(this, QStringLiteral("Anfangsdatum"));
+    Enddatum = newPicker(this, QStringLiteral("Enddatum"));
     btDatumAuswahl = new QPushButton(QStringLiteral("..."), this);
     btDatumAuswahl->setObjectName(QStringLiteral("btDatumAuswahl"));
     btDatumAuswahl->setAutoDefault(false);
@@ -71,6 +61,16 @@ PrintDateRangeBox::PrintDateRangeBox(const QList<std::optional<Period>>& presets
     const QDate today = Clock::today();
     Anfangsdatum->setDate(QDate(today.year(), 1, 1));
     Enddatum->setDate(today);
+}
+
+QDateEdit* PrintDateRangeBox::newPicker(QWidget* parent, const QString& name)
+{
+    auto* picker = new QDateEdit(parent);
+    picker->setObjectName(name);
+    picker->setCalendarPopup(true);
+    picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    picker->setMinimumWidth(110);
+    return picker;
 }
 
 QString PrintDateRangeBox::caption(Period period)

@@ -39,6 +39,8 @@ class PrintDateRangeBox : public QWidget {
     void applyAnswer(const QVariantMap& answer);
 
     static QString caption(Period period);
+    // A date picker as the range shows it: "dd.MM.yyyy" with a calendar to drop down.
+    static QDateEdit* newPicker(QWidget* parent, const QString& name);
 
     QDateEdit* Anfangsdatum = nullptr;
     QDateEdit* Enddatum = nullptr;

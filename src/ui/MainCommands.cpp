@@ -28,8 +28,6 @@ bool needsDatabase(Id id)
 bool available(Id id)
 {
     switch (id) {
-    case Id::Export:
-    case Id::Import:
     case Id::Homepage:
     case Id::HomepageClipboard:
     case Id::HomepageFTP:

@@ -3,7 +3,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -16,6 +20,7 @@
 #include "database/TfrmQXDirBackupZIP.h"
 #include "platform/widgets/RibbonBar.h"
 #include "ui/TfrmDBFilter.h"
+#include "ui/TfrmExport.h"
 #include "ui/TfrmFerien.h"
 #include "ui/TfrmMain.h"
 #include "ui/TfrmOptions.h"
@@ -122,6 +127,59 @@ void answerUpdates(const QString& path)
     });
 }
 
+// Answers the modal windows that show one after another, each with its step, as a user would.
+void answerInTurn(QList<std::function<void(QWidget*)>> steps)
+{
+    if (steps.isEmpty())
+        return;
+    QTimer::singleShot(400, [steps]() mutable {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        const std::function<void(QWidget*)> step = steps.takeFirst();
+        answerInTurn(steps);
+        step(modal);
+    });
+}
+
+// Types the file's name into the chooser and confirms it.
+void chooseFile(QWidget* modal, const QString& file)
+{
+    auto* chooser = qobject_cast<QFileDialog*>(modal);
+    if (!chooser)
+        return;
+    chooser->setDirectory(QFileInfo(file).absolutePath());
+    if (auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(QFileInfo(file).fileName());
+    static_cast<QDialog*>(chooser)->accept(); // the chooser's own accept checks the name
+}
+
+// Exports every event to an XML file beside the pictures and reads it in again.
+void exportAndImport(TfrmMain* window, const QString& path)
+{
+    const QString file = path + QStringLiteral("-Export.xml");
+    const auto closeMessage = [path](const QString& name) {
+        return [path, name](QWidget* modal) {
+            save(modal, path, name);
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                box->buttons().value(0)->click();
+        };
+    };
+    answerInTurn({[file](QWidget* modal) { chooseFile(modal, file); },
+                  [path](QWidget* modal) {
+                      auto* dialog = qobject_cast<TfrmExport*>(modal);
+                      if (!dialog)
+                          return;
+                      dialog->pmnuAlleClick(Period::Alle);
+                      save(dialog, path, QStringLiteral("Export"));
+                      dialog->btnOK->click();
+                  },
+                  closeMessage(QStringLiteral("Export-Meldung"))});
+    window->AdvToolBarButton3->trigger();
+    answerInTurn({[file](QWidget* modal) { chooseFile(modal, file); }, closeMessage(QStringLiteral("Import-Meldung"))});
+    window->AdvToolBarButton4->trigger();
+}
+
 void tour(TfrmMain* window, const QString& path)
 {
     RibbonBar* ribbon = window->AdvToolBarPager;
@@ -140,6 +198,7 @@ void tour(TfrmMain* window, const QString& path)
         answerFilterDialog(path);
         window->btFilter->trigger();
         save(window, path, QStringLiteral("Filter"));
+        exportAndImport(window, path);
     }
     if (window->btOptions->isVisible()) {
         answerOptions(path);

@@ -178,6 +178,8 @@ void TfrmMain::createActions()
     connect(btOptions, &QAction::triggered, this, &TfrmMain::btOptionsClick);
     connect(btUEGruppen, &QAction::triggered, this, &TfrmMain::btUEGruppenClick);
     connect(btUpdates, &QAction::triggered, this, &TfrmMain::btUpdatesClick);
+    connect(AdvToolBarButton3, &QAction::triggered, this, &TfrmMain::AdvToolBarButton3Click);
+    connect(AdvToolBarButton4, &QAction::triggered, this, &TfrmMain::AdvToolBarButton4Click);
     connect(AdvToolBarButton9, &QAction::triggered, this, &TfrmMain::AdvToolBarButton9Click);
     connect(pmnuJWDInternetseite, &QAction::triggered, this, &TfrmMain::pmnuJWDInternetseiteClick);
     connect(pmnuJWDHilfeSeite, &QAction::triggered, this, &TfrmMain::pmnuJWDInternetseiteClick);

@@ -112,6 +112,8 @@ class TfrmMain : public QMainWindow {
     void btOptionsClick();
     void btUEGruppenClick();
     void btUpdatesClick();
+    void AdvToolBarButton3Click(); // "Export"
+    void AdvToolBarButton4Click(); // "Import"
     void mnuMainMenuItems2Click();
     void AdvToolBarButton9Click();
     void pmnuJWDInternetseiteClick();

@@ -11,8 +11,13 @@
 #include "platform/widgets/RibbonBar.h"
 #include "reports/FormularPrint.h"
 #include "reports/TDBPrintFRM.h"
+#include "frame/QXFile.h"
+#include "platform/widgets/Ask.h"
 #include "ui/DataActions.h"
 #include "ui/TfrmDatenblatt.h"
+#include "ui/TfrmExport.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -79,6 +84,45 @@ void TfrmMain::btPrintClick()
     if (!formular.isEmpty())
         PrintFormular(formular, preview);
     UpdateStatus();
+}
+
+// The target file first, then the filter; the file's extension chooses the format.
+void TfrmMain::AdvToolBarButton3Click()
+{
+    if (!savePendingEdit())
+        return;
+    QString file = Ask::saveFileName(this, QStringLiteral("Zeitbuchdaten speichern unter..."),
+                                     PathJoin(GetMyDocumentsDir(), QStringLiteral("Zeitbuchdaten.db")),
+                                     QStringLiteral("JWD Zeitbuchdaten (*.db);;XML-Datendatei (*.xml)"));
+    if (file.isEmpty())
+        return;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".db");
+    const QString extension = QFileInfo(file).suffix().toUpper();
+    if (extension != QLatin1String("DB") && extension != QLatin1String("XML")) {
+        Ask::warning(this, QString(),
+                     QStringLiteral("Die Datei „%1“ hat eine unbekannte Endung.\r\n\r\nDaten können nur als JWD "
+                                    "Zeitbuchdaten (*.db) oder als XML-Datendatei (*.xml) exportiert werden.")
+                         .arg(QFileInfo(file).fileName()));
+        return;
+    }
+    TfrmExport dialog(this);
+    if (!dialog.execute())
+        return;
+    if (extension == QLatin1String("DB"))
+        dmData->DBExportSQLite(file, dialog.DatumA, dialog.DatumE, dialog.Kategorie, dialog.Ort, dialog.Mark,
+                               dialog.HP);
+    else
+        dmData->DBExportXML(file, dialog.DatumA, dialog.DatumE, dialog.Kategorie, dialog.Ort, dialog.Mark,
+                            dialog.HP);
+}
+
+void TfrmMain::AdvToolBarButton4Click()
+{
+    if (!savePendingEdit())
+        return;
+    dmData->DBImportXML();
+    dbgDaten->viewport()->update();
 }
 
 bool TfrmMain::IsFirstStart(const QString& aFileName, const QString& dataDir, bool dbOpen)

@@ -107,8 +107,8 @@ TEST_F(MainWindow, OpensTheDatabaseOfTheSettings)
               QStringList({"Zeitbuch/Öffnen", "Zeitbuch/Einstellungen", "Ereignisse/Daten",
                            "Ereignisse/Filter", "Drucken/Drucken"}));
     EXPECT_EQ(shownButtons(w.pgZusatz),
-              QStringList({"Übersichten/Feiertage", "Datenaustausch/Export (aus)",
-                           "Datenaustausch/Import (aus)", "Datenaustausch/Homepage (aus)"}));
+              QStringList({"Übersichten/Feiertage", "Datenaustausch/Export",
+                           "Datenaustausch/Import", "Datenaustausch/Homepage (aus)"}));
     EXPECT_FALSE(w.dbgDaten->isHidden());
     EXPECT_FALSE(w.pnKalender->isHidden());
     EXPECT_EQ(w.dbgDaten->model()->rowCount(), 3);

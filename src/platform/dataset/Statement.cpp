@@ -1,6 +1,7 @@
 #include "platform/dataset/Statement.h"
 
 #include "platform/dataset/Connection.h"
+#include "platform/dataset/SqliteValue.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -23,40 +24,7 @@ Statement::~Statement()
 
 void Statement::bind(int position, const QVariant& value)
 {
-    int rc = SQLITE_OK;
-    if (!value.isValid() || value.isNull()) {
-        rc = sqlite3_bind_null(statement_, position);
-    } else {
-        switch (value.typeId()) {
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int64(statement_, position, value.toBool() ? 1 : 0);
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            rc = sqlite3_bind_int64(statement_, position, value.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(statement_, position, value.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob(statement_, position, bytes.constData(), static_cast<int>(bytes.size()),
-                                   SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text(statement_, position, text.constData(), static_cast<int>(text.size()),
-                                   SQLITE_TRANSIENT);
-            break;
-        }
-        }
-    }
+    const int rc = SqliteValue::bind(statement_, position, value);
     if (rc != SQLITE_OK)
         connection_.fail(rc);
 }
@@ -91,20 +59,7 @@ int Statement::columnCount() const
 
 QVariant Statement::column(int index) const
 {
-    switch (sqlite3_column_type(statement_, index)) {
-    case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_column_int64(statement_, index)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(statement_, index));
-    case SQLITE_TEXT:
-        return columnText(index);
-    case SQLITE_BLOB: {
-        const void* data = sqlite3_column_blob(statement_, index);
-        return QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(statement_, index));
-    }
-    default:
-        return {};
-    }
+    return SqliteValue::column(statement_, index);
 }
 
 QString Statement::columnName(int index) const

@@ -1,0 +1,252 @@
+#include "database/EventXmlReader.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+
+namespace {
+
+// Thrown inside the parser when the whole file is refused.
+struct Refusal {
+    QString message;
+};
+
+int digitsAt(QStringView text, qsizetype at, int count)
+{
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const QChar c = text.at(at + i);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+class Parser {
+  public:
+    Parser(const QByteArray& bytes, const EventXmlReader::Limits& limits) : xml_(bytes), limits_(limits) {}
+
+    EventXmlReader::Content run()
+    {
+        if (!nextStartOfRoot() || xml_.name() != QLatin1String("Zeitbuch"))
+            refuseBroken(QStringLiteral("Die Datei ist keine Zeitbuch-Datei."));
+        while (nextChild()) {
+            const QStringView name = xml_.name();
+            if (name == QLatin1String("Programm"))
+                content_.programm = text();
+            else if (name == QLatin1String("Programmversion"))
+                content_.programmversion = text();
+            else if (name == QLatin1String("Daten"))
+                events();
+            else
+                skip();
+        }
+        while (!xml_.atEnd())
+            next();
+        refuseBroken({});
+        return std::move(content_);
+    }
+
+  private:
+    QXmlStreamReader::TokenType next()
+    {
+        const QXmlStreamReader::TokenType token = xml_.readNext();
+        if (token == QXmlStreamReader::DTD)
+            throw Refusal{QStringLiteral("Die Datei enthält eine Dokumenttypdeklaration und wird nicht eingelesen.")};
+        if (token == QXmlStreamReader::StartElement && ++elements_ > limits_.maxElements)
+            throw Refusal{QStringLiteral("Die Datei enthält zu viele Elemente (mehr als %1).").arg(limits_.maxElements)};
+        return token;
+    }
+
+    // A broken document is refused as such, whatever else was wrong.
+    void refuseBroken(const QString& otherwise)
+    {
+        if (xml_.hasError())
+            throw Refusal{QStringLiteral("Die Datei ist keine gültige XML-Datei (Zeile %1: %2).")
+                              .arg(xml_.lineNumber())
+                              .arg(xml_.errorString())};
+        if (!otherwise.isEmpty())
+            throw Refusal{otherwise};
+    }
+
+    bool nextStartOfRoot()
+    {
+        while (!xml_.atEnd()) {
+            if (next() == QXmlStreamReader::StartElement)
+                return true;
+        }
+        return false;
+    }
+
+    // The next child element of the current element; false at its end.
+    bool nextChild()
+    {
+        while (!xml_.atEnd()) {
+            const QXmlStreamReader::TokenType token = next();
+            if (token == QXmlStreamReader::StartElement)
+                return true;
+            if (token == QXmlStreamReader::EndElement)
+                return false;
+        }
+        refuseBroken(QStringLiteral("Die Datei endet vorzeitig."));
+        return false;
+    }
+
+    void skip()
+    {
+        while (nextChild())
+            skip();
+    }
+
+    // The text of the current element; elements nested in it are passed over.
+    QString text()
+    {
+        QString result;
+        while (!xml_.atEnd()) {
+            const QXmlStreamReader::TokenType token = next();
+            if (token == QXmlStreamReader::Characters) {
+                const QStringView part = xml_.text();
+                if (result.size() + part.size() > limits_.maxTextLength)
+                    throw Refusal{QStringLiteral("Die Datei enthält einen zu langen Text (Zeile %1, mehr als %2 Zeichen).")
+                                      .arg(xml_.lineNumber())
+                                      .arg(limits_.maxTextLength)};
+                result.append(part);
+            } else if (token == QXmlStreamReader::StartElement) {
+                skip();
+            } else if (token == QXmlStreamReader::EndElement) {
+                return result;
+            }
+        }
+        refuseBroken(QStringLiteral("Die Datei endet vorzeitig."));
+        return result;
+    }
+
+    void events()
+    {
+        while (nextChild())
+            event();
+    }
+
+    void event()
+    {
+        ExchangeEvent e;
+        e.id = xml_.attributes().value(QLatin1String("ID")).toString();
+        bool readable = true;
+        while (nextChild()) {
+            const QStringView name = xml_.name();
+            if (name == QLatin1String("Ereignis")) {
+                e.ereignis = text();
+            } else if (name == QLatin1String("Kategorie")) {
+                e.kategorie = text();
+            } else if (name == QLatin1String("Ort")) {
+                e.ort = text();
+            } else if (name == QLatin1String("Bemerkung")) {
+                e.bemerkung = text();
+            } else if (name == QLatin1String("Text")) {
+                e.text = text();
+            } else if (name == QLatin1String("Startdatum") || name == QLatin1String("Enddatum")) {
+                const bool start = name == QLatin1String("Startdatum");
+                const std::optional<TDateTime> value = EventXmlReader::parseDateTime(text());
+                readable = readable && value.has_value();
+                (start ? e.start : e.ende) = value.value_or(0);
+            } else if (name == QLatin1String("Homepage") || name == QLatin1String("M")) {
+                const bool homepage = name == QLatin1String("Homepage");
+                const std::optional<bool> value = EventXmlReader::parseBoolean(text());
+                readable = readable && value.has_value();
+                (homepage ? e.homepage : e.mark) = value.value_or(false);
+            } else {
+                skip();
+            }
+        }
+        if (e.id.isEmpty() || !readable)
+            ++content_.skipped;
+        else
+            content_.events.append(std::move(e));
+    }
+
+    QXmlStreamReader xml_;
+    const EventXmlReader::Limits& limits_;
+    qint64 elements_ = 0;
+    EventXmlReader::Content content_;
+};
+
+} // namespace
+
+std::optional<EventXmlReader::Content> EventXmlReader::read(const QByteArray& xml, QString& error,
+                                                           const Limits& limits)
+{
+    if (xml.size() > limits.maxFileBytes) {
+        error = QStringLiteral("Die Datei ist zu groß (höchstens %1 MB).").arg(limits.maxFileBytes >> 20);
+        return std::nullopt;
+    }
+    try {
+        return Parser(xml, limits).run();
+    } catch (const Refusal& refusal) {
+        error = refusal.message;
+        return std::nullopt;
+    }
+}
+
+std::optional<EventXmlReader::Content> EventXmlReader::readFile(const QString& path, QString& error,
+                                                               const Limits& limits)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("Die Datei kann nicht gelesen werden.");
+        return std::nullopt;
+    }
+    if (file.size() > limits.maxFileBytes) {
+        error = QStringLiteral("Die Datei ist zu groß (%1 MB, höchstens %2 MB).")
+                    .arg((file.size() + (1 << 20) - 1) >> 20)
+                    .arg(limits.maxFileBytes >> 20);
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.read(limits.maxFileBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        error = QStringLiteral("Die Datei kann nicht gelesen werden.");
+        return std::nullopt;
+    }
+    return read(bytes, error, limits);
+}
+
+std::optional<TDateTime> EventXmlReader::parseDateTime(QStringView text)
+{
+    text = text.trimmed();
+    if (text.size() < 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return std::nullopt;
+    const int year = digitsAt(text, 0, 4);
+    const QDate date(year, digitsAt(text, 5, 2), digitsAt(text, 8, 2));
+    if (year < 0 || !date.isValid())
+        return std::nullopt;
+    int seconds = 0;
+    if (text.size() > 10) {
+        const QChar t = text.at(10);
+        if (text.size() < 19 || (t != QLatin1Char('T') && t != QLatin1Char(' ')) || text.at(13) != QLatin1Char(':')
+            || text.at(16) != QLatin1Char(':'))
+            return std::nullopt;
+        const int h = digitsAt(text, 11, 2);
+        const int m = digitsAt(text, 14, 2);
+        const int s = digitsAt(text, 17, 2);
+        if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
+            return std::nullopt;
+        seconds = h * 3600 + m * 60 + s;
+        // A fraction of a second or a time zone may follow; neither is kept.
+        if (text.size() > 19 && !QStringLiteral(".,Z+-").contains(text.at(19)))
+            return std::nullopt;
+    }
+    return DateTimeValue::combine(DateTimeValue::fromDate(date), seconds / 86400.0);
+}
+
+std::optional<bool> EventXmlReader::parseBoolean(QStringView text)
+{
+    text = text.trimmed();
+    if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || text.isEmpty())
+        return false;
+    bool ok = false;
+    const qlonglong number = text.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return number != 0;
+}

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QTemporaryFile>
+
+#include "database/EventXmlReader.h"
+#include "database/EventXmlWriter.h"
+
+namespace {
+
+TDateTime at(int y, int m, int d, int h = 0, int n = 0, int s = 0)
+{
+    return DateTimeValue::combine(DateTimeValue::fromDate(QDate(y, m, d)),
+                                  DateTimeValue::fromTime(QTime(h, n, s)));
+}
+
+QByteArray written(const QList<ExchangeEvent>& events)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EventXmlWriter writer(buffer);
+    EXPECT_TRUE(writer.begin(QStringLiteral("JWD Zeitbuch"), QStringLiteral("1.2.3")));
+    for (const ExchangeEvent& event : events)
+        EXPECT_TRUE(writer.write(event));
+    EXPECT_TRUE(writer.finish());
+    return buffer.data();
+}
+
+EventXmlReader::Content readBack(const QByteArray& xml)
+{
+    QString error;
+    const std::optional<EventXmlReader::Content> content = EventXmlReader::read(xml, error, {});
+    EXPECT_TRUE(content.has_value()) << error.toStdString();
+    return content.value_or(EventXmlReader::Content());
+}
+
+TEST(EventXml, RoundTripKeepsEveryField)
+{
+    QList<ExchangeEvent> events;
+    ExchangeEvent full;
+    full.id = QStringLiteral("{0A1B2C3D-0000-4000-8000-00000000000F}");
+    full.ereignis = QStringLiteral("Schüler & Eltern: \"Grüße\" <aus> 'Köln'");
+    full.kategorie = QStringLiteral("Fest:Sommerfest");
+    full.start = at(2024, 6, 21, 17, 30, 59);
+    full.ende = at(2024, 6, 22, 1, 2, 3);
+    full.ort = QStringLiteral("Aula ]]> & Hof");
+    full.homepage = true;
+    full.bemerkung = QStringLiteral("Zeile 1\nZeile 2\r\nZeile 3\r\tEingerückt  ");
+    full.text = QStringLiteral("  Leerzeichen vorn und hinten  ");
+    events.append(full);
+    ExchangeEvent empty; // every text empty, no end: day 0
+    empty.id = QStringLiteral("{11111111-2222-3333-4444-555555555555}");
+    empty.ereignis = QStringLiteral("Nur ein Titel");
+    empty.start = at(1999, 12, 31);
+    events.append(empty);
+    ExchangeEvent early;
+    early.id = QStringLiteral("{E}");
+    early.ereignis = QStringLiteral("Vor 1899");
+    early.start = at(1899, 12, 29, 6, 0); // the day before day 0
+    events.append(early);
+
+    const EventXmlReader::Content content = readBack(written(events));
+    EXPECT_EQ(content.programm, QStringLiteral("JWD Zeitbuch"));
+    EXPECT_EQ(content.programmversion, QStringLiteral("1.2.3"));
+    EXPECT_EQ(content.skipped, 0);
+    ASSERT_EQ(content.events.size(), events.size());
+    for (int i = 0; i < events.size(); ++i) {
+        const ExchangeEvent& a = events[i];
+        const ExchangeEvent& b = content.events[i];
+        SCOPED_TRACE(a.ereignis.toStdString());
+        EXPECT_EQ(b.id, a.id);
+        EXPECT_EQ(b.ereignis, a.ereignis);
+        EXPECT_EQ(b.kategorie, a.kategorie);
+        EXPECT_EQ(EventXmlWriter::dateTimeText(b.start), EventXmlWriter::dateTimeText(a.start));
+        EXPECT_NEAR(b.start, a.start, 1e-9);
+        EXPECT_NEAR(b.ende, a.ende, 1e-9);
+        EXPECT_EQ(b.ort, a.ort);
+        EXPECT_EQ(b.homepage, a.homepage);
+        EXPECT_EQ(b.bemerkung, a.bemerkung);
+        EXPECT_EQ(b.text, a.text);
+        EXPECT_FALSE(b.mark);
+    }
+}
+
+TEST(EventXml, LayoutOfTheFile)
+{
+    ExchangeEvent event;
+    event.id = QStringLiteral("{A\"B}");
+    event.ereignis = QStringLiteral("Tag der offenen Tür\x01"); // a control character XML cannot carry
+    event.start = at(2024, 3, 5, 8, 0);
+    const QByteArray xml = written({event});
+    EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Zeitbuch>\n"
+                               "  <Programm>JWD Zeitbuch</Programm>\n  <Programmversion>1.2.3</Programmversion>\n"
+                               "  <Daten>\n    <Ereignis ID=\"{A&quot;B}\">\n"));
+    EXPECT_TRUE(xml.contains("      <Ereignis>Tag der offenen T\xc3\xbcr</Ereignis>\n      <Kategorie/>\n"
+                             "      <Startdatum>2024-03-05T08:00:00</Startdatum>\n"
+                             "      <Enddatum>1899-12-30T00:00:00</Enddatum>\n      <Ort/>\n"
+                             "      <Homepage>false</Homepage>\n      <Bemerkung/>\n      <Text/>\n    </Ereignis>\n"));
+    EXPECT_TRUE(xml.endsWith("  </Daten>\n</Zeitbuch>\n"));
+    EXPECT_FALSE(xml.startsWith("\xef\xbb\xbf"));
+    EXPECT_FALSE(xml.contains("<M>"));
+}
+
+TEST(EventXml, ReaderTakesWhatOtherWritersMayWrite)
+{
+    const QByteArray xml = "<?xml version=\"1.0\"?>\n<!-- von Hand -->\n<Zeitbuch><Daten>"
+                           "<Termin ID=\"{X}\"><Ereignis><![CDATA[A & B]]></Ereignis><M>1</M><Homepage>TRUE</Homepage>"
+                           "<Startdatum>2024-03-05T10:15:00.000+01:00</Startdatum><Unbekannt><x/>y</Unbekannt>"
+                           "<Ort>Hof<b>fett</b></Ort></Termin>"
+                           "<Ereignis><Ereignis>ohne ID</Ereignis></Ereignis>"
+                           "<Ereignis ID=\"\"><Ereignis>leere ID</Ereignis></Ereignis>"
+                           "<Ereignis ID=\"{Y}\"><Ereignis>Datum kaputt</Ereignis><Startdatum>5.3.2024</Startdatum></Ereignis>"
+                           "<Ereignis ID=\"{Z}\"><Ereignis>Flag kaputt</Ereignis><M>vielleicht</M></Ereignis>"
+                           "</Daten><Programm>JWD Zeitbuch</Programm></Zeitbuch>";
+    const EventXmlReader::Content content = readBack(xml);
+    EXPECT_EQ(content.programm, QStringLiteral("JWD Zeitbuch"));
+    EXPECT_EQ(content.skipped, 4);
+    ASSERT_EQ(content.events.size(), 1);
+    const ExchangeEvent& e = content.events[0];
+    EXPECT_EQ(e.ereignis, QStringLiteral("A & B"));
+    EXPECT_TRUE(e.mark);
+    EXPECT_TRUE(e.homepage);
+    EXPECT_EQ(e.ort, QStringLiteral("Hof"));
+    EXPECT_EQ(EventXmlWriter::dateTimeText(e.start), QByteArray("2024-03-05T10:15:00"));
+    EXPECT_EQ(e.ende, 0);
+}
+
+TEST(EventXml, RefusedFiles)
+{
+    EventXmlReader::Limits small;
+    small.maxFileBytes = 4096;
+    small.maxElements = 20;
+    small.maxTextLength = 100;
+    const QByteArray many = "<Zeitbuch><Daten>" + QByteArray("<E ID=\"1\"/>").repeated(30) + "</Daten></Zeitbuch>";
+    const QByteArray longText = "<Zeitbuch><Programm>" + QByteArray(101, 'x') + "</Programm></Zeitbuch>";
+    const struct Case {
+        const char* what;
+        QByteArray xml;
+        const char* reason;
+    } cases[] = {
+        {"not XML", "Dies ist Text.", "keine gültige XML-Datei"},
+        {"cut off", "<Zeitbuch><Daten><Ereignis ID=\"1\"><Ereignis>A</Ereig", "keine gültige XML-Datei"},
+        {"unclosed root", "<Zeitbuch><Programm>JWD Zeitbuch</Programm>", "keine gültige XML-Datei"},
+        {"two roots", "<Zeitbuch/><Zeitbuch/>", "keine gültige XML-Datei"},
+        {"other root", "<Kalender><Daten/></Kalender>", "keine Zeitbuch-Datei"},
+        {"empty", "", "keine gültige XML-Datei"},
+        {"entities", "<!DOCTYPE z [<!ENTITY a \"aaaa\">]><Zeitbuch>&a;</Zeitbuch>", "Dokumenttypdeklaration"},
+        {"too many elements", many, "zu viele Elemente"},
+        {"text too long", longText, "zu langen Text"},
+        {"file too big", QByteArray(4097, ' '), "zu groß"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        EXPECT_FALSE(EventXmlReader::read(c.xml, error, small).has_value());
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
+    }
+}
+
+TEST(EventXml, ReadFileChecksTheSizeBeforeReading)
+{
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write(QByteArray(10000, ' '));
+    file.close();
+    EventXmlReader::Limits limits;
+    limits.maxFileBytes = 1 << 20;
+    QString error;
+    EXPECT_FALSE(EventXmlReader::readFile(file.fileName(), error, limits).has_value());
+    EXPECT_TRUE(error.contains(QStringLiteral("keine gültige XML-Datei"))) << error.toStdString();
+    limits.maxFileBytes = 9999;
+    EXPECT_FALSE(EventXmlReader::readFile(file.fileName(), error, limits).has_value());
+    EXPECT_TRUE(error.contains(QStringLiteral("zu groß"))) << error.toStdString();
+    EXPECT_FALSE(EventXmlReader::readFile(file.fileName() + QStringLiteral("-fehlt"), error).has_value());
+    EXPECT_TRUE(error.contains(QStringLiteral("nicht gelesen"))) << error.toStdString();
+}
+
+TEST(EventXml, DateTimeAndBooleanTexts)
+{
+    const struct {
+        const char* text;
+        std::optional<TDateTime> value;
+    } dates[] = {
+        {"1899-12-30T00:00:00", 0},
+        {"2024-02-29T23:59:59", at(2024, 2, 29, 23, 59, 59)},
+        {" 2024-03-05 ", at(2024, 3, 5)},
+        {"2024-03-05 07:08:09", at(2024, 3, 5, 7, 8, 9)},
+        {"2024-03-05T07:08:09Z", at(2024, 3, 5, 7, 8, 9)},
+        {"2023-02-29T00:00:00", std::nullopt},
+        {"2024-03-05T24:00:00", std::nullopt},
+        {"2024-03-05T07:08", std::nullopt},
+        {"-024-03-05", std::nullopt},
+        {"2024-03-05T07:08:09x", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : dates) {
+        SCOPED_TRACE(c.text);
+        const std::optional<TDateTime> value = EventXmlReader::parseDateTime(QString::fromUtf8(c.text));
+        ASSERT_EQ(value.has_value(), c.value.has_value());
+        if (value) {
+            EXPECT_NEAR(*value, *c.value, 1e-9);
+        }
+    }
+    EXPECT_EQ(EventXmlWriter::dateTimeText(at(2024, 3, 5, 23, 59, 59) + 0.6 / 86400), QByteArray("2024-03-06T00:00:00"));
+
+    const struct {
+        const char* text;
+        std::optional<bool> value;
+    } flags[] = {{"true", true}, {"False", false}, {"0", false}, {"-1", true}, {"", false}, {"ja", std::nullopt}};
+    for (const auto& c : flags)
+        EXPECT_EQ(EventXmlReader::parseBoolean(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+#include "ExchangeFixture.h"
+
+#include "database/EventXmlReader.h"
+#include "support/Sqlite3Shell.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+QDateTime at(int y, int m, int d, int h = 0, int n = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, n));
+}
+
+TDateTime day(int y, int m, int d)
+{
+    return DateTimeValue::fromDate(QDate(y, m, d));
+}
+
+class ExchangeExport : public ExchangeFixture {
+  protected:
+    void SetUp() override
+    {
+        ExchangeFixture::SetUp();
+        enter(QStringLiteral("Schule"),
+              {{"Wandertag", at(2024, 3, 1), "Ausflug", "Zoo", true, true, {}, {}, {}},
+               {"Konzert", at(2024, 3, 12, 18, 0), "Fest", "Aula", true, false, {}, {}, {}},
+               {"Lesung", at(2024, 3, 20, 10, 0), "Fest", "Öffentliche Bücherei", false, true, {}, {}, {}},
+               {"Nachtwanderung", at(2024, 3, 31, 23, 30), "Ausflug", "", true, true, {}, {}, {}},
+               {"Sportfest", at(2024, 4, 1), "Sport", "Turnhalle", false, false, {}, {}, {}},
+               {"Bundesjugendspiele", at(2024, 2, 29, 23, 59), "Sport:Bundesjugendspiele", "Turnhalle", false, true, {}, {}, {}},
+               {"Abschied", at(2024, 2, 1, 9, 0), "Fest's", "Raum 'A'", false, false, {}, {}, {}}});
+        UserDoor::clear();
+    }
+
+    QString target(const char* name) const { return temp.path() + QString::fromLatin1(name); }
+
+    static QStringList xmlTitles(const QString& file)
+    {
+        QString error;
+        const auto content = EventXmlReader::readFile(file, error);
+        QStringList titles;
+        for (const ExchangeEvent& e : content ? content->events : QList<ExchangeEvent>())
+            titles.append(e.ereignis);
+        return titles;
+    }
+
+    static QStringList sqliteTitles(const QString& file)
+    {
+        return sqlite3Shell(file, {QStringLiteral("SELECT Ereignis FROM Kalenderdaten ORDER BY ID")})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+};
+
+TEST_F(ExchangeExport, EverySelectionInBothFormats)
+{
+    const struct Case {
+        const char* what;
+        TDateTime from;
+        TDateTime to;
+        const char* kategorie;
+        const char* ort;
+        bool mark;
+        bool homepage;
+        QStringList titles;
+    } cases[] = {
+        {"all", 0, 0, "", "", false, false,
+         {"Abschied", "Bundesjugendspiele", "Wandertag", "Konzert", "Lesung", "Nachtwanderung", "Sportfest"}},
+        {"1 is no bound either", 1, 1, "", "", false, false,
+         {"Abschied", "Bundesjugendspiele", "Wandertag", "Konzert", "Lesung", "Nachtwanderung", "Sportfest"}},
+        {"March, the last day whole", day(2024, 3, 1), day(2024, 3, 31), "", "", false, false,
+         {"Wandertag", "Konzert", "Lesung", "Nachtwanderung"}},
+        {"from a day on", day(2024, 3, 20), 0, "", "", false, false, {"Lesung", "Nachtwanderung", "Sportfest"}},
+        {"up to a day", 0, day(2024, 2, 29), "", "", false, false, {"Abschied", "Bundesjugendspiele"}},
+        {"one day", day(2024, 4, 1), day(2024, 4, 1), "", "", false, false, {"Sportfest"}},
+        {"category exactly", 0, 0, "Sport", "", false, false, {"Sportfest"}},
+        {"place with umlaut", 0, 0, "", "Öffentliche Bücherei", false, false, {"Lesung"}},
+        {"quotes are data", 0, 0, "Fest's", "Raum 'A'", false, false, {"Abschied"}},
+        {"marked", 0, 0, "", "", true, false, {"Bundesjugendspiele", "Wandertag", "Lesung", "Nachtwanderung"}},
+        {"homepage", 0, 0, "", "", false, true, {"Wandertag", "Konzert", "Nachtwanderung"}},
+        {"marked and homepage", 0, 0, "", "", true, true, {"Wandertag", "Nachtwanderung"}},
+        {"everything at once", day(2024, 3, 1), day(2024, 3, 30), "Ausflug", "Zoo", true, true, {"Wandertag"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString xml = target("auswahl.xml");
+        const QString db = target("auswahl.db");
+        ASSERT_TRUE(dmData->DBExportXML(xml, c.from, c.to, QString::fromUtf8(c.kategorie),
+                                        QString::fromUtf8(c.ort), c.mark, c.homepage));
+        ASSERT_TRUE(dmData->DBExportSQLite(db, c.from, c.to, QString::fromUtf8(c.kategorie),
+                                           QString::fromUtf8(c.ort), c.mark, c.homepage));
+        EXPECT_EQ(xmlTitles(xml), c.titles);
+        EXPECT_EQ(sqliteTitles(db), c.titles);
+    }
+    EXPECT_TRUE(temporariesIn(temp.path()).isEmpty());
+}
+
+TEST_F(ExchangeExport, XmlReportsWhereItWasSaved)
+{
+    ASSERT_TRUE(dmData->DBExportXML(target("ziel.xml"), 0, 0, {}, {}, false, false));
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral("information: Die Daten wurden in die Datei\r\n\r\nziel.xml\r\n\r\n"
+                                                    "im Ordner\r\n\r\n%1\r\n\r\ngespeichert.")
+                                         .arg(QDir::toNativeSeparators(QDir(temp.path()).absolutePath()))});
+    QString error;
+    const auto content = EventXmlReader::readFile(target("ziel.xml"), error);
+    ASSERT_TRUE(content.has_value()) << error.toStdString();
+    EXPECT_EQ(content->programm, QXProgObj->PName);
+    EXPECT_EQ(content->programmversion, QXProgObj->PVersion);
+}
+
+TEST_F(ExchangeExport, SqliteFileAsAnySqliteToolSeesIt)
+{
+    ASSERT_TRUE(dmData->DBExportSQLite(target("kalender.db"), day(2024, 3, 12), day(2024, 3, 12), {}, {}, false, false));
+    EXPECT_TRUE(prompts().isEmpty());
+    EXPECT_EQ(sqlite3Shell(target("kalender.db"), {QStringLiteral(".schema")}),
+              QStringLiteral("CREATE TABLE IF NOT EXISTS \"Kalenderdaten\" (\n\"ID\" INTEGER PRIMARY KEY\n, \"GUID\" VARCHAR(60)\n"
+                             ", \"Nr\" INTEGER\n, \"Kategorie\" VARCHAR(100)\n, \"Ereignis\" VARCHAR(200)\n"
+                             ", \"Ort\" VARCHAR(100)\n, \"Homepage\" BOOLEAN\n, \"Jahr\" INTEGER\n, \"Startdatum\" DATE\n"
+                             ", \"Startzeit\" TIME\n, \"Enddatum\" DATE\n, \"Endzeit\" TIME\n, \"Start\" TIMESTAMP\n"
+                             ", \"Ende\" TIMESTAMP\n, \"Text\" TEXT\n, \"Bemerkung\" TEXT\n);"));
+    EXPECT_EQ(sqlite3Shell(target("kalender.db"),
+                           {QStringLiteral("-separator"), QStringLiteral(","),
+                            QStringLiteral("SELECT ID, GUID, typeof(Nr), Kategorie, Ereignis, Ort, Homepage, Jahr, "
+                                           "Startdatum, Startzeit, typeof(Enddatum), typeof(Endzeit), typeof(Start), "
+                                           "typeof(Ende) FROM Kalenderdaten")}),
+              QStringLiteral("1,%1,null,Fest,Konzert,Aula,1,2024,2024-03-12,18:00,null,null,null,null")
+                  .arg(idOf(QStringLiteral("Konzert"))));
+}
+
+TEST_F(ExchangeExport, AnEmptySelectionLeavesTheOldFileAlone)
+{
+    for (const char* name : {"alt.xml", "alt.db"}) {
+        SCOPED_TRACE(name);
+        const QString file = temp.write(QString::fromLatin1(name), "die alte Datei");
+        UserDoor::clear();
+        const bool written = QString::fromLatin1(name).endsWith(QLatin1String(".xml"))
+            ? dmData->DBExportXML(file, 0, 0, QStringLiteral("Keine solche"), {}, false, false)
+            : dmData->DBExportSQLite(file, 0, 0, QStringLiteral("Keine solche"), {}, false, false);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(fileBytes(file), QByteArray("die alte Datei"));
+        EXPECT_EQ(prompts(), QStringList{QStringLiteral("information: Keine Daten vorhanden")});
+    }
+    EXPECT_TRUE(temporariesIn(temp.path()).isEmpty());
+}
+
+TEST_F(ExchangeExport, AFailedWriteIsReportedAndNeverAsDone)
+{
+    for (const char* name : {"fehlt/ziel.xml", "fehlt/ziel.db"}) {
+        SCOPED_TRACE(name);
+        UserDoor::clear();
+        const QString file = target(name);
+        const bool written = file.endsWith(QLatin1String(".xml"))
+            ? dmData->DBExportXML(file, 0, 0, {}, {}, false, false)
+            : dmData->DBExportSQLite(file, 0, 0, {}, {}, false, false);
+        EXPECT_FALSE(written);
+        ASSERT_EQ(prompts().size(), 1);
+        EXPECT_TRUE(prompts().first().startsWith(QStringLiteral("error: Die Daten konnten nicht in die Datei")))
+            << prompts().first().toStdString();
+        EXPECT_FALSE(QFile::exists(file));
+    }
+}
+
+TEST_F(ExchangeExport, ANewFileReplacesTheOldOne)
+{
+    const QString db = temp.write(QStringLiteral("kalender.db"), "alt");
+    ASSERT_TRUE(dmData->DBExportSQLite(db, 0, 0, QStringLiteral("Sport"), {}, false, false));
+    EXPECT_EQ(sqliteTitles(db), QStringList{QStringLiteral("Sportfest")});
+    ASSERT_TRUE(dmData->DBExportSQLite(db, 0, 0, QStringLiteral("Ausflug"), {}, false, false));
+    EXPECT_EQ(sqliteTitles(db), QStringList({QStringLiteral("Wandertag"), QStringLiteral("Nachtwanderung")}));
+}
+
+TEST_F(ExchangeExport, NothingWithoutAnOpenDatabase)
+{
+    dmData->DBClose();
+    EXPECT_FALSE(dmData->DBExportXML(target("x.xml"), 0, 0, {}, {}, false, false));
+    EXPECT_FALSE(dmData->DBExportSQLite(target("x.db"), 0, 0, {}, {}, false, false));
+    EXPECT_TRUE(prompts().isEmpty());
+    EXPECT_FALSE(QFile::exists(target("x.xml")));
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+#include "ExchangeFixture.h"
+
+#include "database/TQXZeitbuch.h"
+#include "platform/dataset/Query.h"
+
+#include <QFile>
+
+namespace {
+
+QDateTime at(int y, int m, int d, int h = 0, int n = 0, int s = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, n, s));
+}
+
+const QString OldId = QStringLiteral("{0a0b0c0d-1111-4222-8333-444455556666}");
+
+class ExchangeImport : public ExchangeFixture {
+  protected:
+    void SetUp() override
+    {
+        ExchangeFixture::SetUp();
+        enter(QStringLiteral("Schule"), {{"Sportfest", at(2024, 6, 1, 8, 0), "Sport", "Platz", false, false, {}, {}, {}}});
+        // An event written by an older version: its ID in lower case, with an end.
+        Query insert(&dmData->DataBase);
+        insert.addSql(QStringLiteral("INSERT INTO zeitbuch (ID, M, Ereignis, Startdatum, Startzeit, Enddatum, Endzeit, "
+                                     "TStart, TEnde, Kategorie) VALUES (:ID, TRUE, 'Elternabend', '2024-03-05', "
+                                     "'19:00:00', '2024-03-05', '21:30:00', '2024-03-05 19:00:00', "
+                                     "'2024-03-05 21:30:00', 'Eltern')"));
+        insert.paramByName(QStringLiteral("ID")).setAsString(OldId);
+        insert.execSql();
+        dmData->tbDaten.refresh();
+        UserDoor::clear();
+    }
+
+    QString xmlFile(const QByteArray& events, const QByteArray& programm = "JWD Zeitbuch") const
+    {
+        return temp.write(QStringLiteral("import.xml"),
+                          "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Zeitbuch>\n<Programm>" + programm
+                              + "</Programm>\n<Programmversion>9.9</Programmversion>\n<Daten>\n" + events
+                              + "</Daten>\n</Zeitbuch>\n");
+    }
+
+    QString stored(const QString& id, const char* field) const
+    {
+        Query query(&dmData->DataBase);
+        query.addSql(QStringLiteral("SELECT * FROM zeitbuch WHERE ID=:ID"));
+        query.paramByName(QStringLiteral("ID")).setAsString(id);
+        query.open();
+        return query.isEmpty() ? QStringLiteral("<none>") : query.fieldByName(QLatin1String(field)).displayText();
+    }
+
+    int count() const { return storedEvents().size(); }
+};
+
+TEST_F(ExchangeImport, NewUpdatedAndSkippedEvents)
+{
+    QXZeitbuchObj->ADatum = DateTimeValue::fromDate(QDate(2024, 1, 15));
+    const QString file = xmlFile(
+        // the stored event, its ID in other letters; 00:00 and day 0 keep its start time and end
+        "<Ereignis ID=\"" + OldId.toUpper().toUtf8() + "\"><Ereignis>Elternabend 2</Ereignis>"
+        "<Startdatum>2024-03-05T00:00:00</Startdatum><Enddatum>1899-12-30T00:00:00</Enddatum></Ereignis>\n"
+        "<Ereignis ID=\"{NEU-1}\"><Ereignis>Schulfest</Ereignis><Kategorie>Fest</Kategorie><Ort>Hof</Ort>"
+        "<M>true</M><Homepage>true</Homepage><Text>kurz</Text><Bemerkung>lang\nund länger</Bemerkung>"
+        "<Startdatum>2024-07-01T10:00:00</Startdatum><Enddatum>2024-07-01T16:00:00</Enddatum></Ereignis>\n"
+        "<Ereignis ID=\"{NEU-2}\"><Kategorie>ohne Titel</Kategorie></Ereignis>\n"
+        "<Ereignis ID=\"{NEU-3}\"><Ereignis>Ohne Datum</Ereignis></Ereignis>\n"
+        "<Ereignis><Ereignis>Ohne ID</Ereignis></Ereignis>\n");
+    ASSERT_TRUE(dmData->DBImportXMLFile(file));
+    EXPECT_EQ(prompts(), QStringList{QStringLiteral(
+                             "information: Die Daten wurden eingelesen.\r\n\r\nNeue Ereignisse: 2\r\nAktualisierte "
+                             "Ereignisse: 1\r\nÜbersprungene Ereignisse: 2\r\n\r\nGrund des ersten übersprungenen "
+                             "Ereignisses: Feld „Ereignis“ muss einen Wert haben.")})
+        << prompts().join('\n').toStdString();
+    EXPECT_EQ(count(), 4);
+
+    EXPECT_EQ(idOf(QStringLiteral("Elternabend 2")), OldId); // the stored spelling stays
+    EXPECT_EQ(stored(OldId, "Startdatum"), QStringLiteral("05.03.2024"));
+    EXPECT_EQ(stored(OldId, "Startzeit"), QStringLiteral("19:00:00"));
+    EXPECT_EQ(stored(OldId, "Enddatum"), QStringLiteral("05.03.2024"));
+    EXPECT_EQ(stored(OldId, "Endzeit"), QStringLiteral("21:30:00"));
+    EXPECT_EQ(stored(OldId, "M"), QStringLiteral("False"));             // the file has no mark: cleared
+    EXPECT_EQ(stored(OldId, "Kategorie"), QString());
+
+    const QString neu = QStringLiteral("{NEU-1}");
+    EXPECT_EQ(stored(neu, "Kategorie"), QStringLiteral("Fest"));
+    EXPECT_EQ(stored(neu, "Ort"), QStringLiteral("Hof"));
+    EXPECT_EQ(stored(neu, "M"), QStringLiteral("True"));
+    EXPECT_EQ(stored(neu, "Internet"), QStringLiteral("True"));
+    EXPECT_EQ(stored(neu, "Bemerkung"), QStringLiteral("lang\nund länger"));
+    EXPECT_EQ(stored(neu, "Endzeit"), QStringLiteral("16:00:00"));
+    // Without a start date a new event starts on the remembered date: that of the last saved one.
+    EXPECT_EQ(stored(QStringLiteral("{NEU-3}"), "Startdatum"), QStringLiteral("01.07.2024"));
+    EXPECT_EQ(stored(QStringLiteral("{NEU-3}"), "Startzeit"), QString());
+}
+
+TEST_F(ExchangeImport, FindsEventsOutsideTheListFilterAndKeepsTheFilter)
+{
+    dmData->setDBFilter(QStringLiteral("Kategorie='Sport'"));
+    ASSERT_EQ(dmData->tbDaten.recordCount(), 1);
+    const QString file = xmlFile("<Ereignis ID=\"" + OldId.toUtf8()
+                                 + "\"><Ereignis>Elternabend neu</Ereignis><Kategorie>Eltern</Kategorie></Ereignis>\n");
+    ASSERT_TRUE(dmData->DBImportXMLFile(file));
+    EXPECT_TRUE(prompts().value(0).contains(QStringLiteral("Neue Ereignisse: 0\r\nAktualisierte Ereignisse: 1")));
+    EXPECT_EQ(count(), 2);
+    EXPECT_TRUE(dmData->tbDaten.filtered());
+    EXPECT_EQ(dmData->tbDaten.filter(), QStringLiteral("Kategorie='Sport'"));
+    EXPECT_EQ(dmData->tbDaten.recordCount(), 1);
+    EXPECT_EQ(dmData->tbDaten.fieldByName(QStringLiteral("Ereignis")).asString(), QStringLiteral("Sportfest"));
+    // The table's own rules are back: display fields and the message of a refused save.
+    EXPECT_EQ(dmData->tbDaten.fieldByName(QStringLiteral("SDatum")).asString(), QStringLiteral("01.06.2024"));
+    UserDoor::clear();
+    dmData->tbDaten.append();
+    EXPECT_ANY_THROW(dmData->tbDaten.post());
+    EXPECT_EQ(UserDoor::shown().size(), 1);
+    dmData->tbDaten.cancel();
+}
+
+TEST_F(ExchangeImport, RefusedFilesChangeNothing)
+{
+    const QStringList before = storedEvents(true);
+    const QByteArray good = "<Ereignis ID=\"{X}\"><Ereignis>Neu</Ereignis></Ereignis>\n";
+    const struct Case {
+        const char* what;
+        QString file;
+        const char* reason;
+    } cases[] = {
+        {"another program", xmlFile(good, "Anderes Programm"), "nicht mit JWD Zeitbuch geschrieben"},
+        {"no program", xmlFile(good, ""), "nicht mit JWD Zeitbuch geschrieben"},
+        {"broken after the first event", temp.write(QStringLiteral("kaputt.xml"),
+                                                    "<Zeitbuch><Programm>JWD Zeitbuch</Programm><Daten>" + good
+                                                        + "<Ereignis ID=\"{Y}\"><Ereignis>B</Daten></Zeitbuch>"),
+         "keine gültige XML-Datei"},
+        {"other root", temp.write(QStringLiteral("fremd.xml"), "<Kalender><Programm>JWD Zeitbuch</Programm></Kalender>"),
+         "keine Zeitbuch-Datei"},
+        {"missing", temp.file(QStringLiteral("fehlt.xml")), "kann nicht gelesen werden"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserDoor::clear();
+        EXPECT_FALSE(dmData->DBImportXMLFile(c.file));
+        ASSERT_EQ(prompts().size(), 1);
+        EXPECT_TRUE(prompts().first().startsWith(QStringLiteral("warning: Die Datei")));
+        EXPECT_TRUE(prompts().first().contains(QString::fromUtf8(c.reason))) << prompts().first().toStdString();
+        EXPECT_EQ(storedEvents(true), before);
+    }
+}
+
+TEST_F(ExchangeImport, AsksForTheFile)
+{
+    dmData->DBImportXML(); // cancelled
+    ASSERT_EQ(UserDoor::shown().size(), 1);
+    EXPECT_EQ(UserDoor::shown().first().kind, QStringLiteral("openFile"));
+    EXPECT_EQ(UserDoor::shown().first().title, QStringLiteral("XML-Datei öffnen..."));
+    EXPECT_EQ(UserDoor::shown().first().detail, QStringLiteral("XML-Datendatei (*.xml)"));
+    EXPECT_EQ(count(), 2);
+
+    UserDoor::queueAnswer(xmlFile("<Ereignis ID=\"{Z}\"><Ereignis>Gewählt</Ereignis></Ereignis>\n"));
+    dmData->DBImportXML();
+    EXPECT_EQ(count(), 3);
+}
+
+TEST_F(ExchangeImport, AnExportedFileGivesASecondDatabaseEveryField)
+{
+    enter(QStringLiteral("Schule"),
+          {{"Projektwoche \"Wasser\" & <Umwelt>", at(2024, 5, 6, 8, 15, 30), "Projekt:Umwelt", "Schulhof 'Süd'", true,
+            false, at(2024, 5, 10, 13, 45, 10), "Zeile 1\r\nZeile 2\n\tEingerückt", "Grüße an alle"},
+           {"Ohne Zeit", at(2024, 5, 7), "", "", false, false, at(2024, 5, 9), "", ""},
+           {"Leer", at(1999, 12, 31), "", "", false, false, {}, {}, {}}});
+    const QStringList source = storedEvents();
+    const QString file = temp.file(QStringLiteral("austausch.xml"));
+    ASSERT_TRUE(dmData->DBExportXML(file, 0, 0, {}, {}, false, false));
+
+    makeDatabase(QStringLiteral("Ziel"));
+    ASSERT_TRUE(open(QStringLiteral("Ziel")));
+    UserDoor::clear();
+    ASSERT_TRUE(dmData->DBImportXMLFile(file));
+    EXPECT_TRUE(prompts().value(0).contains(QStringLiteral("Neue Ereignisse: 5\r\n")));
+    const QStringList target = storedEvents();
+    ASSERT_EQ(target.size(), source.size());
+    for (int i = 0; i < source.size(); ++i)
+        EXPECT_EQ(target[i].toStdString(), source[i].toStdString());
+}
+
+TEST_F(ExchangeImport, NothingWithoutAnOpenDatabase)
+{
+    const QString file = xmlFile("<Ereignis ID=\"{Z}\"><Ereignis>X</Ereignis></Ereignis>\n");
+    dmData->DBClose();
+    EXPECT_FALSE(dmData->DBImportXMLFile(file));
+    dmData->DBImportXML();
+    EXPECT_TRUE(UserDoor::shown().isEmpty());
+}
+
+} // namespace
