@@ -76,6 +76,12 @@ struct Table::Cursor {
     std::optional<bool> resumesInOrder;
 
     std::unique_ptr<Statement> fetch;
+    // The walks in the list's order, from its start and after a row; `walk` is the one last
+    // used, left open after the row with the key walkLast while a walk may read on.
+    std::unique_ptr<Statement> walkFromStart;
+    std::unique_ptr<Statement> walkAfter;
+    Statement* walk = nullptr;
+    qint64 walkLast = -1;
     std::unique_ptr<Statement> sortKey;
     std::unique_ptr<Statement> inFilter;
     KeyPositions positions; // of the list's keys, for placing saved rows
@@ -111,6 +117,28 @@ struct Table::Cursor {
         return there;
     }
 
+    // Whether the open walk has just read the row with the key.
+    bool readsOnAfter(qint64 key) const { return walk && walk->pending() && walkLast == key; }
+
+    void endWalk()
+    {
+        if (walk)
+            walk->reset();
+        walk = nullptr;
+    }
+
+    // The statement of a walk from the list's start or after a row, reset.
+    Statement& startWalk(bool after)
+    {
+        endWalk();
+        std::unique_ptr<Statement>& statement = after ? walkAfter : walkFromStart;
+        if (!statement)
+            statement = std::make_unique<Statement>(*connection, orderedSql(after));
+        walk = statement.get();
+        connection->holdReader(*walk);
+        return *walk;
+    }
+
     // The rows of the list from its start, or after a row (its key values and rowid bound), in
     // the list's order.
     QString orderedSql(bool after) const
@@ -126,7 +154,7 @@ struct Table::Cursor {
         QString sql = QStringLiteral("SELECT rowid, %1 FROM %2").arg(columns, from);
         if (!conditions.isEmpty())
             sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-        return sql + QStringLiteral(" ORDER BY %1 LIMIT ?").arg(orderBy);
+        return sql + QStringLiteral(" ORDER BY %1").arg(orderBy);
     }
 
     // Whether SQLite reads such batches walking the order's index, never sorting: that would
@@ -344,6 +372,9 @@ void Table::applyOrderAndFilter()
         }
     c.startsInOrder.reset();
     c.resumesInOrder.reset();
+    c.endWalk();
+    c.walkFromStart.reset();
+    c.walkAfter.reset();
     c.index = chosen;
     c.orderBy = terms.join(QStringLiteral(", "));
     c.keyColumns = collated.join(QStringLiteral(", "));
@@ -426,6 +457,7 @@ std::vector<qint64> Table::readKeys()
 {
     Cursor& c = *cursor_;
     c.positions.clear();
+    c.endWalk();
     QString sql = QStringLiteral("SELECT rowid FROM ") + c.from;
     if (!c.where.isEmpty())
         sql += QStringLiteral(" WHERE ") + c.where;
@@ -453,23 +485,24 @@ void Table::fetchMany(const std::vector<qint64>& keys, std::vector<Record>& reco
 size_t Table::readInOrder(const std::vector<qint64>& keys, std::vector<Record>& records, const BatchStart& start)
 {
     Cursor& c = *cursor_;
-    QVariantList values;
-    if (!start.listStart) {
-        if (!start.previous)
-            return 0;
-        for (const int field : c.keyFields) {
-            const QVariant value = field < 0 ? QVariant() : start.previous->raw.value(field);
-            if (!value.isValid())
-                return 0; // NULL compares as unknown in a row value
-            values.append(value);
+    if (start.listStart || !c.readsOnAfter(start.previousKey)) {
+        QVariantList values;
+        if (!start.listStart) {
+            if (!start.previous)
+                return 0;
+            for (const int field : c.keyFields) {
+                const QVariant value = field < 0 ? QVariant() : start.previous->raw.value(field);
+                if (!value.isValid())
+                    return 0; // NULL compares as unknown in a row value
+                values.append(value);
+            }
+            values.append(start.previousKey);
         }
-        values.append(start.previousKey);
+        if (!c.readsInOrder(!start.listStart))
+            return 0;
+        c.startWalk(!start.listStart).bindAll(values + c.whereParams);
     }
-    if (!c.readsInOrder(!start.listStart))
-        return 0;
-    Statement& statement = c.connection->cached(c.orderedSql(!start.listStart));
-    statement.bindAll(values + c.whereParams);
-    statement.bind(static_cast<int>(values.size() + c.whereParams.size()) + 1, qint64(keys.size()));
+    Statement& statement = *c.walk;
     // A row that another connection added, removed or moved ends the walk; the rest is
     // read by key.
     size_t read = 0;
@@ -477,7 +510,10 @@ size_t Table::readInOrder(const std::vector<qint64>& keys, std::vector<Record>& 
         readRecord(statement, 1, c.def.fields, records[read]);
         ++read;
     }
-    statement.reset();
+    if (read < keys.size() || keys.back() == this->keys().back())
+        c.endWalk();
+    else
+        c.walkLast = keys.back();
     return read;
 }
 
