@@ -65,6 +65,7 @@ struct Table::Cursor {
     const IndexDef* index = nullptr; // nullptr: row id order
     QString orderBy;
     QString keyColumns; // the index's key columns with their collations, then rowid
+    QString firstKeyColumn;
     bool germanKey = false; // a key column compares the German way
     QString reverseOrderBy;
     std::unique_ptr<RowOrder> order;
@@ -84,6 +85,11 @@ struct Table::Cursor {
     qint64 walkLast = -1;
     std::unique_ptr<Statement> sortKey;
     std::unique_ptr<Statement> inFilter;
+    std::unique_ptr<Statement> rowBefore; // see neighbour()
+    std::unique_ptr<Statement> rowAfter;
+    // The sort values of the row last written, as SQLite keeps them: placing it needs no read.
+    qint64 writtenKey = -1;
+    QVector<QVariant> writtenSortValues;
     KeyPositions positions; // of the list's keys, for placing saved rows
 
     QVector<QVariant> sortValues(qint64 key, bool* found = nullptr)
@@ -178,6 +184,57 @@ struct Table::Cursor {
             known = seeks && !sorts;
         }
         return *known;
+    }
+
+    // The row id of the row right before (or after) the given sort values and row id by the index,
+    // within the filter; -1 when there is none. The first key column's own bound lets SQLite
+    // search the index where the row value alone would have it read all of it.
+    qint64 neighbour(bool after, const QVector<QVariant>& values, qint64 key)
+    {
+        std::unique_ptr<Statement>& statement = after ? rowAfter : rowBefore;
+        if (!statement) {
+            const bool upwards = after != index->descending;
+            QStringList marks;
+            for (int i = 1; i <= values.size() + 1; ++i)
+                marks.append(QStringLiteral("?%1").arg(i));
+            QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 %3 ?1 AND (%4) %5 (%6)")
+                              .arg(table, firstKeyColumn, upwards ? QStringLiteral(">=") : QStringLiteral("<="),
+                                   keyColumns, upwards ? QStringLiteral(">") : QStringLiteral("<"),
+                                   marks.join(QLatin1Char(',')));
+            if (!where.isEmpty())
+                sql += QStringLiteral(" AND ") + where;
+            sql += QStringLiteral(" ORDER BY %1 LIMIT 1").arg(after ? orderBy : reverseOrderBy);
+            statement = std::make_unique<Statement>(*connection, sql);
+        }
+        statement->reset();
+        int position = 0;
+        for (const QVariant& value : values)
+            statement->bind(++position, value);
+        statement->bind(++position, key);
+        for (const QVariant& value : whereParams)
+            statement->bind(++position, value);
+        const qint64 found = statement->step() ? statement->columnInt64(0) : -1;
+        statement->reset();
+        return found;
+    }
+
+    // Keeps the sort values of a row just written from its stored values, where SQLite keeps
+    // them as bound: a text that reads as a number may become one in a numeric column.
+    void noteWritten(qint64 key, const QVariantList& stored)
+    {
+        writtenKey = -1;
+        writtenSortValues.clear();
+        for (const int field : keyFields) {
+            const QVariant value = field < 0 ? QVariant() : stored.value(field);
+            if (value.typeId() == QMetaType::QString && !FieldTypes::isDateTime(def.fields.at(field).type)) {
+                bool number = false;
+                value.toString().trimmed().toDouble(&number);
+                if (number)
+                    return;
+            }
+            writtenSortValues.append(value);
+        }
+        writtenKey = key;
     }
 
     // "WHERE rowid=? AND "a" IS ? AND ..." with the values as read.
@@ -378,6 +435,7 @@ void Table::applyOrderAndFilter()
     c.index = chosen;
     c.orderBy = terms.join(QStringLiteral(", "));
     c.keyColumns = collated.join(QStringLiteral(", "));
+    c.firstKeyColumn = collated.first();
     c.germanKey = german.contains(true);
     c.reverseOrderBy = collated.join(backwards + QStringLiteral(", ")) + backwards;
     c.order = std::make_unique<RowOrder>(german, descending);
@@ -388,6 +446,9 @@ void Table::applyOrderAndFilter()
         c.from += QStringLiteral(" NOT INDEXED");
     c.sortKey.reset();
     c.inFilter.reset();
+    c.rowBefore.reset();
+    c.rowAfter.reset();
+    c.writtenKey = -1;
     if (!keyColumns.isEmpty())
         c.sortKey = std::make_unique<Statement>(*c.connection,
                                                 QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
@@ -567,6 +628,7 @@ qint64 Table::insertRow(const Record& record)
         insert.bindAll(values);
         insert.step();
         insert.reset();
+        c.noteWritten(connection.lastInsertRowId(), values);
         return connection.lastInsertRowId();
     }
     // A row id is never given twice, not even after the newest row was deleted: a list that
@@ -600,6 +662,7 @@ qint64 Table::insertRow(const Record& record)
         }
         throw;
     }
+    c.noteWritten(connection.lastInsertRowId(), values);
     return connection.lastInsertRowId();
 }
 
@@ -683,24 +746,20 @@ int Table::placeIn(qint64 key, const std::vector<qint64>& keys, int hint)
         if (!inside)
             return -1;
     }
-    bool found = false;
-    const QVector<QVariant> probe = c.sortValues(key, &found);
+    bool found = true;
+    const QVector<QVariant> probe = c.writtenKey == key ? c.writtenSortValues : c.sortValues(key, &found);
+    c.writtenKey = -1;
     if (!found)
         return -1;
+    if (const int place = placeBetweenNeighbours(key, probe, keys, hint); place >= 0)
+        return place;
     auto before = [&](size_t at) { // keys[at] sorts before the probe
         return c.order->compare(c.sortValues(keys[at]), keys[at], probe, key) < 0;
     };
     const int count = static_cast<int>(keys.size());
-    auto fits = [&](int place) {
-        return place >= 0 && place <= count && (place == 0 || before(static_cast<size_t>(place - 1))) &&
-               (place == count || !before(static_cast<size_t>(place)));
-    };
-    if (fits(hint))
+    if (hint >= 0 && hint <= count && (hint == 0 || before(static_cast<size_t>(hint - 1))) &&
+        (hint == count || !before(static_cast<size_t>(hint))))
         return hint;
-    // The row before it sorts before it by the index itself; the one after it is checked.
-    if (const int after = placeAfterNeighbour(key, probe, keys);
-        after >= 0 && after != hint && (after == count || !before(static_cast<size_t>(after))))
-        return after;
     size_t low = 0;
     size_t high = keys.size();
     while (low < high) {
@@ -713,30 +772,29 @@ int Table::placeIn(qint64 key, const std::vector<qint64>& keys, int hint)
     return static_cast<int>(low);
 }
 
-int Table::placeAfterNeighbour(qint64 key, const QVector<QVariant>& sortValues,
-                               const std::vector<qint64>& keys)
+int Table::placeBetweenNeighbours(qint64 key, const QVector<QVariant>& sortValues,
+                                  const std::vector<qint64>& keys, int hint)
 {
-    // The row that sorts right before it, found through the index; rows with NULL keys
-    // compare as unknown and are left to the search.
     Cursor& c = *cursor_;
     if (!c.index)
         return static_cast<int>(std::lower_bound(keys.begin(), keys.end(), key) - keys.begin());
-    QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE (%2) %3 (%4)")
-                      .arg(c.table, c.keyColumns, c.index->descending ? QStringLiteral(">") : QStringLiteral("<"),
-                           placeholders(static_cast<int>(sortValues.size()) + 1));
-    if (!c.where.isEmpty())
-        sql += QStringLiteral(" AND ") + c.where;
-    sql += QStringLiteral(" ORDER BY %1 LIMIT 1").arg(c.reverseOrderBy);
-    Statement& neighbour = c.connection->cached(sql);
-    QVariantList values(sortValues.begin(), sortValues.end());
-    values.append(key);
-    neighbour.bindAll(values + c.whereParams);
-    if (!neighbour.step())
-        return -1;
-    const qint64 previous = neighbour.columnInt64(0);
-    neighbour.reset();
-    const int at = c.positions.find(keys, previous);
-    return at < 0 ? -1 : at + 1;
+    // Rows with NULL keys compare as unknown: they are left to the search by values.
+    for (const QVariant& value : sortValues)
+        if (!value.isValid())
+            return -1;
+    const qint64 previous = c.neighbour(false, sortValues, key);
+    const int count = static_cast<int>(keys.size());
+    int place = 0;
+    if (previous >= 0 && hint > 0 && hint <= count && keys[static_cast<size_t>(hint - 1)] == previous) {
+        place = hint;
+    } else if (previous >= 0) {
+        const int at = c.positions.find(keys, previous);
+        if (at < 0)
+            return -1;
+        place = at + 1;
+    }
+    const qint64 next = c.neighbour(true, sortValues, key);
+    return (place == count ? next < 0 : keys[static_cast<size_t>(place)] == next) ? place : -1;
 }
 
 int Table::locateRow(const QStringList& names, const QVariantList& values, LocateOptions options)

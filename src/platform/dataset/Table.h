@@ -75,8 +75,10 @@ class Table : public Dataset {
     // Reads the rows from keys[from] on by their keys; a row that is gone is marked missing.
     void fetchByKeys(const std::vector<qint64>& keys, std::vector<Record>& records, size_t from);
     int placeIn(qint64 key, const std::vector<qint64>& keys, int hint);
-    // Where the row belongs after the row that sorts right before it; -1 when that is not known.
-    int placeAfterNeighbour(qint64 key, const QVector<QVariant>& sortValues, const std::vector<qint64>& keys);
+    // Where the row belongs when the rows that sort right before and after it stand side by side
+    // in the list (no values compared); -1 when that does not settle it.
+    int placeBetweenNeighbours(qint64 key, const QVector<QVariant>& sortValues, const std::vector<qint64>& keys,
+                               int hint);
 
     QString tableName_;
     QString indexName_;
