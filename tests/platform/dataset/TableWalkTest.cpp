@@ -5,8 +5,12 @@
 #include "platform/dataset/Query.h"
 #include "platform/system/TDateTime.h"
 
+#include <sqlcipher/sqlite3.h>
+
 #include <QDate>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -213,6 +217,57 @@ TEST_F(TableWalk, AnotherUserWritesWhileAWalkIsUnderWay)
     EXPECT_EQ(table.fieldByName("Ort").asString(), "Halle");
     table.refresh();
     EXPECT_EQ(table.recordCount(), kRows + 1);
+}
+
+TEST_F(TableWalk, AWalkKeepsItsReadOpenUntilTheProgramWaits)
+{
+    addRows(kRows);
+    table.setIndexName("ixDatum");
+    const std::unique_ptr<Database> other = secondDatabase();
+    Table theirs(other.get());
+    theirs.setTableName("events");
+    theirs.open();
+    // Written past the engine, as another program would: nothing tells the walk to let go.
+    const QString schema = other->connection().find(theirs.fileName())->schema;
+    const QByteArray update = QStringLiteral("UPDATE %1.events SET Ort='Halle' WHERE ID='{0690}'")
+                                  .arg(Connection::quoted(schema))
+                                  .toUtf8();
+    const auto writeElsewhere = [&] {
+        return sqlite3_exec(other->connection().handle(), update.constData(), nullptr, nullptr, nullptr);
+    };
+    QStringList seen;
+    for (table.first(); seen.size() < kRows / 2; table.next())
+        seen.append(table.fieldByName("ID").asString());
+    EXPECT_EQ(writeElsewhere() & 0xff, SQLITE_BUSY);
+    QEventLoop idle;
+    QTimer::singleShot(20, &idle, &QEventLoop::quit);
+    idle.exec();
+    EXPECT_EQ(writeElsewhere(), SQLITE_OK);
+    QString place;
+    for (; !table.eof(); table.next()) {
+        seen.append(table.fieldByName("ID").asString());
+        if (seen.last() == "{0690}")
+            place = table.fieldByName("Ort").asString();
+    }
+    EXPECT_EQ(seen, idsInDateOrder(kRows));
+    EXPECT_EQ(place, "Halle");
+}
+
+TEST_F(TableWalk, RowsSavedIntoAFilteredListTakeTheirPlaces)
+{
+    addRows(200);
+    table.setIndexName("ixEreignis");
+    table.setFilter("(Kategorie='Fest*') AND (Ort<>'Aula')");
+    table.setFiltered(true);
+    database.startTransaction();
+    for (int i = 0; i < 60; ++i)
+        addEvent(QStringLiteral("{f%1}").arg(i), i % 2 ? QStringLiteral("Übung %1").arg(i % 7) : "Abitur",
+                 QStringLiteral("2024-01-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')), "00:00",
+                 i % 3 ? "Feste" : "Fahrten", i % 4 ? "Öhringen" : "Aula");
+    database.commit();
+    const QStringList listed = column(table, "ID");
+    table.refresh();
+    EXPECT_EQ(listed, column(table, "ID"));
 }
 
 TEST_F(TableWalk, KeptStatementsFollowASchemaChangeAndAReplacedFile)
