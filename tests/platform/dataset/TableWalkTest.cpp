@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include "platform/dataset/Connection.h"
+#include "platform/dataset/DialectFunctions.h"
 #include "platform/dataset/EngineError.h"
 #include "platform/dataset/Query.h"
 #include "platform/system/TDateTime.h"
@@ -10,6 +11,7 @@
 #include <QDate>
 #include <QEventLoop>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -223,17 +225,14 @@ TEST_F(TableWalk, AWalkKeepsItsReadOpenUntilTheProgramWaits)
 {
     addRows(kRows);
     table.setIndexName("ixDatum");
-    const std::unique_ptr<Database> other = secondDatabase();
-    Table theirs(other.get());
-    theirs.setTableName("events");
-    theirs.open();
-    // Written past the engine, as another program would: nothing tells the walk to let go.
-    const QString schema = other->connection().find(theirs.fileName())->schema;
-    const QByteArray update = QStringLiteral("UPDATE %1.events SET Ort='Halle' WHERE ID='{0690}'")
-                                  .arg(Connection::quoted(schema))
-                                  .toUtf8();
-    const auto writeElsewhere = [&] {
-        return sqlite3_exec(other->connection().handle(), update.constData(), nullptr, nullptr, nullptr);
+    // Another program on the same file, which nothing of this one tells to let go.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(table.fileName().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    const auto closeOther = qScopeGuard([other] { sqlite3_close_v2(other); });
+    ASSERT_TRUE(registerDialectFunctions(other)); // the indexes' German collation
+    const auto writeElsewhere = [other] {
+        return sqlite3_exec(other, "UPDATE events SET Ort='Halle' WHERE ID='{0690}'", nullptr, nullptr, nullptr);
     };
     QStringList seen;
     for (table.first(); seen.size() < kRows / 2; table.next())
