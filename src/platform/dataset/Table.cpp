@@ -85,6 +85,8 @@ struct Table::Cursor {
     qint64 walkLast = -1;
     std::unique_ptr<Statement> sortKey;
     std::unique_ptr<Statement> inFilter;
+    std::unique_ptr<Statement> insert; // a new row with the row id given by raiseLastRowId
+    std::unique_ptr<Statement> raiseLastRowId;
     std::unique_ptr<Statement> rowBefore; // see neighbour()
     std::unique_ptr<Statement> rowAfter;
     // The sort values of the row last written, as SQLite keeps them: placing it needs no read.
@@ -614,45 +616,53 @@ void Table::fetchByKeys(const std::vector<qint64>& keys, std::vector<Record>& re
     }
 }
 
+void Table::prepareInsert(int columns)
+{
+    Cursor& c = *cursor_;
+    if (c.keyIsRowId) {
+        c.insert = std::make_unique<Statement>(*c.connection, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                                  .arg(c.table, c.columns, placeholders(columns)));
+        return;
+    }
+    const QString props = q(c.schema) + QLatin1Char('.') + QLatin1String(TableFile::kPropertiesTable);
+    const QString last = QStringLiteral("(SELECT CAST(value AS INTEGER) FROM %1 WHERE key='%2')")
+                             .arg(props, QLatin1String(kLastRowIdKey));
+    c.raiseLastRowId = std::make_unique<Statement>(
+        *c.connection, QStringLiteral("INSERT OR REPLACE INTO %1 (key, value) SELECT '%2', "
+                                      "max(ifnull((SELECT max(rowid) FROM %3), 0), ifnull(%4, 0)) + 1")
+                           .arg(props, QLatin1String(kLastRowIdKey), c.table, last));
+    c.insert = std::make_unique<Statement>(*c.connection, QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3, %4)")
+                                                              .arg(c.table, c.columns, last, placeholders(columns)));
+}
+
 qint64 Table::insertRow(const Record& record)
 {
     requireWritable();
     Cursor& c = *cursor_;
     Connection& connection = *c.connection;
     QVariantList values;
+    values.reserve(c.def.fields.size());
     for (int i = 0; i < c.def.fields.size(); ++i)
         values.append(ValueCodec::toStored(c.def.fields.at(i).type, record.values.value(i)));
-    if (c.keyIsRowId) {
-        Statement& insert = connection.cached(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                  .arg(c.table, c.columns, placeholders(values.size())));
-        insert.bindAll(values);
-        insert.step();
-        insert.reset();
-        c.noteWritten(connection.lastInsertRowId(), values);
-        return connection.lastInsertRowId();
-    }
     // A row id is never given twice, not even after the newest row was deleted: a list that
     // another user still shows would otherwise show and change a different event under it.
     // The highest id given is kept with the table's properties and raised before the row is
     // written, so a failed insert leaves a gap at most. Outside a transaction both are one.
-    const QString props = q(c.schema) + QLatin1Char('.') + QLatin1String(TableFile::kPropertiesTable);
-    const QString last = QStringLiteral("(SELECT CAST(value AS INTEGER) FROM %1 WHERE key='%2')")
-                             .arg(props, QLatin1String(kLastRowIdKey));
-    const bool own = !connection.inTransaction();
+    // An INTEGER primary key is the row id itself and needs none of that.
+    if (!c.insert)
+        prepareInsert(static_cast<int>(values.size()));
+    const auto run = [](Statement& statement) {
+        statement.step();
+        statement.reset();
+    };
+    const bool own = !c.keyIsRowId && !connection.inTransaction();
     if (own)
         connection.exec(QStringLiteral("SAVEPOINT zb_insert"));
     try {
-        Statement& raise =
-            connection.cached(QStringLiteral("INSERT OR REPLACE INTO %1 (key, value) SELECT '%2', "
-                                             "max(ifnull((SELECT max(rowid) FROM %3), 0), ifnull(%4, 0)) + 1")
-                                  .arg(props, QLatin1String(kLastRowIdKey), c.table, last));
-        raise.step();
-        raise.reset();
-        Statement& insert = connection.cached(QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3, %4)")
-                                                  .arg(c.table, c.columns, last, placeholders(values.size())));
-        insert.bindAll(values);
-        insert.step();
-        insert.reset();
+        if (c.raiseLastRowId)
+            run(*c.raiseLastRowId);
+        c.insert->bindAll(values);
+        run(*c.insert);
         if (own)
             connection.exec(QStringLiteral("RELEASE zb_insert"));
     } catch (...) {

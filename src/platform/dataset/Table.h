@@ -69,6 +69,7 @@ class Table : public Dataset {
     // Sets the index, filter or filter switch of the open table; a failure restores the former one.
     template <typename T> void reapplyWith(T& setting, const T& value);
     void requireWritable() const;
+    void prepareInsert(int columns); // the statements that add a row
     // Reads the batch in the list's order as far as it matches the keys; returns the rows read.
     size_t readInOrder(const std::vector<qint64>& keys, std::vector<Record>& records,
                        const BatchStart& start);
