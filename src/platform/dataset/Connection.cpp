@@ -43,6 +43,14 @@ Connection::Connection(int busyTimeoutMs)
         throw errorFor(rc, message);
     }
     sqlite3_extended_result_codes(db_, 1);
+    sqlite3_commit_hook(
+        db_,
+        [](void* self) {
+            ++static_cast<Connection*>(self)->transactionsEnded_;
+            return 0; // the commit goes ahead
+        },
+        this);
+    sqlite3_rollback_hook(db_, [](void* self) { ++static_cast<Connection*>(self)->transactionsEnded_; }, this);
     setBusyTimeout(busyTimeoutMs);
     if (!registerDialectFunctions(db_))
         throw EngineError(EngineError::General,
@@ -64,6 +72,8 @@ void Connection::setBusyTimeout(int ms)
 void Connection::exec(const QString& sql)
 {
     releaseReaders(); // transactions, attachments and schema changes wait for no open read
+    if (sql.trimmed().startsWith(QLatin1String("ROLLBACK"), Qt::CaseInsensitive))
+        ++transactionsEnded_; // to a savepoint: no hook tells
     char* error = nullptr;
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error);
     sqlite3_free(error);

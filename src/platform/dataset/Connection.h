@@ -41,6 +41,9 @@ class Connection {
     int changes() const;
     qint64 lastInsertRowId() const;
     bool inTransaction() const;
+    // Counts the transactions that ended, committed or rolled back (also to a savepoint): what
+    // one wrote is known to stand only while the count stays the same.
+    quint64 transactionsEnded() const { return transactionsEnded_; }
 
     // Raises the EngineError for an SQLite result code.
     [[noreturn]] void fail(int rc, const QString& context = {}) const;
@@ -85,5 +88,6 @@ class Connection {
     int schemaCounter_ = 0;
     std::unordered_map<QString, std::unique_ptr<Statement>> statements_;
     std::vector<Statement*> held_;
+    quint64 transactionsEnded_ = 0;
     std::unique_ptr<QObject> idleWatch_; // ends the held reads when the event loop waits
 };

@@ -11,6 +11,8 @@
 #include "platform/dataset/TableFile.h"
 #include "platform/dataset/ValueCodec.h"
 
+#include <sqlcipher/sqlite3.h>
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -21,10 +23,28 @@ namespace {
 constexpr const char* kLastRowIdKey = "lastRowId"; // the highest row id ever given
 constexpr int kShortBatch = 40;  // a screen of a list
 constexpr int kLongBatch = 64;   // a walk
+constexpr int kReserveRowIds = 64; // the most row ids raised ahead in a transaction
 
 QString q(const QString& identifier)
 {
     return Connection::quoted(identifier);
+}
+
+// "?2,?3,..." from a number on.
+QString numberedPlaceholders(int first, int count)
+{
+    QStringList marks;
+    for (int i = first; i < first + count; ++i)
+        marks.append(QStringLiteral("?%1").arg(i));
+    return marks.join(QLatin1Char(','));
+}
+
+// The first parameter, then the row's values.
+void bindRow(Statement& statement, const QVariant& first, const QVariantList& values)
+{
+    statement.bind(1, first);
+    for (int i = 0; i < values.size(); ++i)
+        statement.bind(i + 2, values.at(i));
 }
 
 QString placeholders(int count)
@@ -85,10 +105,16 @@ struct Table::Cursor {
     qint64 walkLast = -1;
     std::unique_ptr<Statement> sortKey;
     std::unique_ptr<Statement> inFilter;
-    std::unique_ptr<Statement> insert; // a new row with the row id given by raiseLastRowId
+    std::unique_ptr<Statement> insert; // a new row with the first row id raiseLastRowId gave
     std::unique_ptr<Statement> raiseLastRowId;
-    std::unique_ptr<Statement> rowBefore; // see neighbour()
-    std::unique_ptr<Statement> rowAfter;
+    std::unique_ptr<Statement> insertReserved; // a new row with a row id given before
+    // Row ids nextRowId..lastReserved, raised in the table's properties by this cursor in the
+    // transaction that is still open while the connection's transactionsEnded is reservedIn.
+    qint64 nextRowId = 0;
+    qint64 lastReserved = -1;
+    quint64 reservedIn = 0;
+    int reserveSize = 1;
+    std::unique_ptr<Statement> rowsBeside; // see neighbours()
     // The sort values of the row last written, as SQLite keeps them: placing it needs no read.
     qint64 writtenKey = -1;
     QVector<QVariant> writtenSortValues;
@@ -188,35 +214,41 @@ struct Table::Cursor {
         return *known;
     }
 
-    // The row id of the row right before (or after) the given sort values and row id by the index,
-    // within the filter; -1 when there is none. The first key column's own bound lets SQLite
-    // search the index where the row value alone would have it read all of it.
-    qint64 neighbour(bool after, const QVector<QVariant>& values, qint64 key)
+    // The row ids of the rows right before and after the given sort values and row id by the
+    // index, within the filter; -1 where there is none. The first key column's own bound lets
+    // SQLite search the index where the row value alone would have it read all of it.
+    std::pair<qint64, qint64> neighbours(const QVector<QVariant>& values, qint64 key)
     {
-        std::unique_ptr<Statement>& statement = after ? rowAfter : rowBefore;
-        if (!statement) {
-            const bool upwards = after != index->descending;
-            QStringList marks;
-            for (int i = 1; i <= values.size() + 1; ++i)
-                marks.append(QStringLiteral("?%1").arg(i));
-            QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 %3 ?1 AND (%4) %5 (%6)")
-                              .arg(table, firstKeyColumn, upwards ? QStringLiteral(">=") : QStringLiteral("<="),
-                                   keyColumns, upwards ? QStringLiteral(">") : QStringLiteral("<"),
-                                   marks.join(QLatin1Char(',')));
-            if (!where.isEmpty())
-                sql += QStringLiteral(" AND ") + where;
-            sql += QStringLiteral(" ORDER BY %1 LIMIT 1").arg(after ? orderBy : reverseOrderBy);
-            statement = std::make_unique<Statement>(*connection, sql);
+        const int count = static_cast<int>(values.size()) + 1;
+        if (!rowsBeside) {
+            const auto nearest = [&](bool after) {
+                const bool upwards = after != index->descending;
+                QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 %3 ?1 AND (%4) %5 (%6)")
+                                  .arg(table, firstKeyColumn, upwards ? QStringLiteral(">=") : QStringLiteral("<="),
+                                       keyColumns, upwards ? QStringLiteral(">") : QStringLiteral("<"),
+                                       numberedPlaceholders(1, count));
+                if (!where.isEmpty())
+                    sql += QStringLiteral(" AND ") + where;
+                return sql + QStringLiteral(" ORDER BY %1 LIMIT 1").arg(after ? orderBy : reverseOrderBy);
+            };
+            rowsBeside = std::make_unique<Statement>(
+                *connection, QStringLiteral("SELECT (%1), (%2)").arg(nearest(false), nearest(true)));
         }
-        statement->reset();
+        Statement& statement = *rowsBeside;
+        statement.reset();
         int position = 0;
         for (const QVariant& value : values)
-            statement->bind(++position, value);
-        statement->bind(++position, key);
-        for (const QVariant& value : whereParams)
-            statement->bind(++position, value);
-        const qint64 found = statement->step() ? statement->columnInt64(0) : -1;
-        statement->reset();
+            statement.bind(++position, value);
+        statement.bind(++position, key);
+        for (int copy = 0; copy < 2; ++copy) // the filter's own parameters, in each of the two
+            for (const QVariant& value : whereParams)
+                statement.bind(++position, value);
+        statement.step();
+        const auto rowId = [&statement](int column) {
+            return statement.columnType(column) == SQLITE_NULL ? qint64(-1) : statement.columnInt64(column);
+        };
+        const std::pair<qint64, qint64> found{rowId(0), rowId(1)};
+        statement.reset();
         return found;
     }
 
@@ -448,8 +480,7 @@ void Table::applyOrderAndFilter()
         c.from += QStringLiteral(" NOT INDEXED");
     c.sortKey.reset();
     c.inFilter.reset();
-    c.rowBefore.reset();
-    c.rowAfter.reset();
+    c.rowsBeside.reset();
     c.writtenKey = -1;
     if (!keyColumns.isEmpty())
         c.sortKey = std::make_unique<Statement>(*c.connection,
@@ -627,12 +658,20 @@ void Table::prepareInsert(int columns)
     const QString props = q(c.schema) + QLatin1Char('.') + QLatin1String(TableFile::kPropertiesTable);
     const QString last = QStringLiteral("(SELECT CAST(value AS INTEGER) FROM %1 WHERE key='%2')")
                              .arg(props, QLatin1String(kLastRowIdKey));
+    // Raises the highest id given by ?1 ids; the row takes the first of them.
     c.raiseLastRowId = std::make_unique<Statement>(
         *c.connection, QStringLiteral("INSERT OR REPLACE INTO %1 (key, value) SELECT '%2', "
-                                      "max(ifnull((SELECT max(rowid) FROM %3), 0), ifnull(%4, 0)) + 1")
+                                      "max(ifnull((SELECT max(rowid) FROM %3), 0), ifnull(%4, 0)) + ?1")
                            .arg(props, QLatin1String(kLastRowIdKey), c.table, last));
-    c.insert = std::make_unique<Statement>(*c.connection, QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3, %4)")
-                                                              .arg(c.table, c.columns, last, placeholders(columns)));
+    c.insert = std::make_unique<Statement>(
+        *c.connection, QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3 - ?1 + 1, %4)")
+                           .arg(c.table, c.columns, last, numberedPlaceholders(2, columns)));
+    // A reserved id is taken only while no row has a higher one (a row added by SQL could);
+    // otherwise SQLite gives the row the next id after the highest.
+    c.insertReserved = std::make_unique<Statement>(
+        *c.connection, QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (CASE WHEN ?1 > "
+                                      "ifnull((SELECT max(rowid) FROM %1), 0) THEN ?1 END, %3)")
+                           .arg(c.table, c.columns, numberedPlaceholders(2, columns)));
 }
 
 qint64 Table::insertRow(const Record& record)
@@ -644,36 +683,78 @@ qint64 Table::insertRow(const Record& record)
     values.reserve(c.def.fields.size());
     for (int i = 0; i < c.def.fields.size(); ++i)
         values.append(ValueCodec::toStored(c.def.fields.at(i).type, record.values.value(i)));
-    // A row id is never given twice, not even after the newest row was deleted: a list that
-    // another user still shows would otherwise show and change a different event under it.
-    // The highest id given is kept with the table's properties and raised before the row is
-    // written, so a failed insert leaves a gap at most. Outside a transaction both are one.
-    // An INTEGER primary key is the row id itself and needs none of that.
     if (!c.insert)
         prepareInsert(static_cast<int>(values.size()));
-    const auto run = [](Statement& statement) {
-        statement.step();
-        statement.reset();
-    };
-    const bool own = !c.keyIsRowId && !connection.inTransaction();
+    if (c.keyIsRowId) { // an INTEGER primary key is the row id itself
+        c.insert->bindAll(values);
+        c.insert->step();
+        c.insert->reset();
+    } else if (!insertWithReservedId(values)) {
+        insertWithNewId(values);
+    }
+    c.noteWritten(connection.lastInsertRowId(), values);
+    return connection.lastInsertRowId();
+}
+
+// A row id is never given twice, not even after the newest row was deleted: a list that
+// another user still shows would otherwise show and change a different event under it.
+// The highest id given is kept with the table's properties and raised before the row is
+// written, so a failed insert leaves a gap at most. Outside a transaction both are one.
+// Inside one, ids are raised ahead in growing blocks, so that most rows need no second write;
+// the ids a block has left when the transaction ends stay a gap.
+void Table::insertWithNewId(const QVariantList& values)
+{
+    Cursor& c = *cursor_;
+    Connection& connection = *c.connection;
+    const bool own = !connection.inTransaction();
+    if (c.reservedIn != connection.transactionsEnded())
+        c.reserveSize = 1;
+    const int block = own ? 1 : c.reserveSize;
     if (own)
         connection.exec(QStringLiteral("SAVEPOINT zb_insert"));
     try {
-        if (c.raiseLastRowId)
-            run(*c.raiseLastRowId);
-        c.insert->bindAll(values);
-        run(*c.insert);
+        c.raiseLastRowId->bind(1, block);
+        c.raiseLastRowId->step();
+        c.raiseLastRowId->reset();
+        bindRow(*c.insert, block, values);
+        c.insert->step();
+        c.insert->reset();
         if (own)
             connection.exec(QStringLiteral("RELEASE zb_insert"));
     } catch (...) {
+        c.lastReserved = -1;
         if (own) {
             connection.exec(QStringLiteral("ROLLBACK TO zb_insert"));
             connection.exec(QStringLiteral("RELEASE zb_insert"));
         }
         throw;
     }
-    c.noteWritten(connection.lastInsertRowId(), values);
-    return connection.lastInsertRowId();
+    c.nextRowId = connection.lastInsertRowId() + 1;
+    c.lastReserved = connection.lastInsertRowId() + block - 1;
+    c.reservedIn = connection.transactionsEnded();
+    c.reserveSize = std::min(c.reserveSize * 2, kReserveRowIds);
+}
+
+bool Table::insertWithReservedId(const QVariantList& values)
+{
+    Cursor& c = *cursor_;
+    Connection& connection = *c.connection;
+    if (c.nextRowId > c.lastReserved || c.reservedIn != connection.transactionsEnded() ||
+        !connection.inTransaction())
+        return false;
+    bindRow(*c.insertReserved, c.nextRowId, values);
+    c.insertReserved->step();
+    c.insertReserved->reset();
+    if (connection.lastInsertRowId() == c.nextRowId) {
+        ++c.nextRowId;
+        return true;
+    }
+    // A higher row id came by SQL: the block is given up, the id the row took is kept.
+    c.lastReserved = -1;
+    c.raiseLastRowId->bind(1, 0);
+    c.raiseLastRowId->step();
+    c.raiseLastRowId->reset();
+    return true;
 }
 
 void Table::updateRow(qint64 key, const Record& original, const Record& changed)
@@ -792,7 +873,7 @@ int Table::placeBetweenNeighbours(qint64 key, const QVector<QVariant>& sortValue
     for (const QVariant& value : sortValues)
         if (!value.isValid())
             return -1;
-    const qint64 previous = c.neighbour(false, sortValues, key);
+    const auto [previous, next] = c.neighbours(sortValues, key);
     const int count = static_cast<int>(keys.size());
     int place = 0;
     if (previous >= 0 && hint > 0 && hint <= count && keys[static_cast<size_t>(hint - 1)] == previous) {
@@ -803,7 +884,6 @@ int Table::placeBetweenNeighbours(qint64 key, const QVector<QVariant>& sortValue
             return -1;
         place = at + 1;
     }
-    const qint64 next = c.neighbour(true, sortValues, key);
     return (place == count ? next < 0 : keys[static_cast<size_t>(place)] == next) ? place : -1;
 }
 

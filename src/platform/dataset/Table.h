@@ -70,6 +70,8 @@ class Table : public Dataset {
     template <typename T> void reapplyWith(T& setting, const T& value);
     void requireWritable() const;
     void prepareInsert(int columns); // the statements that add a row
+    void insertWithNewId(const QVariantList& values);
+    bool insertWithReservedId(const QVariantList& values); // false: none is left
     // Reads the batch in the list's order as far as it matches the keys; returns the rows read.
     size_t readInOrder(const std::vector<qint64>& keys, std::vector<Record>& records,
                        const BatchStart& start);
