@@ -7,10 +7,17 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QAbstractEventDispatcher>
 #include <QFileInfo>
+#include <QObject>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
+
+// The connections of this thread that hold an open read.
+thread_local std::vector<Connection*> holding;
 
 QString fileKey(const QString& path)
 {
@@ -36,6 +43,14 @@ Connection::Connection(int busyTimeoutMs)
         throw errorFor(rc, message);
     }
     sqlite3_extended_result_codes(db_, 1);
+    sqlite3_commit_hook(
+        db_,
+        [](void* self) {
+            ++static_cast<Connection*>(self)->transactionsEnded_;
+            return 0; // the commit goes ahead
+        },
+        this);
+    sqlite3_rollback_hook(db_, [](void* self) { ++static_cast<Connection*>(self)->transactionsEnded_; }, this);
     setBusyTimeout(busyTimeoutMs);
     if (!registerDialectFunctions(db_))
         throw EngineError(EngineError::General,
@@ -44,6 +59,7 @@ Connection::Connection(int busyTimeoutMs)
 
 Connection::~Connection()
 {
+    releaseOwnReaders();
     statements_.clear();
     sqlite3_close_v2(db_);
 }
@@ -55,6 +71,9 @@ void Connection::setBusyTimeout(int ms)
 
 void Connection::exec(const QString& sql)
 {
+    releaseReaders(); // transactions, attachments and schema changes wait for no open read
+    if (sql.trimmed().startsWith(QLatin1String("ROLLBACK"), Qt::CaseInsensitive))
+        ++transactionsEnded_; // to a savepoint: no hook tells
     char* error = nullptr;
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error);
     sqlite3_free(error);
@@ -141,6 +160,7 @@ bool Connection::tryAttach(const QString& path, const QString& schema, const QSt
                                           QString::fromUtf8(QUrl::toPercentEncoding(path, "/")) +
                                           QStringLiteral("?mode=ro")
                                     : path;
+    releaseReaders();
     sqlite3_stmt* statement = nullptr;
     int rc = sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS ?2 KEY ?3", -1, &statement, nullptr);
     if (rc == SQLITE_OK) {
@@ -338,4 +358,42 @@ void Connection::detach(const QString& schema)
     const QString prefix = quoted(schema) + QLatin1Char('.');
     std::erase_if(statements_, [&](const auto& entry) { return entry.first.contains(prefix); });
     exec(QStringLiteral("DETACH DATABASE %1").arg(quoted(schema)));
+}
+
+void Connection::holdReader(Statement& statement)
+{
+    if (std::find(held_.begin(), held_.end(), &statement) == held_.end())
+        held_.push_back(&statement);
+    if (std::find(holding.begin(), holding.end(), this) == holding.end())
+        holding.push_back(this);
+    if (!idleWatch_) {
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+            idleWatch_ = std::make_unique<QObject>();
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, idleWatch_.get(),
+                             [this] { releaseOwnReaders(); });
+        }
+    }
+}
+
+void Connection::dropReader(Statement& statement)
+{
+    std::erase(held_, &statement);
+    if (held_.empty())
+        std::erase(holding, this);
+}
+
+void Connection::releaseOwnReaders()
+{
+    const std::vector<Statement*> held = std::move(held_);
+    held_.clear();
+    std::erase(holding, this);
+    for (Statement* statement : held)
+        statement->reset();
+}
+
+void Connection::releaseReaders()
+{
+    const std::vector<Connection*> connections = holding;
+    for (Connection* connection : connections)
+        connection->releaseOwnReaders();
 }

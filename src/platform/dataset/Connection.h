@@ -7,6 +7,9 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
+
+class QObject;
 
 struct sqlite3;
 class Session;
@@ -38,6 +41,9 @@ class Connection {
     int changes() const;
     qint64 lastInsertRowId() const;
     bool inTransaction() const;
+    // Counts the transactions that ended, committed or rolled back (also to a savepoint): what
+    // one wrote is known to stand only while the count stays the same.
+    quint64 transactionsEnded() const { return transactionsEnded_; }
 
     // Raises the EngineError for an SQLite result code.
     [[noreturn]] void fail(int rc, const QString& context = {}) const;
@@ -63,14 +69,25 @@ class Connection {
     // Not for statements that may run nested in themselves.
     Statement& cached(const QString& sql);
 
+    // A walk reads on from a statement it keeps open between batches of rows, so each batch needs
+    // neither a new read transaction nor a new search. The open statement holds the file's read
+    // lock: it is reset when the event loop goes idle and before anything of this thread writes.
+    void holdReader(Statement& statement);
+    void dropReader(Statement& statement); // it is gone or reset by its owner
+    static void releaseReaders();           // resets every held statement of this thread
+
   private:
     bool tryAttach(const QString& path, const QString& schema, const QString& password, bool readOnly);
     void attachWithPasswords(const QString& path, const QString& schema, Session* session, bool readOnly,
                              bool ask);
     QString nextSchema();
+    void releaseOwnReaders();
 
     sqlite3* db_ = nullptr;
     QMap<QString, Attachment> attachments_;
     int schemaCounter_ = 0;
     std::unordered_map<QString, std::unique_ptr<Statement>> statements_;
+    std::vector<Statement*> held_;
+    quint64 transactionsEnded_ = 0;
+    std::unique_ptr<QObject> idleWatch_; // ends the held reads when the event loop waits
 };

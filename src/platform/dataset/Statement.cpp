@@ -15,10 +15,12 @@ Statement::Statement(Connection& connection, const QString& sql) : connection_(c
         statement_ = nullptr;
         connection.fail(rc);
     }
+    readOnly_ = sqlite3_stmt_readonly(statement_) != 0;
 }
 
 Statement::~Statement()
 {
+    connection_.dropReader(*this);
     sqlite3_finalize(statement_);
 }
 
@@ -37,7 +39,10 @@ void Statement::bindAll(const QVariantList& values)
 
 bool Statement::step()
 {
+    if (!pending_ && !readOnly_)
+        Connection::releaseReaders(); // a walk's open read would keep the write waiting
     const int rc = sqlite3_step(statement_);
+    pending_ = rc == SQLITE_ROW;
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
@@ -48,6 +53,7 @@ bool Statement::step()
 
 void Statement::reset()
 {
+    pending_ = false;
     sqlite3_reset(statement_);
     sqlite3_clear_bindings(statement_);
 }

@@ -22,6 +22,8 @@ class Statement {
     void bindAll(const QVariantList& values);
     bool step(); // true while a row is there
     void reset();
+    // Stepped to a row and neither reset nor run to its end: it holds the file's read lock.
+    bool pending() const { return pending_; }
 
     int columnCount() const;
     QVariant column(int index) const;
@@ -38,4 +40,6 @@ class Statement {
     Connection& connection_;
     sqlite3_stmt* statement_ = nullptr;
     QString sql_;
+    bool readOnly_ = true;
+    bool pending_ = false;
 };

@@ -11,6 +11,8 @@
 #include "platform/dataset/TableFile.h"
 #include "platform/dataset/ValueCodec.h"
 
+#include <sqlcipher/sqlite3.h>
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -21,10 +23,28 @@ namespace {
 constexpr const char* kLastRowIdKey = "lastRowId"; // the highest row id ever given
 constexpr int kShortBatch = 40;  // a screen of a list
 constexpr int kLongBatch = 64;   // a walk
+constexpr int kReserveRowIds = 64; // the most row ids raised ahead in a transaction
 
 QString q(const QString& identifier)
 {
     return Connection::quoted(identifier);
+}
+
+// "?2,?3,..." from a number on.
+QString numberedPlaceholders(int first, int count)
+{
+    QStringList marks;
+    for (int i = first; i < first + count; ++i)
+        marks.append(QStringLiteral("?%1").arg(i));
+    return marks.join(QLatin1Char(','));
+}
+
+// The first parameter, then the row's values.
+void bindRow(Statement& statement, const QVariant& first, const QVariantList& values)
+{
+    statement.bind(1, first);
+    for (int i = 0; i < values.size(); ++i)
+        statement.bind(i + 2, values.at(i));
 }
 
 QString placeholders(int count)
@@ -65,6 +85,7 @@ struct Table::Cursor {
     const IndexDef* index = nullptr; // nullptr: row id order
     QString orderBy;
     QString keyColumns; // the index's key columns with their collations, then rowid
+    QString firstKeyColumn;
     bool germanKey = false; // a key column compares the German way
     QString reverseOrderBy;
     std::unique_ptr<RowOrder> order;
@@ -76,8 +97,27 @@ struct Table::Cursor {
     std::optional<bool> resumesInOrder;
 
     std::unique_ptr<Statement> fetch;
+    // The walks in the list's order, from its start and after a row; `walk` is the one last
+    // used, left open after the row with the key walkLast while a walk may read on.
+    std::unique_ptr<Statement> walkFromStart;
+    std::unique_ptr<Statement> walkAfter;
+    Statement* walk = nullptr;
+    qint64 walkLast = -1;
     std::unique_ptr<Statement> sortKey;
     std::unique_ptr<Statement> inFilter;
+    std::unique_ptr<Statement> insert; // a new row with the first row id raiseLastRowId gave
+    std::unique_ptr<Statement> raiseLastRowId;
+    std::unique_ptr<Statement> insertReserved; // a new row with a row id given before
+    // Row ids nextRowId..lastReserved, raised in the table's properties by this cursor in the
+    // transaction that is still open while the connection's transactionsEnded is reservedIn.
+    qint64 nextRowId = 0;
+    qint64 lastReserved = -1;
+    quint64 reservedIn = 0;
+    int reserveSize = 1;
+    std::unique_ptr<Statement> rowsBeside; // see neighbours()
+    // The sort values of the row last written, as SQLite keeps them: placing it needs no read.
+    qint64 writtenKey = -1;
+    QVector<QVariant> writtenSortValues;
     KeyPositions positions; // of the list's keys, for placing saved rows
 
     QVector<QVariant> sortValues(qint64 key, bool* found = nullptr)
@@ -111,6 +151,28 @@ struct Table::Cursor {
         return there;
     }
 
+    // Whether the open walk has just read the row with the key.
+    bool readsOnAfter(qint64 key) const { return walk && walk->pending() && walkLast == key; }
+
+    void endWalk()
+    {
+        if (walk)
+            walk->reset();
+        walk = nullptr;
+    }
+
+    // The statement of a walk from the list's start or after a row, reset.
+    Statement& startWalk(bool after)
+    {
+        endWalk();
+        std::unique_ptr<Statement>& statement = after ? walkAfter : walkFromStart;
+        if (!statement)
+            statement = std::make_unique<Statement>(*connection, orderedSql(after));
+        walk = statement.get();
+        connection->holdReader(*walk);
+        return *walk;
+    }
+
     // The rows of the list from its start, or after a row (its key values and rowid bound), in
     // the list's order.
     QString orderedSql(bool after) const
@@ -126,7 +188,7 @@ struct Table::Cursor {
         QString sql = QStringLiteral("SELECT rowid, %1 FROM %2").arg(columns, from);
         if (!conditions.isEmpty())
             sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-        return sql + QStringLiteral(" ORDER BY %1 LIMIT ?").arg(orderBy);
+        return sql + QStringLiteral(" ORDER BY %1").arg(orderBy);
     }
 
     // Whether SQLite reads such batches walking the order's index, never sorting: that would
@@ -150,6 +212,63 @@ struct Table::Cursor {
             known = seeks && !sorts;
         }
         return *known;
+    }
+
+    // The row ids of the rows right before and after the given sort values and row id by the
+    // index, within the filter; -1 where there is none. The first key column's own bound lets
+    // SQLite search the index where the row value alone would have it read all of it.
+    std::pair<qint64, qint64> neighbours(const QVector<QVariant>& values, qint64 key)
+    {
+        const int count = static_cast<int>(values.size()) + 1;
+        if (!rowsBeside) {
+            const auto nearest = [&](bool after) {
+                const bool upwards = after != index->descending;
+                QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 %3 ?1 AND (%4) %5 (%6)")
+                                  .arg(table, firstKeyColumn, upwards ? QStringLiteral(">=") : QStringLiteral("<="),
+                                       keyColumns, upwards ? QStringLiteral(">") : QStringLiteral("<"),
+                                       numberedPlaceholders(1, count));
+                if (!where.isEmpty())
+                    sql += QStringLiteral(" AND ") + where;
+                return sql + QStringLiteral(" ORDER BY %1 LIMIT 1").arg(after ? orderBy : reverseOrderBy);
+            };
+            rowsBeside = std::make_unique<Statement>(
+                *connection, QStringLiteral("SELECT (%1), (%2)").arg(nearest(false), nearest(true)));
+        }
+        Statement& statement = *rowsBeside;
+        statement.reset();
+        int position = 0;
+        for (const QVariant& value : values)
+            statement.bind(++position, value);
+        statement.bind(++position, key);
+        for (int copy = 0; copy < 2; ++copy) // the filter's own parameters, in each of the two
+            for (const QVariant& value : whereParams)
+                statement.bind(++position, value);
+        statement.step();
+        const auto rowId = [&statement](int column) {
+            return statement.columnType(column) == SQLITE_NULL ? qint64(-1) : statement.columnInt64(column);
+        };
+        const std::pair<qint64, qint64> found{rowId(0), rowId(1)};
+        statement.reset();
+        return found;
+    }
+
+    // Keeps the sort values of a row just written from its stored values, where SQLite keeps
+    // them as bound: a text that reads as a number may become one in a numeric column.
+    void noteWritten(qint64 key, const QVariantList& stored)
+    {
+        writtenKey = -1;
+        writtenSortValues.clear();
+        for (const int field : keyFields) {
+            const QVariant value = field < 0 ? QVariant() : stored.value(field);
+            if (value.typeId() == QMetaType::QString && !FieldTypes::isDateTime(def.fields.at(field).type)) {
+                bool number = false;
+                value.toString().trimmed().toDouble(&number);
+                if (number)
+                    return;
+            }
+            writtenSortValues.append(value);
+        }
+        writtenKey = key;
     }
 
     // "WHERE rowid=? AND "a" IS ? AND ..." with the values as read.
@@ -344,9 +463,13 @@ void Table::applyOrderAndFilter()
         }
     c.startsInOrder.reset();
     c.resumesInOrder.reset();
+    c.endWalk();
+    c.walkFromStart.reset();
+    c.walkAfter.reset();
     c.index = chosen;
     c.orderBy = terms.join(QStringLiteral(", "));
     c.keyColumns = collated.join(QStringLiteral(", "));
+    c.firstKeyColumn = collated.first();
     c.germanKey = german.contains(true);
     c.reverseOrderBy = collated.join(backwards + QStringLiteral(", ")) + backwards;
     c.order = std::make_unique<RowOrder>(german, descending);
@@ -357,6 +480,8 @@ void Table::applyOrderAndFilter()
         c.from += QStringLiteral(" NOT INDEXED");
     c.sortKey.reset();
     c.inFilter.reset();
+    c.rowsBeside.reset();
+    c.writtenKey = -1;
     if (!keyColumns.isEmpty())
         c.sortKey = std::make_unique<Statement>(*c.connection,
                                                 QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
@@ -426,6 +551,7 @@ std::vector<qint64> Table::readKeys()
 {
     Cursor& c = *cursor_;
     c.positions.clear();
+    c.endWalk();
     QString sql = QStringLiteral("SELECT rowid FROM ") + c.from;
     if (!c.where.isEmpty())
         sql += QStringLiteral(" WHERE ") + c.where;
@@ -453,23 +579,24 @@ void Table::fetchMany(const std::vector<qint64>& keys, std::vector<Record>& reco
 size_t Table::readInOrder(const std::vector<qint64>& keys, std::vector<Record>& records, const BatchStart& start)
 {
     Cursor& c = *cursor_;
-    QVariantList values;
-    if (!start.listStart) {
-        if (!start.previous)
-            return 0;
-        for (const int field : c.keyFields) {
-            const QVariant value = field < 0 ? QVariant() : start.previous->raw.value(field);
-            if (!value.isValid())
-                return 0; // NULL compares as unknown in a row value
-            values.append(value);
+    if (start.listStart || !c.readsOnAfter(start.previousKey)) {
+        QVariantList values;
+        if (!start.listStart) {
+            if (!start.previous)
+                return 0;
+            for (const int field : c.keyFields) {
+                const QVariant value = field < 0 ? QVariant() : start.previous->raw.value(field);
+                if (!value.isValid())
+                    return 0; // NULL compares as unknown in a row value
+                values.append(value);
+            }
+            values.append(start.previousKey);
         }
-        values.append(start.previousKey);
+        if (!c.readsInOrder(!start.listStart))
+            return 0;
+        c.startWalk(!start.listStart).bindAll(values + c.whereParams);
     }
-    if (!c.readsInOrder(!start.listStart))
-        return 0;
-    Statement& statement = c.connection->cached(c.orderedSql(!start.listStart));
-    statement.bindAll(values + c.whereParams);
-    statement.bind(static_cast<int>(values.size() + c.whereParams.size()) + 1, qint64(keys.size()));
+    Statement& statement = *c.walk;
     // A row that another connection added, removed or moved ends the walk; the rest is
     // read by key.
     size_t read = 0;
@@ -477,7 +604,10 @@ size_t Table::readInOrder(const std::vector<qint64>& keys, std::vector<Record>& 
         readRecord(statement, 1, c.def.fields, records[read]);
         ++read;
     }
-    statement.reset();
+    if (read < keys.size() || keys.back() == this->keys().back())
+        c.endWalk();
+    else
+        c.walkLast = keys.back();
     return read;
 }
 
@@ -517,54 +647,114 @@ void Table::fetchByKeys(const std::vector<qint64>& keys, std::vector<Record>& re
     }
 }
 
+void Table::prepareInsert(int columns)
+{
+    Cursor& c = *cursor_;
+    if (c.keyIsRowId) {
+        c.insert = std::make_unique<Statement>(*c.connection, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                                  .arg(c.table, c.columns, placeholders(columns)));
+        return;
+    }
+    const QString props = q(c.schema) + QLatin1Char('.') + QLatin1String(TableFile::kPropertiesTable);
+    const QString last = QStringLiteral("(SELECT CAST(value AS INTEGER) FROM %1 WHERE key='%2')")
+                             .arg(props, QLatin1String(kLastRowIdKey));
+    // Raises the highest id given by ?1 ids; the row takes the first of them.
+    c.raiseLastRowId = std::make_unique<Statement>(
+        *c.connection, QStringLiteral("INSERT OR REPLACE INTO %1 (key, value) SELECT '%2', "
+                                      "max(ifnull((SELECT max(rowid) FROM %3), 0), ifnull(%4, 0)) + ?1")
+                           .arg(props, QLatin1String(kLastRowIdKey), c.table, last));
+    c.insert = std::make_unique<Statement>(
+        *c.connection, QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3 - ?1 + 1, %4)")
+                           .arg(c.table, c.columns, last, numberedPlaceholders(2, columns)));
+    // A reserved id is taken only while no row has a higher one (a row added by SQL could);
+    // otherwise SQLite gives the row the next id after the highest.
+    c.insertReserved = std::make_unique<Statement>(
+        *c.connection, QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (CASE WHEN ?1 > "
+                                      "ifnull((SELECT max(rowid) FROM %1), 0) THEN ?1 END, %3)")
+                           .arg(c.table, c.columns, numberedPlaceholders(2, columns)));
+}
+
 qint64 Table::insertRow(const Record& record)
 {
     requireWritable();
     Cursor& c = *cursor_;
     Connection& connection = *c.connection;
     QVariantList values;
+    values.reserve(c.def.fields.size());
     for (int i = 0; i < c.def.fields.size(); ++i)
         values.append(ValueCodec::toStored(c.def.fields.at(i).type, record.values.value(i)));
-    if (c.keyIsRowId) {
-        Statement& insert = connection.cached(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                  .arg(c.table, c.columns, placeholders(values.size())));
-        insert.bindAll(values);
-        insert.step();
-        insert.reset();
-        return connection.lastInsertRowId();
+    if (!c.insert)
+        prepareInsert(static_cast<int>(values.size()));
+    if (c.keyIsRowId) { // an INTEGER primary key is the row id itself
+        c.insert->bindAll(values);
+        c.insert->step();
+        c.insert->reset();
+    } else if (!insertWithReservedId(values)) {
+        insertWithNewId(values);
     }
-    // A row id is never given twice, not even after the newest row was deleted: a list that
-    // another user still shows would otherwise show and change a different event under it.
-    // The highest id given is kept with the table's properties and raised before the row is
-    // written, so a failed insert leaves a gap at most. Outside a transaction both are one.
-    const QString props = q(c.schema) + QLatin1Char('.') + QLatin1String(TableFile::kPropertiesTable);
-    const QString last = QStringLiteral("(SELECT CAST(value AS INTEGER) FROM %1 WHERE key='%2')")
-                             .arg(props, QLatin1String(kLastRowIdKey));
+    c.noteWritten(connection.lastInsertRowId(), values);
+    return connection.lastInsertRowId();
+}
+
+// A row id is never given twice, not even after the newest row was deleted: a list that
+// another user still shows would otherwise show and change a different event under it.
+// The highest id given is kept with the table's properties and raised before the row is
+// written, so a failed insert leaves a gap at most. Outside a transaction both are one.
+// Inside one, ids are raised ahead in growing blocks, so that most rows need no second write;
+// the ids a block has left when the transaction ends stay a gap.
+void Table::insertWithNewId(const QVariantList& values)
+{
+    Cursor& c = *cursor_;
+    Connection& connection = *c.connection;
     const bool own = !connection.inTransaction();
+    if (c.reservedIn != connection.transactionsEnded())
+        c.reserveSize = 1;
+    const int block = own ? 1 : c.reserveSize;
     if (own)
         connection.exec(QStringLiteral("SAVEPOINT zb_insert"));
     try {
-        Statement& raise =
-            connection.cached(QStringLiteral("INSERT OR REPLACE INTO %1 (key, value) SELECT '%2', "
-                                             "max(ifnull((SELECT max(rowid) FROM %3), 0), ifnull(%4, 0)) + 1")
-                                  .arg(props, QLatin1String(kLastRowIdKey), c.table, last));
-        raise.step();
-        raise.reset();
-        Statement& insert = connection.cached(QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3, %4)")
-                                                  .arg(c.table, c.columns, last, placeholders(values.size())));
-        insert.bindAll(values);
-        insert.step();
-        insert.reset();
+        c.raiseLastRowId->bind(1, block);
+        c.raiseLastRowId->step();
+        c.raiseLastRowId->reset();
+        bindRow(*c.insert, block, values);
+        c.insert->step();
+        c.insert->reset();
         if (own)
             connection.exec(QStringLiteral("RELEASE zb_insert"));
     } catch (...) {
+        c.lastReserved = -1;
         if (own) {
             connection.exec(QStringLiteral("ROLLBACK TO zb_insert"));
             connection.exec(QStringLiteral("RELEASE zb_insert"));
         }
         throw;
     }
-    return connection.lastInsertRowId();
+    c.nextRowId = connection.lastInsertRowId() + 1;
+    c.lastReserved = connection.lastInsertRowId() + block - 1;
+    c.reservedIn = connection.transactionsEnded();
+    c.reserveSize = std::min(c.reserveSize * 2, kReserveRowIds);
+}
+
+bool Table::insertWithReservedId(const QVariantList& values)
+{
+    Cursor& c = *cursor_;
+    Connection& connection = *c.connection;
+    if (c.nextRowId > c.lastReserved || c.reservedIn != connection.transactionsEnded() ||
+        !connection.inTransaction())
+        return false;
+    bindRow(*c.insertReserved, c.nextRowId, values);
+    c.insertReserved->step();
+    c.insertReserved->reset();
+    if (connection.lastInsertRowId() == c.nextRowId) {
+        ++c.nextRowId;
+        return true;
+    }
+    // A higher row id came by SQL: the block is given up, the id the row took is kept.
+    c.lastReserved = -1;
+    c.raiseLastRowId->bind(1, 0);
+    c.raiseLastRowId->step();
+    c.raiseLastRowId->reset();
+    return true;
 }
 
 void Table::updateRow(qint64 key, const Record& original, const Record& changed)
@@ -647,24 +837,20 @@ int Table::placeIn(qint64 key, const std::vector<qint64>& keys, int hint)
         if (!inside)
             return -1;
     }
-    bool found = false;
-    const QVector<QVariant> probe = c.sortValues(key, &found);
+    bool found = true;
+    const QVector<QVariant> probe = c.writtenKey == key ? c.writtenSortValues : c.sortValues(key, &found);
+    c.writtenKey = -1;
     if (!found)
         return -1;
+    if (const int place = placeBetweenNeighbours(key, probe, keys, hint); place >= 0)
+        return place;
     auto before = [&](size_t at) { // keys[at] sorts before the probe
         return c.order->compare(c.sortValues(keys[at]), keys[at], probe, key) < 0;
     };
     const int count = static_cast<int>(keys.size());
-    auto fits = [&](int place) {
-        return place >= 0 && place <= count && (place == 0 || before(static_cast<size_t>(place - 1))) &&
-               (place == count || !before(static_cast<size_t>(place)));
-    };
-    if (fits(hint))
+    if (hint >= 0 && hint <= count && (hint == 0 || before(static_cast<size_t>(hint - 1))) &&
+        (hint == count || !before(static_cast<size_t>(hint))))
         return hint;
-    // The row before it sorts before it by the index itself; the one after it is checked.
-    if (const int after = placeAfterNeighbour(key, probe, keys);
-        after >= 0 && after != hint && (after == count || !before(static_cast<size_t>(after))))
-        return after;
     size_t low = 0;
     size_t high = keys.size();
     while (low < high) {
@@ -677,30 +863,28 @@ int Table::placeIn(qint64 key, const std::vector<qint64>& keys, int hint)
     return static_cast<int>(low);
 }
 
-int Table::placeAfterNeighbour(qint64 key, const QVector<QVariant>& sortValues,
-                               const std::vector<qint64>& keys)
+int Table::placeBetweenNeighbours(qint64 key, const QVector<QVariant>& sortValues,
+                                  const std::vector<qint64>& keys, int hint)
 {
-    // The row that sorts right before it, found through the index; rows with NULL keys
-    // compare as unknown and are left to the search.
     Cursor& c = *cursor_;
     if (!c.index)
         return static_cast<int>(std::lower_bound(keys.begin(), keys.end(), key) - keys.begin());
-    QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE (%2) %3 (%4)")
-                      .arg(c.table, c.keyColumns, c.index->descending ? QStringLiteral(">") : QStringLiteral("<"),
-                           placeholders(static_cast<int>(sortValues.size()) + 1));
-    if (!c.where.isEmpty())
-        sql += QStringLiteral(" AND ") + c.where;
-    sql += QStringLiteral(" ORDER BY %1 LIMIT 1").arg(c.reverseOrderBy);
-    Statement& neighbour = c.connection->cached(sql);
-    QVariantList values(sortValues.begin(), sortValues.end());
-    values.append(key);
-    neighbour.bindAll(values + c.whereParams);
-    if (!neighbour.step())
-        return -1;
-    const qint64 previous = neighbour.columnInt64(0);
-    neighbour.reset();
-    const int at = c.positions.find(keys, previous);
-    return at < 0 ? -1 : at + 1;
+    // Rows with NULL keys compare as unknown: they are left to the search by values.
+    for (const QVariant& value : sortValues)
+        if (!value.isValid())
+            return -1;
+    const auto [previous, next] = c.neighbours(sortValues, key);
+    const int count = static_cast<int>(keys.size());
+    int place = 0;
+    if (previous >= 0 && hint > 0 && hint <= count && keys[static_cast<size_t>(hint - 1)] == previous) {
+        place = hint;
+    } else if (previous >= 0) {
+        const int at = c.positions.find(keys, previous);
+        if (at < 0)
+            return -1;
+        place = at + 1;
+    }
+    return (place == count ? next < 0 : keys[static_cast<size_t>(place)] == next) ? place : -1;
 }
 
 int Table::locateRow(const QStringList& names, const QVariantList& values, LocateOptions options)

@@ -69,14 +69,19 @@ class Table : public Dataset {
     // Sets the index, filter or filter switch of the open table; a failure restores the former one.
     template <typename T> void reapplyWith(T& setting, const T& value);
     void requireWritable() const;
+    void prepareInsert(int columns); // the statements that add a row
+    void insertWithNewId(const QVariantList& values);
+    bool insertWithReservedId(const QVariantList& values); // false: none is left
     // Reads the batch in the list's order as far as it matches the keys; returns the rows read.
     size_t readInOrder(const std::vector<qint64>& keys, std::vector<Record>& records,
                        const BatchStart& start);
     // Reads the rows from keys[from] on by their keys; a row that is gone is marked missing.
     void fetchByKeys(const std::vector<qint64>& keys, std::vector<Record>& records, size_t from);
     int placeIn(qint64 key, const std::vector<qint64>& keys, int hint);
-    // Where the row belongs after the row that sorts right before it; -1 when that is not known.
-    int placeAfterNeighbour(qint64 key, const QVector<QVariant>& sortValues, const std::vector<qint64>& keys);
+    // Where the row belongs when the rows that sort right before and after it stand side by side
+    // in the list (no values compared); -1 when that does not settle it.
+    int placeBetweenNeighbours(qint64 key, const QVector<QVariant>& sortValues, const std::vector<qint64>& keys,
+                               int hint);
 
     QString tableName_;
     QString indexName_;

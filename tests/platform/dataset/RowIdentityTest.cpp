@@ -1,6 +1,9 @@
 #include "EngineFixture.h"
 
 #include "platform/dataset/EngineError.h"
+#include "platform/dataset/Query.h"
+
+#include <sqlcipher/sqlite3.h>
 
 #include <QFile>
 
@@ -87,4 +90,54 @@ TEST_F(RowIdentity, OpeningAndReadingLeavesTheFileAsItWas)
     table.close();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
+}
+
+// In a transaction row ids are raised ahead in blocks; a rollback and rows added by SQL in
+// between take nothing from that rule.
+TEST_F(RowIdentity, RowIdsRaisedAheadInATransactionAreNeverGivenTwice)
+{
+    const auto rowIds = [this] { // read past the engine, which hands out no row ids
+        sqlite3* file = nullptr;
+        sqlite3_open_v2(table.fileName().toUtf8().constData(), &file, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(file, "SELECT rowid FROM events ORDER BY rowid", -1, &statement, nullptr);
+        QList<qint64> values;
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            values.append(sqlite3_column_int64(statement, 0));
+        sqlite3_finalize(statement);
+        sqlite3_close_v2(file);
+        return values;
+    };
+    // The newest row is deleted and a new one added: it gets an id higher than any given.
+    const auto replaceNewest = [&](const QString& id, const QString& title) {
+        const QList<qint64> before = rowIds();
+        table.refresh();
+        ASSERT_TRUE(table.locate("ID", id));
+        table.deleteRecord();
+        addEvent("{n" + id + "}", "Neu", "2024-03-01");
+        const QList<qint64> after = rowIds();
+        ASSERT_EQ(after.size(), before.size()) << title.toStdString();
+        EXPECT_GT(after.last(), before.last()) << title.toStdString();
+    };
+    database.startTransaction();
+    for (int i = 0; i < 4; ++i)
+        addEvent(QStringLiteral("{r%1}").arg(i), "Verworfen", "2024-02-01");
+    database.rollback();
+    table.refresh();
+    addEvent(*theirs, "{t1}", "Ihres", "2024-02-02"); // takes the ids the rollback gave back
+    database.startTransaction();
+    addEvent("{a1}", "Eins", "2024-02-03");
+    addEvent("{a2}", "Zwei", "2024-02-03");
+    database.commit();
+    replaceNewest("{a2}", "after a rollback");
+
+    database.startTransaction();
+    addEvent("{b1}", "Eins", "2024-02-03");
+    addEvent("{b2}", "Zwei", "2024-02-03");
+    Query byHand(&database); // takes the next id after the highest, one this table had raised
+    byHand.addSql("INSERT INTO events (ID, Ereignis) VALUES ('{sql}', 'Von Hand')");
+    EXPECT_EQ(errorCode([&] { byHand.execSql(); }), 0);
+    EXPECT_EQ(errorCode([&] { addEvent("{b3}", "Drei", "2024-02-04"); }), 0);
+    database.commit();
+    replaceNewest("{b3}", "after a row added by SQL");
 }

@@ -1,12 +1,18 @@
 #include "EngineFixture.h"
 
 #include "platform/dataset/Connection.h"
+#include "platform/dataset/DialectFunctions.h"
 #include "platform/dataset/EngineError.h"
 #include "platform/dataset/Query.h"
 #include "platform/system/TDateTime.h"
 
+#include <sqlcipher/sqlite3.h>
+
 #include <QDate>
+#include <QEventLoop>
 #include <QFile>
+#include <QScopeGuard>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -213,6 +219,54 @@ TEST_F(TableWalk, AnotherUserWritesWhileAWalkIsUnderWay)
     EXPECT_EQ(table.fieldByName("Ort").asString(), "Halle");
     table.refresh();
     EXPECT_EQ(table.recordCount(), kRows + 1);
+}
+
+TEST_F(TableWalk, AWalkKeepsItsReadOpenUntilTheProgramWaits)
+{
+    addRows(kRows);
+    table.setIndexName("ixDatum");
+    // Another program on the same file, which nothing of this one tells to let go.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(table.fileName().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    const auto closeOther = qScopeGuard([other] { sqlite3_close_v2(other); });
+    ASSERT_TRUE(registerDialectFunctions(other)); // the indexes' German collation
+    const auto writeElsewhere = [other] {
+        return sqlite3_exec(other, "UPDATE events SET Ort='Halle' WHERE ID='{0690}'", nullptr, nullptr, nullptr);
+    };
+    QStringList seen;
+    for (table.first(); seen.size() < kRows / 2; table.next())
+        seen.append(table.fieldByName("ID").asString());
+    EXPECT_EQ(writeElsewhere() & 0xff, SQLITE_BUSY);
+    QEventLoop idle;
+    QTimer::singleShot(20, &idle, &QEventLoop::quit);
+    idle.exec();
+    EXPECT_EQ(writeElsewhere(), SQLITE_OK);
+    QString place;
+    for (; !table.eof(); table.next()) {
+        seen.append(table.fieldByName("ID").asString());
+        if (seen.last() == "{0690}")
+            place = table.fieldByName("Ort").asString();
+    }
+    EXPECT_EQ(seen, idsInDateOrder(kRows));
+    EXPECT_EQ(place, "Halle");
+}
+
+TEST_F(TableWalk, RowsSavedIntoAFilteredListTakeTheirPlaces)
+{
+    addRows(200);
+    table.setIndexName("ixEreignis");
+    table.setFilter("(Kategorie='Fest*') AND (Ort<>'Aula')");
+    table.setFiltered(true);
+    database.startTransaction();
+    for (int i = 0; i < 60; ++i)
+        addEvent(QStringLiteral("{f%1}").arg(i), i % 2 ? QStringLiteral("Übung %1").arg(i % 7) : "Abitur",
+                 QStringLiteral("2024-01-%1").arg(i % 28 + 1, 2, 10, QLatin1Char('0')), "00:00",
+                 i % 3 ? "Feste" : "Fahrten", i % 4 ? "Öhringen" : "Aula");
+    database.commit();
+    const QStringList listed = column(table, "ID");
+    table.refresh();
+    EXPECT_EQ(listed, column(table, "ID"));
 }
 
 TEST_F(TableWalk, KeptStatementsFollowASchemaChangeAndAReplacedFile)
