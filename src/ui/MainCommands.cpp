@@ -28,9 +28,6 @@ bool needsDatabase(Id id)
 bool available(Id id)
 {
     switch (id) {
-    case Id::Homepage:
-    case Id::HomepageClipboard:
-    case Id::HomepageFTP:
     case Id::RemoteSupport:
     case Id::Search:
     case Id::EMail:

@@ -180,6 +180,8 @@ void TfrmMain::createActions()
     connect(btUpdates, &QAction::triggered, this, &TfrmMain::btUpdatesClick);
     connect(AdvToolBarButton3, &QAction::triggered, this, &TfrmMain::AdvToolBarButton3Click);
     connect(AdvToolBarButton4, &QAction::triggered, this, &TfrmMain::AdvToolBarButton4Click);
+    connect(pmnuHomepageClipboard, &QAction::triggered, this, &TfrmMain::pmnuHomepageClipboardClick);
+    connect(pmnuHomepageFTP, &QAction::triggered, this, &TfrmMain::pmnuHomepageFTPClick);
     connect(AdvToolBarButton9, &QAction::triggered, this, &TfrmMain::AdvToolBarButton9Click);
     connect(pmnuJWDInternetseite, &QAction::triggered, this, &TfrmMain::pmnuJWDInternetseiteClick);
     connect(pmnuJWDHilfeSeite, &QAction::triggered, this, &TfrmMain::pmnuJWDInternetseiteClick);

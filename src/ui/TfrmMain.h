@@ -114,6 +114,8 @@ class TfrmMain : public QMainWindow {
     void btUpdatesClick();
     void AdvToolBarButton3Click(); // "Export"
     void AdvToolBarButton4Click(); // "Import"
+    void pmnuHomepageClipboardClick();
+    void pmnuHomepageFTPClick();
     void mnuMainMenuItems2Click();
     void AdvToolBarButton9Click();
     void pmnuJWDInternetseiteClick();

@@ -12,7 +12,9 @@
 #include "reports/FormularPrint.h"
 #include "reports/TDBPrintFRM.h"
 #include "frame/QXFile.h"
+#include "frame/QXMessageDlg.h"
 #include "platform/widgets/Ask.h"
+#include "publish/ExportHomepage.h"
 #include "ui/DataActions.h"
 #include "ui/TfrmDatenblatt.h"
 #include "ui/TfrmExport.h"
@@ -123,6 +125,22 @@ void TfrmMain::AdvToolBarButton4Click()
         return;
     dmData->DBImportXML();
     dbgDaten->viewport()->update();
+}
+
+void TfrmMain::pmnuHomepageClipboardClick()
+{
+    if (!savePendingEdit() || !ExportHomepageClipboard(this))
+        return;
+    QXMessageDlg(this, QStringLiteral("Kalender in Zwischenablage kopiert"),
+                 QStringLiteral("Ein Kalender im HTML-Format wurde in die Zwischenablage kopiert.<br><br>Wenn Sie "
+                                "jetzt in die Textverarbeitung der Homepage wechseln, können Sie dort den Kalender "
+                                "durch Drücken von STRG+V einfügen."));
+}
+
+void TfrmMain::pmnuHomepageFTPClick()
+{
+    if (savePendingEdit())
+        ExportHomepageFTP(this);
 }
 
 bool TfrmMain::IsFirstStart(const QString& aFileName, const QString& dataDir, bool dbOpen)

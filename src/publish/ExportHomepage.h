@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The two commands of the main window's "Homepage" menu. Both ask for the range and the
+// heading first (current school year, "Schuljahr " + school year); cancelling ends them
+// without a message. The data module must have a database open.
+
+// Puts the calendar as an HTML fragment on the clipboard; true when it did.
+bool ExportHomepageClipboard(QWidget* parent);
+
+// Writes "kalender.db", "kalender.htm" (from "kalendervorlage.htm" in the program folder,
+// or the built-in page) and "kalender.php" into the program's temporary folder, each
+// replaced only by a complete new file, and hands them to the FTP dialog. A failed step
+// is reported and ends the command, so no older file is ever offered for upload.
+void ExportHomepageFTP(QWidget* parent);
+
+namespace ExportHomepage {
+
+// The file names in the folder the FTP command writes to.
+QString folder();
+inline const QString HtmlFile = QStringLiteral("kalender.htm");
+inline const QString PhpFile = QStringLiteral("kalender.php");
+inline const QString DbFile = QStringLiteral("kalender.db");
+inline const QString TemplateFile = QStringLiteral("kalendervorlage.htm");
+
+} // namespace ExportHomepage

@@ -1,0 +1,197 @@
+#include "publish/HomepageCalendar.h"
+
+#include "database/TQXSchule.h"
+#include "frame/GermanDateText.h"
+#include "frame/QXText.h"
+#include "frame/Qxdate.h"
+#include "platform/system/Clock.h"
+
+#include <QRegularExpression>
+
+namespace HomepageCalendar {
+
+namespace {
+
+const QString ShortTextOpening = QStringLiteral("<br><span class=\"ztbS\">");
+const QString TimeOpening = QStringLiteral("<span class=\"ztbS\"><BR>");
+const QString PlaceOpening = QStringLiteral("<BR><span class=\"ztbS\">");
+const QString SpanEnd = QStringLiteral("</span>");
+const QString TableEnd = QStringLiteral("</table>");
+
+const QString FileTableStart =
+    QStringLiteral("<table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"3\">");
+const QString FileHeaderRow =
+    QStringLiteral("<tr valign=\"top\"><td class=\"ztbT\" width=\"25px\">Tag</td><td class=\"ztbT\" "
+                   "width=\"80px\">Datum</td><td class=\"ztbT\">Ereignis</td></tr>");
+const QString FileRowLine =
+    QStringLiteral("<tr valign=\"top\"><td class=\"ztbZ\">{ZTB_Tag}</td><td class=\"ztbZ\">{ZTB_Datum}</td><td "
+                   "class=\"ztbZ\">{ZTB_Ereignis}{ZTB_Bemerkung}{ZTB_Zeit}{ZTB_Ort}</td></tr>");
+const QString ClipboardTableStart =
+    QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"2\" class=\"kalender\">");
+const QString ClipboardHeaderRow =
+    QStringLiteral("<tr><th class=\"ztbT\" width=\"25px\">Tag</th><th class=\"ztbT\" width=\"80px\">Datum</th><th "
+                   "class=\"ztbT\">Ereignis</th></tr>");
+const QString ClipboardRowLine =
+    QStringLiteral("<tr class=\"ztbR\"><td class=\"ztbZ\">{ZTB_Tag}</td><td class=\"ztbZ\">{ZTB_Datum}</td><td "
+                   "class=\"ztbZ\">{ZTB_Ereignis}{ZTB_Bemerkung}{ZTB_Zeit}{ZTB_Ort}</td></tr>");
+const QString EmptyCalendar = QStringLiteral("<BR><BR>Zur Zeit ist kein Eintrag im Kalender vorhanden.<BR><BR><BR>");
+
+// Characters beyond ASCII as numeric references; the markup itself is ASCII.
+QString asciiOnly(const QString& html)
+{
+    QString out;
+    out.reserve(html.size());
+    for (const char32_t c : html.toUcs4()) {
+        if (c < 0x80)
+            out.append(QChar(static_cast<char16_t>(c)));
+        else
+            out.append(QStringLiteral("&#%1;").arg(static_cast<quint32>(c)));
+    }
+    return out;
+}
+
+QTime clockOf(TDateTime value)
+{
+    return DateTimeValue::toTime(DateTimeValue::timeOf(value));
+}
+
+QString dateCell(const ExchangeEvent& event)
+{
+    QString text = GermanDateText::format(QStringLiteral("dd.mm.yy"), event.start);
+    if (DateTimeValue::dateOf(event.start) < DateTimeValue::dateOf(event.ende))
+        text += QStringLiteral("<BR>- ") + GermanDateText::format(QStringLiteral("dd.mm."), event.ende);
+    return text;
+}
+
+QString timePart(const ExchangeEvent& event)
+{
+    const QTime start = clockOf(event.start);
+    if (!start.isValid() || start <= QTime(0, 0))
+        return {};
+    QString text = TimeOpening + start.toString(QStringLiteral("HH:mm"));
+    const QTime end = clockOf(event.ende);
+    if (end.isValid() && start < end)
+        text += QStringLiteral(" - ") + end.toString(QStringLiteral("HH:mm"));
+    return text + QStringLiteral(" Uhr") + SpanEnd;
+}
+
+QString spanOf(const QString& opening, const QString& text)
+{
+    return text.isEmpty() ? QString() : opening + text.toHtmlEscaped() + SpanEnd;
+}
+
+QString row(const QString& line, const ExchangeEvent& event)
+{
+    const QMap<QString, QString> values{
+        {QStringLiteral("{ZTB_Tag}"), GermanDateText::format(QStringLiteral("ddd"), event.start)},
+        {QStringLiteral("{ZTB_Datum}"), dateCell(event)},
+        {QStringLiteral("{ZTB_Ereignis}"), event.ereignis.toHtmlEscaped()},
+        {QStringLiteral("{ZTB_Bemerkung}"), spanOf(ShortTextOpening, event.text)},
+        {QStringLiteral("{ZTB_Zeit}"), timePart(event)},
+        {QStringLiteral("{ZTB_Ort}"), spanOf(PlaceOpening, event.ort)},
+    };
+    return asciiOnly(QXText::TextToHTML(fillPlaceholders(line, values)));
+}
+
+} // namespace
+
+QStringList builtInPage()
+{
+    return {QStringLiteral("<p><b>{Titel}</b></p>"), QStringLiteral("{Kalender}"),
+            QStringLiteral("<p>Stand: {Datum}</p>")};
+}
+
+QString htmlText(const QString& text)
+{
+    return asciiOnly(QXText::TextToHTML(text.toHtmlEscaped()));
+}
+
+QString fillPlaceholders(const QString& text, const QMap<QString, QString>& values)
+{
+    if (values.isEmpty())
+        return text;
+    QStringList keys;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        keys.append(QRegularExpression::escape(it.key()));
+    const QRegularExpression pattern(keys.join(QLatin1Char('|')));
+    QString out;
+    out.reserve(text.size());
+    qsizetype done = 0;
+    for (const QRegularExpressionMatch& match : pattern.globalMatch(text)) {
+        out += QStringView(text).mid(done, match.capturedStart() - done);
+        out += values.value(match.captured());
+        done = match.capturedEnd();
+    }
+    out += QStringView(text).mid(done);
+    return out;
+}
+
+QString fileRow(const ExchangeEvent& event)
+{
+    return row(FileRowLine, event);
+}
+
+QString clipboardRow(const ExchangeEvent& event)
+{
+    return row(ClipboardRowLine, event);
+}
+
+QStringList fileCalendar(const QList<ExchangeEvent>& events)
+{
+    if (events.isEmpty())
+        return {EmptyCalendar};
+    QStringList lines{FileTableStart, FileHeaderRow};
+    for (const ExchangeEvent& event : events)
+        lines.append(fileRow(event));
+    lines.append(TableEnd);
+    return lines;
+}
+
+QStringList clipboardCalendar(const QList<ExchangeEvent>& events, const QString& heading)
+{
+    QStringList lines;
+    if (!heading.isEmpty())
+        lines.append(QStringLiteral("<p><b>") + heading.toHtmlEscaped() + QStringLiteral("</b></p>"));
+    lines.append(ClipboardTableStart);
+    lines.append(ClipboardHeaderRow);
+    for (const ExchangeEvent& event : events)
+        lines.append(clipboardRow(event));
+    lines.append(TableEnd);
+    return lines;
+}
+
+QString clipboardText(const QList<ExchangeEvent>& events, const QString& heading)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    return clipboardCalendar(events, heading).join(crlf) + crlf;
+}
+
+PageValues pageValues(const QString& heading, const QStringList& kalender)
+{
+    PageValues values;
+    values.titel = heading;
+    if (QXSchuleObj) {
+        values.schulname1 = QXSchuleObj->schulname1;
+        values.plz = QXSchuleObj->plz;
+        values.ort = QXSchuleObj->ort;
+    }
+    values.today = DateTimeValue::fromDate(Clock::today());
+    values.kalender = kalender;
+    return values;
+}
+
+QString fillPage(const QString& page, const PageValues& values)
+{
+    const QMap<QString, QString> placeholders{
+        {QStringLiteral("{Titel}"), htmlText(values.titel)},
+        {QStringLiteral("{Schuljahr}"), htmlText(Qxdate::SchoolYearStr(values.today, QStringLiteral("/")))},
+        {QStringLiteral("{Schulname1}"), htmlText(values.schulname1)},
+        {QStringLiteral("{PLZ}"), htmlText(values.plz)},
+        {QStringLiteral("{Ort}"), htmlText(values.ort)},
+        {QStringLiteral("{Datum}"), htmlText(GermanDateText::format(QStringLiteral("dd.mm.yyyy"), values.today))},
+        {QStringLiteral("{Kalender}"), values.kalender.join(QStringLiteral("\r\n"))},
+    };
+    return fillPlaceholders(page, placeholders);
+}
+
+} // namespace HomepageCalendar

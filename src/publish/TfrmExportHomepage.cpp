@@ -1,0 +1,168 @@
+#include "publish/TfrmExportHomepage.h"
+
+#include <QDateEdit>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "database/TdmData.h"
+#include "frame/DialogLook.h"
+#include "platform/dataset/EngineError.h"
+#include "platform/system/Clock.h"
+#include "platform/widgets/StockIcons.h"
+#include "platform/widgets/UserDoor.h"
+#include "reports/PrintDateRangeBox.h"
+
+namespace {
+
+const QString Note = QStringLiteral(
+    "Hier können Sie einen Kalender im HTML-Format zum Einfügen in ihre Homepage erstellen. Enthalten sind alle "
+    "Ereignisse enthält, bei denen die Markierung \"Homepage\" (HP] angekreuzt ist.");
+
+} // namespace
+
+TfrmExportHomepage::TfrmExportHomepage(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmExportHomepage"));
+    setWindowTitle(QStringLiteral("Datenexport"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+
+    const QDate today = Clock::today();
+    FADatum = DateTimeValue::fromDate(QDate(today.year(), 1, 1));
+    FEDatum = DateTimeValue::fromDate(today);
+
+    lbAnzahl = new QLabel(this);
+    lbAnzahl->setObjectName(QStringLiteral("lbAnzahl"));
+    btnOK = new QPushButton(QStringLiteral("Weiter"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setAutoDefault(false);
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(lbAnzahl, 1);
+    bottom->addWidget(btnOK);
+    bottom->addWidget(btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(createPanel());
+    layout->addLayout(bottom);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(Anfangsdatum, &QDateEdit::dateChanged, this, &TfrmExportHomepage::UpdateCount);
+    connect(Enddatum, &QDateEdit::dateChanged, this, &TfrmExportHomepage::UpdateCount);
+    // After the preset's own handler has set both pickers, also when neither changed.
+    connect(pmnuDatum, &QMenu::triggered, this, &TfrmExportHomepage::UpdateCount);
+}
+
+QWidget* TfrmExportHomepage::createPanel()
+{
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("pnTop"));
+    panel->setFrameShape(QFrame::Box);
+    DialogLook::setFill(panel, Qt::white);
+
+    lbTitle = new QLabel(panel);
+    lbTitle->setObjectName(QStringLiteral("lbTitle"));
+    lbTitle->setTextFormat(Qt::PlainText);
+    lbTitle->setFont(DialogLook::pixelFont(QStringLiteral("Arial"), 19, true));
+    DialogLook::setTextColour(lbTitle, QColor(0, 0, 128));
+    auto* picture = new QLabel(panel);
+    picture->setPixmap(StockIcons::icon(StockIcons::Globe).pixmap(48, 48));
+    auto* note = new QLabel(Note, panel);
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    note->setFixedWidth(380);
+    auto* titleRow = new QHBoxLayout;
+    auto* titles = new QVBoxLayout;
+    titles->addWidget(lbTitle);
+    titles->addWidget(note);
+    titleRow->addLayout(titles, 1);
+    titleRow->addWidget(picture, 0, Qt::AlignTop);
+
+    range = new PrintDateRangeBox({Period::Heute, Period::Woche, Period::Monat, Period::Quartal, Period::Jahr,
+                                   std::nullopt, Period::Schuljahr, Period::Halbjahr, std::nullopt, Period::Alle},
+                                  panel);
+    Anfangsdatum = range->Anfangsdatum;
+    Enddatum = range->Enddatum;
+    btDatumAuswahl = range->btDatumAuswahl;
+    pmnuDatum = range->pmnuDatum;
+
+    eTitel = new QLineEdit(panel);
+    eTitel->setObjectName(QStringLiteral("eTitel"));
+    auto* heading = new QLabel(QStringLiteral("Überschrift Kalender"), panel);
+    heading->setBuddy(eTitel);
+
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(16, 12, 16, 16);
+    column->addLayout(titleRow);
+    column->addSpacing(12);
+    column->addWidget(range);
+    column->addSpacing(8);
+    column->addWidget(heading);
+    column->addWidget(eTitel);
+    return panel;
+}
+
+void TfrmExportHomepage::btDatumAuswahlClick()
+{
+    range->popupPresets();
+}
+
+void TfrmExportHomepage::UpdateCount()
+{
+    FADatum = range->from();
+    FEDatum = range->to();
+    qint32 n = 0;
+    QString text;
+    try {
+        n = dmData ? dmData->CountEreignisse(FADatum, FEDatum, true, QString()) : 0;
+        text = QString::number(n) + QStringLiteral(" Einträge");
+    } catch (const EngineError&) {
+        text = QStringLiteral("Fehler bei Auswahl der Ereignisse");
+    }
+    lbAnzahl->setText(text);
+    btnOK->setEnabled(n > 0);
+    DialogLook::setTextColour(lbAnzahl, n > 0 ? QColor(Qt::black) : QColor(Qt::red));
+}
+
+bool TfrmExportHomepage::execute()
+{
+    lbTitle->setText(FTitle);
+    range->setRange(FADatum, FEDatum);
+    UpdateCount();
+
+    UserDoor::Prompt prompt;
+    prompt.kind = QStringLiteral("form:TfrmExportHomepage");
+    prompt.title = windowTitle();
+    prompt.text = FTitle;
+    prompt.detail = range->text() + QStringLiteral(" | ") + lbAnzahl->text();
+    prompt.buttons = {btnOK->text(), btnCancel->text()};
+    prompt.cancelAnswer = false;
+    const QVariant answer = UserDoor::ask(prompt);
+    bool ok = false;
+    if (!UserDoor::scripted()) {
+        ok = exec() == QDialog::Accepted;
+    } else if (answer.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap map = answer.toMap();
+        range->applyAnswer(map);
+        if (map.contains(eTitel->objectName()))
+            eTitel->setText(map.value(eTitel->objectName()).toString());
+        ok = btnOK->isEnabled();
+    } else {
+        ok = answer.typeId() == QMetaType::Bool && answer.toBool() && btnOK->isEnabled();
+    }
+    if (!ok)
+        return false;
+    FADatum = range->from();
+    FEDatum = range->to();
+    return true;
+}
