@@ -108,7 +108,7 @@ TEST_F(MainWindow, OpensTheDatabaseOfTheSettings)
                            "Ereignisse/Filter", "Drucken/Drucken"}));
     EXPECT_EQ(shownButtons(w.pgZusatz),
               QStringList({"Übersichten/Feiertage", "Datenaustausch/Export",
-                           "Datenaustausch/Import", "Datenaustausch/Homepage (aus)"}));
+                           "Datenaustausch/Import", "Datenaustausch/Homepage"}));
     EXPECT_FALSE(w.dbgDaten->isHidden());
     EXPECT_FALSE(w.pnKalender->isHidden());
     EXPECT_EQ(w.dbgDaten->model()->rowCount(), 3);
