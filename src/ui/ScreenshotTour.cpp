@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -19,6 +20,10 @@
 #include "database/TfrmQXDBBackup.h"
 #include "database/TfrmQXDirBackupZIP.h"
 #include "platform/widgets/RibbonBar.h"
+#include "publish/ExportHomepage.h"
+#include "publish/TfrmExportHomepage.h"
+#include "publish/TfrmFTPTransfer.h"
+#include "reports/PrintDateRangeBox.h"
 #include "ui/TfrmDBFilter.h"
 #include "ui/TfrmExport.h"
 #include "ui/TfrmFerien.h"
@@ -180,6 +185,29 @@ void exportAndImport(TfrmMain* window, const QString& path)
     window->AdvToolBarButton4->trigger();
 }
 
+// Writes the homepage calendar of every event and keeps its page beside the pictures.
+void homepageCalendar(TfrmMain* window, const QString& path)
+{
+    answerInTurn({[path](QWidget* modal) {
+                      auto* dialog = qobject_cast<TfrmExportHomepage*>(modal);
+                      if (!dialog)
+                          return;
+                      dialog->range->applyPreset(Period::Alle);
+                      dialog->UpdateCount();
+                      save(dialog, path, QStringLiteral("Homepage-Kalender"));
+                      (dialog->btnOK->isEnabled() ? dialog->btnOK : dialog->btnCancel)->click();
+                  },
+                  [path](QWidget* modal) {
+                      save(modal, path, QStringLiteral("FTP-Datenuebertragung"));
+                      const QString page = path + QStringLiteral("-kalender.htm");
+                      QFile::remove(page);
+                      QFile::copy(ExportHomepage::folder() + ExportHomepage::HtmlFile, page);
+                      if (auto* dialog = qobject_cast<TfrmFTPTransfer*>(modal))
+                          dialog->btnCancel->click();
+                  }});
+    window->pmnuHomepageFTP->trigger();
+}
+
 void tour(TfrmMain* window, const QString& path)
 {
     RibbonBar* ribbon = window->AdvToolBarPager;
@@ -199,6 +227,7 @@ void tour(TfrmMain* window, const QString& path)
         window->btFilter->trigger();
         save(window, path, QStringLiteral("Filter"));
         exportAndImport(window, path);
+        homepageCalendar(window, path);
     }
     if (window->btOptions->isVisible()) {
         answerOptions(path);
