@@ -11,6 +11,7 @@
 
 #include "database/TdmData.h"
 #include "frame/DialogLook.h"
+#include "frame/PanelDialog.h"
 #include "platform/dataset/EngineError.h"
 #include "platform/system/Clock.h"
 #include "platform/widgets/StockIcons.h"
@@ -36,26 +37,12 @@ TfrmExportHomepage::TfrmExportHomepage(QWidget* parent) : QDialog(parent)
     FADatum = DateTimeValue::fromDate(QDate(today.year(), 1, 1));
     FEDatum = DateTimeValue::fromDate(today);
 
+    const PanelDialog::Buttons buttons = PanelDialog::layOut(this, createPanel(), QStringLiteral("Weiter"));
+    btnOK = buttons.ok;
+    btnCancel = buttons.cancel;
     lbAnzahl = new QLabel(this);
     lbAnzahl->setObjectName(QStringLiteral("lbAnzahl"));
-    btnOK = new QPushButton(QStringLiteral("Weiter"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(lbAnzahl, 1);
-    bottom->addWidget(btnOK);
-    bottom->addWidget(btnCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(createPanel());
-    layout->addLayout(bottom);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    buttons.row->insertWidget(0, lbAnzahl);
 
     connect(Anfangsdatum, &QDateEdit::dateChanged, this, &TfrmExportHomepage::UpdateCount);
     connect(Enddatum, &QDateEdit::dateChanged, this, &TfrmExportHomepage::UpdateCount);

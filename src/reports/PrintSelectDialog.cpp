@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "frame/DialogLook.h"
+#include "frame/PanelDialog.h"
 #include "platform/system/Clock.h"
 #include "platform/widgets/UserDoor.h"
 #include "reports/PrintDateRangeBox.h"
@@ -49,24 +50,9 @@ PrintSelectDialog::PrintSelectDialog(const QString& name, const QString& caption
     panelLayout->addWidget(range);
     panelLayout->addSpacing(8);
 
-    btnOK = new QPushButton(QStringLiteral("&OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(panel);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    const PanelDialog::Buttons buttons = PanelDialog::layOut(this, panel, QStringLiteral("&OK"));
+    btnOK = buttons.ok;
+    btnCancel = buttons.cancel;
 }
 
 void PrintSelectDialog::applyAnswer(const QVariantMap& answer)

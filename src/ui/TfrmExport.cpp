@@ -15,6 +15,7 @@
 #include "database/EventChoices.h"
 #include "database/TQXZeitbuch.h"
 #include "frame/DialogLook.h"
+#include "frame/PanelDialog.h"
 #include "platform/dataset/EngineError.h"
 #include "platform/system/Clock.h"
 #include "platform/widgets/Ask.h"
@@ -81,24 +82,9 @@ TfrmExport::TfrmExport(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("JWD Zeitbuch"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
-    btnOK = new QPushButton(QStringLiteral("Weiter"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(createPanel());
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    const PanelDialog::Buttons buttons = PanelDialog::layOut(this, createPanel(), QStringLiteral("Weiter"));
+    btnOK = buttons.ok;
+    btnCancel = buttons.cancel;
 }
 
 QWidget* TfrmExport::createPanel()
