@@ -7,7 +7,7 @@
 
 namespace PanelDialog {
 
-Buttons layOut(QDialog* dialog, QWidget* panel, const QString& okCaption)
+Buttons layOut(QDialog* dialog, QWidget* panel, const QString& okCaption, Size size)
 {
     Buttons buttons;
     buttons.ok = new QPushButton(okCaption, dialog);
@@ -25,10 +25,24 @@ Buttons layOut(QDialog* dialog, QWidget* panel, const QString& okCaption)
     buttons.row->addWidget(buttons.cancel);
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(panel);
+    layout->addWidget(panel, size == Size::Free ? 1 : 0);
     layout->addLayout(buttons.row);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    if (size == Size::Fixed)
+        layout->setSizeConstraint(QLayout::SetFixedSize);
     return buttons;
+}
+
+bool confirm(QDialog* dialog, const UserDoor::Prompt& prompt, const QPushButton* ok,
+             const std::function<void(const QVariantMap&)>& apply)
+{
+    const QVariant answer = UserDoor::ask(prompt);
+    if (!UserDoor::scripted())
+        return dialog->exec() == QDialog::Accepted;
+    if (answer.typeId() == QMetaType::QVariantMap)
+        apply(answer.toMap());
+    else if (answer.typeId() != QMetaType::Bool || !answer.toBool())
+        return false;
+    return ok->isEnabled();
 }
 
 } // namespace PanelDialog

@@ -1,16 +1,25 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
+
+#include <functional>
+
+#include "platform/widgets/UserDoor.h"
 
 class QDialog;
 class QHBoxLayout;
 class QPushButton;
 class QWidget;
 
-// The layout of the program's small range and export dialogs: the white panel on top and,
-// below it at the right, the confirming button (btnOK, default, accepts) and "Abbrechen"
-// (btnCancel, rejects). The dialog keeps the size its contents need.
+// The layout of the program's small dialogs: the white panel on top and, below it at the
+// right, the confirming button (btnOK, default, accepts) and "Abbrechen" (btnCancel, rejects).
 namespace PanelDialog {
+
+enum class Size {
+    Fixed, // the size the contents need
+    Free,  // resizable; the panel takes the extra room
+};
 
 struct Buttons {
     QPushButton* ok = nullptr;
@@ -18,6 +27,12 @@ struct Buttons {
     QHBoxLayout* row = nullptr; // starts with a stretch, so more widgets go in at the left
 };
 
-Buttons layOut(QDialog* dialog, QWidget* panel, const QString& okCaption);
+Buttons layOut(QDialog* dialog, QWidget* panel, const QString& okCaption, Size size = Size::Fixed);
+
+// Asks at the user door and shows dialog modally; whether it was confirmed. Scripted: true
+// confirms as shown, a QVariantMap goes to apply (keys are control names) and confirms; either
+// only while ok is enabled. Anything else cancels.
+bool confirm(QDialog* dialog, const UserDoor::Prompt& prompt, const QPushButton* ok,
+             const std::function<void(const QVariantMap&)>& apply);
 
 } // namespace PanelDialog

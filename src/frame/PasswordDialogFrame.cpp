@@ -3,15 +3,14 @@
 #include <QDialog>
 #include <QFrame>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QVBoxLayout>
 
 #include "frame/DialogLook.h"
+#include "frame/PanelDialog.h"
 
 namespace PasswordDialogFrame {
 
@@ -64,24 +63,10 @@ void addRows(const Panel& panel, const QList<QWidget*>& rows)
 
 Buttons addButtonsBelow(QDialog* dialog, QWidget* panel, const QString& okCaption)
 {
-    Buttons buttons;
-    buttons.ok = new QPushButton(okCaption, dialog);
-    buttons.ok->setObjectName(QStringLiteral("btnOK"));
-    buttons.ok->setDefault(true);
-    buttons.cancel = new QPushButton(QStringLiteral("Abbrechen"), dialog);
-    buttons.cancel->setObjectName(QStringLiteral("btnCancel"));
-    QObject::connect(buttons.ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(buttons.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    row->addWidget(buttons.ok);
-    row->addWidget(buttons.cancel);
-    auto* layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(panel, 1);
-    layout->addLayout(row);
-    return buttons;
+    const PanelDialog::Buttons buttons = PanelDialog::layOut(dialog, panel, okCaption, PanelDialog::Size::Free);
+    // Enter on the focused "Abbrechen" cancels a password prompt, as the system's own dialogs do.
+    buttons.cancel->setAutoDefault(true);
+    return {buttons.ok, buttons.cancel};
 }
 
 UserDoor::Prompt prompt(const QDialog* dialog, const QString& text, const QString& detail,

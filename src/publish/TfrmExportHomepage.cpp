@@ -134,19 +134,11 @@ bool TfrmExportHomepage::execute()
     prompt.detail = range->text() + QStringLiteral(" | ") + lbAnzahl->text();
     prompt.buttons = {btnOK->text(), btnCancel->text()};
     prompt.cancelAnswer = false;
-    const QVariant answer = UserDoor::ask(prompt);
-    bool ok = false;
-    if (!UserDoor::scripted()) {
-        ok = exec() == QDialog::Accepted;
-    } else if (answer.typeId() == QMetaType::QVariantMap) {
-        const QVariantMap map = answer.toMap();
-        range->applyAnswer(map);
-        if (map.contains(eTitel->objectName()))
-            eTitel->setText(map.value(eTitel->objectName()).toString());
-        ok = btnOK->isEnabled();
-    } else {
-        ok = answer.typeId() == QMetaType::Bool && answer.toBool() && btnOK->isEnabled();
-    }
+    const bool ok = PanelDialog::confirm(this, prompt, btnOK, [this](const QVariantMap& answer) {
+        range->applyAnswer(answer);
+        if (answer.contains(eTitel->objectName()))
+            eTitel->setText(answer.value(eTitel->objectName()).toString());
+    });
     if (!ok)
         return false;
     FADatum = range->from();

@@ -74,16 +74,7 @@ bool PrintSelectDialog::showSelection(const QString& form)
     prompt.detail = range->text();
     prompt.buttons = {QStringLiteral("OK"), btnCancel->text()};
     prompt.cancelAnswer = false;
-    const QVariant answer = UserDoor::ask(prompt);
-    bool ok = false;
-    if (!UserDoor::scripted()) {
-        ok = exec() == QDialog::Accepted;
-    } else if (answer.typeId() == QMetaType::QVariantMap) {
-        applyAnswer(answer.toMap());
-        ok = true;
-    } else {
-        ok = answer.typeId() == QMetaType::Bool && answer.toBool();
-    }
+    const bool ok = PanelDialog::confirm(this, prompt, btnOK, [this](const QVariantMap& answer) { applyAnswer(answer); });
     if (ok) {
         ADatum = range->from();
         EDatum = range->to();

@@ -214,17 +214,7 @@ bool TfrmExport::execute()
     prompt.detail = cbKategorie->currentText() + QLatin1Char('|') + cbOrt->currentText();
     prompt.buttons = {btnOK->text(), btnCancel->text()};
     prompt.cancelAnswer = false;
-    const QVariant answer = UserDoor::ask(prompt);
-    bool ok = false;
-    if (!UserDoor::scripted()) {
-        ok = exec() == QDialog::Accepted;
-    } else if (answer.typeId() == QMetaType::QVariantMap) {
-        applyAnswer(answer.toMap());
-        ok = true;
-    } else {
-        ok = answer.typeId() == QMetaType::Bool && answer.toBool();
-    }
-    if (!ok)
+    if (!PanelDialog::confirm(this, prompt, btnOK, [this](const QVariantMap& answer) { applyAnswer(answer); }))
         return false;
     DatumA = DateTimeValue::fromDate(Anfangsdatum->date());
     DatumE = DateTimeValue::fromDate(Enddatum->date());
