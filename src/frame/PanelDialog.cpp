@@ -1,11 +1,33 @@
 #include "frame/PanelDialog.h"
 
 #include <QDialog>
+#include <QFrame>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "frame/DialogLook.h"
+
 namespace PanelDialog {
+
+QFrame* whitePanel(QWidget* parent)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QStringLiteral("pnTop"));
+    panel->setFrameShape(QFrame::Box);
+    DialogLook::setFill(panel, Qt::white);
+    return panel;
+}
+
+QLabel* heading(const QString& objectName, const QString& text, QWidget* panel)
+{
+    auto* label = new QLabel(text, panel);
+    label->setObjectName(objectName);
+    label->setFont(DialogLook::pixelFont(QStringLiteral("Arial"), 19, true));
+    DialogLook::setTextColour(label, QColor(0, 0, 128));
+    return label;
+}
 
 Buttons layOut(QDialog* dialog, QWidget* panel, const QString& okCaption, Size size)
 {

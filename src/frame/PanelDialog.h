@@ -8,7 +8,9 @@
 #include "platform/widgets/UserDoor.h"
 
 class QDialog;
+class QFrame;
 class QHBoxLayout;
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -20,6 +22,10 @@ enum class Size {
     Fixed, // the size the contents need
     Free,  // resizable; the panel takes the extra room
 };
+
+// The white, framed panel "pnTop" and its navy heading in bold Arial.
+QFrame* whitePanel(QWidget* parent);
+QLabel* heading(const QString& objectName, const QString& text, QWidget* panel);
 
 struct Buttons {
     QPushButton* ok = nullptr;

@@ -52,16 +52,9 @@ TfrmExportHomepage::TfrmExportHomepage(QWidget* parent) : QDialog(parent)
 
 QWidget* TfrmExportHomepage::createPanel()
 {
-    auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("pnTop"));
-    panel->setFrameShape(QFrame::Box);
-    DialogLook::setFill(panel, Qt::white);
-
-    lbTitle = new QLabel(panel);
-    lbTitle->setObjectName(QStringLiteral("lbTitle"));
+    QFrame* panel = PanelDialog::whitePanel(this);
+    lbTitle = PanelDialog::heading(QStringLiteral("lbTitle"), QString(), panel);
     lbTitle->setTextFormat(Qt::PlainText);
-    lbTitle->setFont(DialogLook::pixelFont(QStringLiteral("Arial"), 19, true));
-    DialogLook::setTextColour(lbTitle, QColor(0, 0, 128));
     auto* picture = new QLabel(panel);
     picture->setPixmap(StockIcons::icon(StockIcons::Globe).pixmap(48, 48));
     auto* note = new QLabel(Note, panel);

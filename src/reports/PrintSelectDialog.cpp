@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "frame/DialogLook.h"
 #include "frame/PanelDialog.h"
 #include "platform/system/Clock.h"
 #include "platform/widgets/UserDoor.h"
@@ -25,14 +24,8 @@ PrintSelectDialog::PrintSelectDialog(const QString& name, const QString& caption
     ADatum = DateTimeValue::fromDate(QDate(today.year(), 1, 1));
     EDatum = DateTimeValue::fromDate(today);
 
-    auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("pnTop"));
-    panel->setFrameShape(QFrame::Box);
-    DialogLook::setFill(panel, Qt::white);
-    lbTitle = new QLabel(panel);
-    lbTitle->setObjectName(QStringLiteral("lbTitle"));
-    lbTitle->setFont(DialogLook::pixelFont(QStringLiteral("Arial"), 19, true));
-    DialogLook::setTextColour(lbTitle, QColor(0, 0, 128));
+    QFrame* panel = PanelDialog::whitePanel(this);
+    lbTitle = PanelDialog::heading(QStringLiteral("lbTitle"), QString(), panel);
     range = new PrintDateRangeBox(presets, panel);
     Anfangsdatum = range->Anfangsdatum;
     Enddatum = range->Enddatum;

@@ -12,7 +12,7 @@
 
 #include "database/EventChoices.h"
 #include "database/TQXZeitbuch.h"
-#include "frame/DialogLook.h"
+#include "frame/PanelDialog.h"
 #include "frame/Qxdate.h"
 #include "platform/system/TDateTime.h"
 #include "platform/widgets/NullableDateEdit.h"
@@ -116,15 +116,8 @@ TfrmDBFilter::TfrmDBFilter(QWidget* parent) : QDialog(parent)
 
 QWidget* TfrmDBFilter::buildPanel()
 {
-    auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("pnTop"));
-    panel->setFrameShape(QFrame::Box);
-    DialogLook::setFill(panel, Qt::white);
-
-    lbHeading = new QLabel(QStringLiteral("Daten-Filter"), panel);
-    lbHeading->setObjectName(QStringLiteral("lbHeading"));
-    lbHeading->setFont(DialogLook::pixelFont(QStringLiteral("Arial"), 19, true));
-    DialogLook::setTextColour(lbHeading, QColor(0, 0, 128));
+    QFrame* panel = PanelDialog::whitePanel(this);
+    lbHeading = PanelDialog::heading(QStringLiteral("lbHeading"), QStringLiteral("Daten-Filter"), panel);
     lbInfo =
         new QLabel(QStringLiteral("Nur Ereignisse auflisten, die folgende Bedingungen erfüllen:"), panel);
     lbInfo->setObjectName(QStringLiteral("lbInfo"));

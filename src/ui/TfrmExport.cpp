@@ -14,7 +14,6 @@
 
 #include "database/EventChoices.h"
 #include "database/TQXZeitbuch.h"
-#include "frame/DialogLook.h"
 #include "frame/PanelDialog.h"
 #include "platform/dataset/EngineError.h"
 #include "platform/system/Clock.h"
@@ -89,14 +88,8 @@ TfrmExport::TfrmExport(QWidget* parent) : QDialog(parent)
 
 QWidget* TfrmExport::createPanel()
 {
-    auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("pnTop"));
-    panel->setFrameShape(QFrame::Box);
-    DialogLook::setFill(panel, Qt::white);
-
-    auto* heading = new QLabel(QStringLiteral("Daten exportieren"), panel);
-    heading->setFont(DialogLook::pixelFont(QStringLiteral("Arial"), 19, true));
-    DialogLook::setTextColour(heading, QColor(0, 0, 128));
+    QFrame* panel = PanelDialog::whitePanel(this);
+    QLabel* heading = PanelDialog::heading(QStringLiteral("lbHeading"), QStringLiteral("Daten exportieren"), panel);
     auto* line = new QLabel(QStringLiteral("Ausgewählte Ereignisse zur Weitergabe in eine Datei speichern"), panel);
     auto* picture = new QLabel(panel);
     picture->setPixmap(StockIcons::icon(StockIcons::Export).pixmap(48, 48));
