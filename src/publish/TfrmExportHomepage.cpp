@@ -92,11 +92,6 @@ QWidget* TfrmExportHomepage::createPanel()
     return panel;
 }
 
-void TfrmExportHomepage::btDatumAuswahlClick()
-{
-    range->popupPresets();
-}
-
 void TfrmExportHomepage::UpdateCount()
 {
     FADatum = range->from();

@@ -28,7 +28,6 @@ class TfrmExportHomepage : public QDialog {
 
     // The count of the pickers' range into lbAnzahl, and whether "Weiter" can be pressed.
     void UpdateCount();
-    void btDatumAuswahlClick();
 
     QString FTitle;
     TDateTime FADatum = 0; // first day; at creation 1 January of this year
