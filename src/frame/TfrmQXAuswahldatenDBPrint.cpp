@@ -19,15 +19,13 @@
 #include "frame/DatasetRows.h"
 #include "frame/QXFile.h"
 #include "frame/QXProg.h"
+#include "frame/ReportPdfExport.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/report/ReportEngine.h"
-#include "platform/report/ReportPdfWriter.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportPrinting.h"
 #include "platform/report/TemplateLoader.h"
 #include "platform/system/Clock.h"
-#include "platform/system/ShellOpen.h"
-#include "platform/system/SpecialFolders.h"
 #include "platform/widgets/Ask.h"
 #include "platform/widgets/StatusPanels.h"
 #include "platform/widgets/UserDoor.h"
@@ -279,22 +277,8 @@ void TfrmQXAuswahldatenDBPrint::btPrintClick()
 
 void TfrmQXAuswahldatenDBPrint::btPDFClick()
 {
-    const QString file = Ask::saveFileName(
-        this, QStringLiteral("PDF-Datei speichern unter..."),
-        SpecialFolders::path(SpecialFolders::Folder::Documents) + QStringLiteral("Einstellungen.pdf"),
-        QStringLiteral("PDF-Datei (*.pdf)"));
-    if (!file.isEmpty()) {
-        QString error;
-        if (!ReportPdfWriter::write(report_, file, QStringLiteral("Einstellungen"), programName(), &error)) {
-            Ask::error(this, QString(), error);
-            return;
-        }
-        if (!ShellOpen::openFile(file))
-            Ask::information(this, QString(),
-                             QStringLiteral("Die PDF-Datei wurde gespeichert:\n") + file +
-                                 QStringLiteral("\n\nEin Programm zum Anzeigen von PDF-Dateien wurde nicht gefunden."));
-    }
-    close();
+    if (ExportReportPdf(this, report_, QStringLiteral("Einstellungen.pdf"), QStringLiteral("Einstellungen")))
+        close();
 }
 
 void TfrmQXAuswahldatenDBPrint::pmnuDeletePageClick()
