@@ -20,7 +20,7 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPdfWriter.h"
 #include "platform/report/TemplateLoader.h"
-#include "reports/DatasetRows.h"
+#include "frame/DatasetRows.h"
 #include "reports/PrintQuery.h"
 #include "reports/ReportValues.h"
 

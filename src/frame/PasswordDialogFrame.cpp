@@ -81,16 +81,23 @@ UserDoor::Prompt prompt(const QDialog* dialog, const QString& text, const QStrin
     return result;
 }
 
-QString askPassword(QDialog* dialog, QLineEdit* edit, const UserDoor::Prompt& prompt)
+std::optional<QString> askPasswordOrCancel(QDialog* dialog, QLineEdit* edit, const UserDoor::Prompt& prompt)
 {
     const QVariant answer = UserDoor::ask(prompt);
     if (UserDoor::scripted()) {
         if (answer.typeId() != QMetaType::QString)
-            return {};
+            return std::nullopt;
         edit->setText(answer.toString());
         return edit->text();
     }
-    return dialog->exec() == QDialog::Accepted ? edit->text() : QString();
+    if (dialog->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return edit->text();
+}
+
+QString askPassword(QDialog* dialog, QLineEdit* edit, const UserDoor::Prompt& prompt)
+{
+    return askPasswordOrCancel(dialog, edit, prompt).value_or(QString());
 }
 
 } // namespace PasswordDialogFrame

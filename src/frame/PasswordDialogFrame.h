@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include "platform/widgets/UserDoor.h"
 
 class QDialog;
@@ -50,5 +52,7 @@ UserDoor::Prompt prompt(const QDialog* dialog, const QString& text, const QStrin
 // else an empty text. A queued text is typed into edit and confirmed; any other
 // scripted answer is the close box.
 QString askPassword(QDialog* dialog, QLineEdit* edit, const UserDoor::Prompt& prompt);
+// The same, but a cancelled dialog answers nothing, so an empty confirmed entry stays apart.
+std::optional<QString> askPasswordOrCancel(QDialog* dialog, QLineEdit* edit, const UserDoor::Prompt& prompt);
 
 } // namespace PasswordDialogFrame

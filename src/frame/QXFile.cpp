@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <filesystem>
+#include <limits>
 
 #include "frame/QXFileError.h"
 #include "platform/system/AtomicFile.h"
@@ -17,6 +18,16 @@
 #include "platform/system/ShellOpen.h"
 #include "platform/system/SpecialFolders.h"
 #include "platform/widgets/Ask.h"
+
+// The frame's own resources (SQL scripts, the settings print) live in this static library.
+static void initFrameResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(frame_data);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
 
 namespace {
 
@@ -70,6 +81,7 @@ void showPlain(const QString& text)
 
 QString findResource(const QString& resName)
 {
+    initFrameResources();
     QDirIterator it(ResourceFolder, QDir::Files);
     while (it.hasNext()) {
         it.next();
@@ -307,7 +319,7 @@ void ListFiles(const QString& Dir, const QString& Mask, QStringList& List, bool 
     }
 }
 
-void SaveResourceToFile(const QString& ResName, const QString& FileName)
+QByteArray ReadResource(const QString& ResName, qint64 MaxBytes)
 {
     const QString resource = findResource(ResName);
     if (resource.isEmpty())
@@ -315,7 +327,14 @@ void SaveResourceToFile(const QString& ResName, const QString& FileName)
     QFile in(resource);
     if (!in.open(QIODevice::ReadOnly))
         throw QXFileError(QStringLiteral("Die Programmressource \"%1\" kann nicht gelesen werden.").arg(ResName));
-    const QByteArray bytes = in.readAll();
+    if (in.size() > MaxBytes)
+        throw QXFileError(QStringLiteral("Die Programmressource \"%1\" ist zu groß.").arg(ResName));
+    return in.readAll();
+}
+
+void SaveResourceToFile(const QString& ResName, const QString& FileName)
+{
+    const QByteArray bytes = ReadResource(ResName, std::numeric_limits<qint64>::max());
     ForceDir(QFileInfo(FileName).absolutePath());
     if (!AtomicFile::writeAll(FileName, bytes))
         throw QXFileError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden.").arg(FileName));

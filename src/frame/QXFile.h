@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +58,9 @@ bool MakeDirFilesWritable(const QString& Dir);
 // sub-path) to the front of List; see the comment in the source for the order.
 void ListFiles(const QString& Dir, const QString& Mask, QStringList& List, bool RelativeNames,
                bool WithoutExtension);
+// The bytes of the program resource ":/DBDATA/<ResName>" (name without regard to case); throws
+// QXFileError when it is missing or larger than MaxBytes.
+QByteArray ReadResource(const QString& ResName, qint64 MaxBytes);
 // Writes the program resource ":/DBDATA/<ResName>" (name without regard to case) to FileName.
 void SaveResourceToFile(const QString& ResName, const QString& FileName);
 

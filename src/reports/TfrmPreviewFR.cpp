@@ -22,7 +22,7 @@
 #include "platform/widgets/StatusPanels.h"
 #include "platform/widgets/StockIcons.h"
 #include "platform/widgets/UserDoor.h"
-#include "reports/DatasetRows.h"
+#include "frame/DatasetRows.h"
 #include "reports/ReportValues.h"
 
 namespace {

@@ -7,11 +7,9 @@
 
 #include "database/PrintSelection.h"
 #include "frame/QXProg.h"
-#include "platform/report/ReportPdfWriter.h"
+#include "frame/ReportPdfExport.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportPrinting.h"
-#include "platform/system/ShellOpen.h"
-#include "platform/system/SpecialFolders.h"
 #include "platform/widgets/Ask.h"
 #include "platform/widgets/TaskDialog.h"
 #include "platform/widgets/UserDoor.h"
@@ -41,11 +39,6 @@ bool choosePrinter(QPrinter& printer, int pageCount, QWidget* parent)
     return dialog.exec() == QDialog::Accepted;
 }
 
-QString programName()
-{
-    return QXProgObj ? QXProgObj->PName : QString();
-}
-
 } // namespace
 
 void TfrmPreviewFR::btCloseClick()
@@ -68,21 +61,8 @@ void TfrmPreviewFR::btPDFClick()
 {
     const QString preset = FormularArt == TFormularArt::faListe ? QStringLiteral("Liste.pdf")
                                                                 : QStringLiteral("Formular.pdf");
-    const QString file = Ask::saveFileName(this, QStringLiteral("PDF-Datei speichern unter..."),
-                                           SpecialFolders::path(SpecialFolders::Folder::Documents) + preset,
-                                           QStringLiteral("PDF-Datei (*.pdf)"));
-    if (!file.isEmpty()) {
-        QString error;
-        if (!ReportPdfWriter::write(report_, file, PrintTitel, programName(), &error)) {
-            Ask::error(this, QString(), error);
-            return;
-        }
-        if (!ShellOpen::openFile(file))
-            Ask::information(this, QString(),
-                             QStringLiteral("Die PDF-Datei wurde gespeichert:\n") + file +
-                                 QStringLiteral("\n\nEin Programm zum Anzeigen von PDF-Dateien wurde nicht gefunden."));
-    }
-    close();
+    if (ExportReportPdf(this, report_, preset, PrintTitel))
+        close();
 }
 
 void TfrmPreviewFR::btZoom100Click()

@@ -14,6 +14,7 @@
 #include "database/TQXZeitbuch.h"
 #include "frame/Qxdate.h"
 #include "frame/QXMessageDlg.h"
+#include "frame/QXEinstellungen.h"
 #include "frame/QXProg.h"
 #include "frame/QXSound.h"
 #include "platform/widgets/LightMarkup.h"
@@ -71,6 +72,7 @@ int start(int argc, char** argv)
     QXSoundInitialization();
     const bool passwordAccepted = QXProgInitialization();
     Qxdate::initialize();
+    QXEinstellungenInitialization();
     QXZeitbuchInitialization();
     QXSchuleInitialization();
     QXDBStatusInitialization();
@@ -80,6 +82,7 @@ int start(int argc, char** argv)
     QXDBStatusFinalization();
     QXSchuleFinalization();
     QXZeitbuchFinalization();
+    QXEinstellungenFinalization();
     Qxdate::finalize();
     QXProgFinalization();
     return exitCode;

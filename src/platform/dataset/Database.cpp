@@ -1,6 +1,7 @@
 #include "platform/dataset/Database.h"
 
 #include "platform/dataset/Connection.h"
+#include "platform/dataset/DatabaseNames.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/EngineError.h"
 #include "platform/dataset/TableFile.h"
@@ -11,10 +12,14 @@
 
 #include <exception>
 
-Database::Database(Session* session, const QString& name) : name_(name), session_(session) {}
+Database::Database(Session* session, const QString& name) : name_(name), session_(session)
+{
+    DatabaseNames::add(this);
+}
 
 Database::~Database()
 {
+    DatabaseNames::remove(this);
     try {
         disconnect();
     } catch (...) {

@@ -78,4 +78,9 @@ struct DialectStatementAst {
     std::vector<DialectExprPtr> groupBy;
     std::vector<DialectOrderItem> orderBy;
     bool ifExists = false;
+    // CREATE TABLE / CREATE INDEX
+    bool ifNotExists = false;
+    TableDef tableDef;
+    IndexDef index;
+    std::vector<DialectColumnRef> indexColumns;
 };

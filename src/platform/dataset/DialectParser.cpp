@@ -123,8 +123,10 @@ DialectStatementAst DialectParser::parseStatement()
         statement = parseInsert();
     else if (acceptKeyword("DROP"))
         statement = parseDrop();
+    else if (acceptKeyword("CREATE"))
+        statement = parseCreate();
     else
-        fail(QStringLiteral("SELECT, UPDATE, DELETE, INSERT oder DROP"));
+        fail(QStringLiteral("SELECT, UPDATE, DELETE, INSERT, DROP oder CREATE"));
     expectEnd();
     return statement;
 }

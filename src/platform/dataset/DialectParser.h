@@ -29,6 +29,15 @@ class DialectParser {
     DialectStatementAst parseDelete();
     DialectStatementAst parseInsert();
     DialectStatementAst parseDrop();
+    // CREATE TABLE [IF NOT EXISTS] name (field type [(size)] [NOT NULL], ...,
+    //     PRIMARY KEY (field, ...) [COMPRESS NONE] [DESCRIPTION 'text'] [LOCALE CODE n]
+    //     [USER MAJOR VERSION n] [USER MINOR VERSION n])
+    // CREATE [UNIQUE] INDEX [IF NOT EXISTS] name ON table (field [DESC], ...)
+    // A field of type AUTOINC numbers new rows itself; it must be the primary key.
+    DialectStatementAst parseCreate();
+    void parseFieldDef(DialectStatementAst& statement);
+    void parseTableOptions(TableDef& def);
+    int parseCount(const char* what);
     DialectTableRef parseTableRef();
     DialectColumnRef parseColumnRef();
     QString parseName(const char* what);

@@ -4,6 +4,7 @@
 #include "platform/dataset/DialectFunctions.h"
 #include "platform/dataset/DialectParser.h"
 #include "platform/dataset/DialectValues.h"
+#include "platform/dataset/TableFile.h"
 
 #include <QSet>
 
@@ -130,6 +131,29 @@ DialectTable resolveTable(const DialectTableRef& ref, const DialectTableResolver
     return *table;
 }
 
+TranslatedSql translateCreateIndex(DialectEmitter& emitter, const DialectStatementAst& statement,
+                                   const DialectTableResolver& tables)
+{
+    const DialectTable table = resolveTable(statement.table, tables);
+    TableDef def;
+    def.fields = table.fields;
+    IndexDef index = statement.index;
+    index.fields.clear();
+    for (const DialectColumnRef& column : statement.indexColumns) {
+        const FieldDef* field = table.field(column.name);
+        if (!field)
+            throw DialectError(QStringLiteral("Unbekanntes Feld \"%1\" an Position %2.")
+                                   .arg(column.name, QString::number(column.position + 1)),
+                               column.position);
+        index.fields.append(field->name);
+    }
+    emitter.result.table = table.name;
+    emitter.result.index = index;
+    emitter.result.ifNotExists = statement.ifNotExists;
+    emitter.result.sql = TableFile::indexSql(table.schema, table.name, def, index, statement.ifNotExists);
+    return emitter.result;
+}
+
 } // namespace
 
 QStringList TranslatedSql::parameterNames() const
@@ -215,6 +239,18 @@ TranslatedSql translateSql(const QString& sqlText, const DialectTableResolver& t
                                       DialectEmitter::quoteName(statement.table.name));
         return emitter.result;
     }
+    if (statement.kind == DialectStatement::CreateTable) {
+        if (statement.table.memory)
+            throw DialectError(QStringLiteral("CREATE TABLE legt keine Tabellen im Speicher an (Position %1).")
+                                   .arg(statement.table.position + 1),
+                               statement.table.position);
+        emitter.result.table = statement.table.name;
+        emitter.result.tableDef = statement.tableDef;
+        emitter.result.ifNotExists = statement.ifNotExists;
+        return emitter.result;
+    }
+    if (statement.kind == DialectStatement::CreateIndex)
+        return translateCreateIndex(emitter, statement, tables);
     if (statement.into && !statement.into->memory)
         throw DialectError(
             QStringLiteral("SELECT INTO ist nur für Tabellen im Speicher möglich (Position %1).")
@@ -239,6 +275,8 @@ TranslatedSql translateSql(const QString& sqlText, const DialectTableResolver& t
         emitter.result.sql = translateInsert(emitter, statement);
         break;
     case DialectStatement::DropTable:
+    case DialectStatement::CreateTable:
+    case DialectStatement::CreateIndex:
         break;
     }
     return emitter.result;

@@ -3,6 +3,7 @@
 #include "platform/dataset/DialectError.h"
 #include "platform/dataset/DialectSchema.h"
 #include "platform/dataset/DialectValues.h"
+#include "platform/dataset/TableDef.h"
 
 #include <QList>
 #include <QString>
@@ -21,7 +22,7 @@ struct DialectParam {
     FieldType target = FieldType::Unknown;
 };
 
-enum class DialectStatement { Select, Update, Delete, Insert, DropTable };
+enum class DialectStatement { Select, Update, Delete, Insert, DropTable, CreateTable, CreateIndex };
 
 struct TranslatedSql {
     QString sql;                // SQLite text; every value is a ? placeholder
@@ -29,6 +30,12 @@ struct TranslatedSql {
     DialectStatement kind = DialectStatement::Select;
     QString table;           // the statement's table as resolved
     QList<FieldDef> columns; // result columns of a SELECT in order; type Unknown where not derivable
+
+    // CREATE TABLE: the new table file's layout (sql stays empty: the caller writes the file).
+    // CREATE INDEX: sql creates the index on the resolved table; index names it and its fields.
+    TableDef tableDef;
+    IndexDef index;
+    bool ifNotExists = false;
 
     // The query parameters used, each once, in order of first use.
     QStringList parameterNames() const;
@@ -39,8 +46,9 @@ struct TranslatedSql {
 // 'Text*' compared with = or <> matches the values that begin with Text. Throws DialectError.
 TranslatedSql translateFilter(const QString& filterText, const DialectTable& table);
 
-// One statement: SELECT [INTO "\Memory\Name", which is ignored], UPDATE, DELETE, INSERT, and
-// DROP TABLE [IF EXISTS] "\Memory\Name". Query parameters :Name stay for the caller to bind.
+// One statement: SELECT [INTO "\Memory\Name", which is ignored], UPDATE, DELETE, INSERT,
+// DROP TABLE [IF EXISTS] "\Memory\Name", CREATE TABLE [IF NOT EXISTS] and CREATE INDEX [IF NOT
+// EXISTS] (see DialectParser::parseCreate for their forms). Query parameters :Name stay for the caller to bind.
 // The SQL uses zb_lower/zb_upper and the collation zb_german (registerDialectFunctions).
 // Throws DialectError.
 TranslatedSql translateSql(const QString& sqlText, const DialectTableResolver& tables);

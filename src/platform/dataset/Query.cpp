@@ -274,8 +274,12 @@ void Query::execSql()
     Attached attached(*database(), db);
     // Translating attaches the table files, which SQLite refuses inside a transaction.
     QList<TranslatedSql> script;
-    for (const QString& text : statements)
+    for (const QString& text : statements) {
         script.append(translate(text, attached));
+        // A new table file is written at once, so the statements after it can name it.
+        if (script.last().kind == DialectStatement::CreateTable)
+            createTableFile(script.takeLast());
+    }
     if (ownTransaction)
         db.exec(QStringLiteral("BEGIN"));
     try {
@@ -284,7 +288,8 @@ void Query::execSql()
             bindParams(statement, translated);
             while (statement.step()) {
             }
-            if (translated.kind != DialectStatement::Select && translated.kind != DialectStatement::DropTable)
+            if (translated.kind != DialectStatement::Select && translated.kind != DialectStatement::DropTable &&
+                translated.kind != DialectStatement::CreateIndex)
                 rowsAffected_ += db.changes();
         }
         if (ownTransaction)
@@ -301,4 +306,19 @@ void Query::execSql()
         throw;
     }
     database()->datasetsChanged(this);
+}
+
+void Query::createTableFile(const TranslatedSql& create)
+{
+    const QString path = database()->tableFileName(create.table);
+    if (TableFile::hasContent(path)) {
+        if (create.ifNotExists)
+            return;
+        throw EngineError(EngineError::General,
+                          QStringLiteral("Die Tabelle „%1“ ist bereits vorhanden.").arg(create.table));
+    }
+    if (connection().inTransaction())
+        throw EngineError(EngineError::SqlError,
+                          QStringLiteral("Eine Tabelle kann nicht innerhalb einer Transaktion angelegt werden."));
+    database()->createTable(create.table, create.tableDef);
 }

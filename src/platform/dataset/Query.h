@@ -16,7 +16,8 @@ struct TranslatedSql;
 // parameters ":Name". open() runs a SELECT and gives a read-only cursor over
 // its rows (read at once, so the query holds no lock afterwards); execSql()
 // runs one statement or a script of several (separated by ";", in one
-// transaction) and tells the number of changed rows.
+// transaction; a CREATE TABLE among them writes its table file at once, outside it)
+// and tells the number of changed rows.
 class Query : public Dataset {
   public:
     explicit Query(Database* database = nullptr);
@@ -48,6 +49,8 @@ class Query : public Dataset {
     Connection& connection();
     QStringList splitStatements() const;
     void bindParams(Statement& statement, const TranslatedSql& translated);
+    // CREATE TABLE: writes the table file unless it is there (IF NOT EXISTS) or refuses.
+    void createTableFile(const TranslatedSql& create);
 
     QStringList sql_;
     QList<QueryParam> params_;

@@ -130,6 +130,29 @@ QString verify(Connection& connection, const QString& schema, const QString& exp
     return table;
 }
 
+QString indexSql(const QString& schema, const QString& tableName, const TableDef& def, const IndexDef& index,
+                 bool ifNotExists)
+{
+    QStringList keys;
+    for (const QString& name : index.fields) {
+        const FieldDef* field = def.findField(name);
+        if (!field)
+            throw EngineError(EngineError::FieldNotFound,
+                              QStringLiteral("Der Index „%1“ nennt das unbekannte Feld „%2“.").arg(index.name, name));
+        QString key = q(field->name);
+        if (FieldTypes::isText(field->type))
+            key += QStringLiteral(" COLLATE ") + QString::fromLatin1(kDialectGermanCollation);
+        if (index.descending)
+            key += QStringLiteral(" DESC");
+        keys.append(key);
+    }
+    const QString target = schema.isEmpty() ? q(index.name) : q(schema) + QLatin1Char('.') + q(index.name);
+    return QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
+        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(),
+             ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), target, q(tableName),
+             keys.join(QStringLiteral(", ")));
+}
+
 void create(Connection& connection, const QString& schema, const QString& tableName, const TableDef& def)
 {
     checkDefinition(tableName, def);
@@ -157,18 +180,7 @@ void create(Connection& connection, const QString& schema, const QString& tableN
         for (const IndexDef& index : def.indexes) {
             if (index.primary)
                 continue;
-            QStringList keys;
-            for (const QString& name : index.fields) {
-                QString key = q(def.findField(name)->name);
-                if (FieldTypes::isText(def.findField(name)->type))
-                    key += QStringLiteral(" COLLATE ") + QString::fromLatin1(kDialectGermanCollation);
-                if (index.descending)
-                    key += QStringLiteral(" DESC");
-                keys.append(key);
-            }
-            connection.exec(QStringLiteral("CREATE %1INDEX %2.%3 ON %4 (%5)")
-                                .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), q(schema),
-                                     q(index.name), q(tableName), keys.join(QStringLiteral(", "))));
+            connection.exec(indexSql(schema, tableName, def, index, false));
         }
         connection.exec(
             QStringLiteral("CREATE TABLE %1.%2 (key TEXT PRIMARY KEY, value TEXT)").arg(q(schema), kProps));

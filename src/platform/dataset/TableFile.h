@@ -44,6 +44,11 @@ QString columnList(const QStringList& names);
 // checks that the file is one of ours; throws NotATable otherwise.
 QString verify(Connection& connection, const QString& schema, const QString& expectedTable);
 
+// The statement that creates a named index of the table (schema empty: unqualified); text fields
+// sort in German order. Throws FieldNotFound for a field the table lacks.
+QString indexSql(const QString& schema, const QString& tableName, const TableDef& def, const IndexDef& index,
+                 bool ifNotExists);
+
 void create(Connection& connection, const QString& schema, const QString& tableName, const TableDef& def);
 TableDef read(Connection& connection, const QString& schema, const QString& tableName);
 

@@ -59,8 +59,10 @@ RenderedBand BandRenderer::render(const ReportBand& band, const Values& values)
     }
     for (int i = 0; i < band.items.size(); ++i) {
         const ReportItem& item = band.items.at(i);
-        if (item.kind == ReportItem::Kind::Line && item.stretch && item.rect.width() == 0)
-            result.objects[i].rect.setBottom(std::max(item.rect.bottom(), result.heightMm));
+        const bool stretchedLine = item.kind == ReportItem::Kind::Line && item.stretch && item.rect.width() == 0;
+        const bool levelledText = item.kind == ReportItem::Kind::Text && item.stretchToBand;
+        if (stretchedLine || levelledText)
+            result.objects[i].rect.setBottom(std::max(result.objects[i].rect.bottom(), result.heightMm));
     }
     return result;
 }

@@ -10,7 +10,8 @@
 #include <optional>
 
 // One band filled with the current values, laid out at the origin: stretched texts
-// grown, the band as tall as its tallest object, stretched lines down to its bottom.
+// grown, the band as tall as its tallest object, stretched lines and texts that stretch
+// to the band down to its bottom.
 struct RenderedBand {
     // A text that names a value known only later (the page count): its parts, to be
     // joined once the value is known.

@@ -16,6 +16,7 @@ public:
         if (t_.groupHeader) {
             const QString group = variable(t_.groupHeader->condition);
             if (!group_ || *group_ != group) {
+                closeGroup();
                 group_ = group;
                 RenderedBand header = render(*t_.groupHeader);
                 const bool keep = t_.groupHeader->keepWithNext;
@@ -23,16 +24,19 @@ public:
                 place(std::move(header));
                 if (keep) {
                     place(std::move(row));
+                    rowPlaced();
                     return;
                 }
             }
         }
         makeRoom(row.heightMm, true);
         place(std::move(row));
+        rowPlaced();
     }
 
     PreparedReport finish()
     {
+        closeGroup();
         if (report_.pageCount() == 0)
             startPage();
         fillInPageCount();
@@ -71,6 +75,25 @@ private:
             row.heightMm += child.heightMm;
         }
         return row;
+    }
+
+    // The group footer is filled while its group's last row is current, so it is rendered
+    // after each row of a group that has more than one.
+    void rowPlaced()
+    {
+        ++groupRows_;
+        if (t_.groupFooter && groupRows_ > 1)
+            footer_ = render(*t_.groupFooter);
+    }
+
+    void closeGroup()
+    {
+        if (footer_) {
+            makeRoom(footer_->heightMm, false);
+            place(std::move(*footer_));
+        }
+        footer_.reset();
+        groupRows_ = 0;
     }
 
     double columnLeft() const { return t_.marginLeftMm + t_.columns.positionsMm.value(column_); }
@@ -181,6 +204,8 @@ private:
     PreparedReport report_;
     QList<Pending> deferred_;
     std::optional<QString> group_;
+    int groupRows_ = 0;
+    std::optional<RenderedBand> footer_;
     int column_ = 0;
     double y_ = 0.0;
     double bodyTop_ = 0.0;

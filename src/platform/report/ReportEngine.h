@@ -8,7 +8,8 @@
 // Lays a template out into prepared pages in two passes. The first pulls the rows one
 // at a time and places the bands: page header and footer on every page; the group
 // header where the group's text changes and again at the top of every new page and
-// column; each master row together with its child band, never split; a column filled
+// column; the group footer after a group of more than one row; each master row together
+// with its child band, never split; a column filled
 // before the next, the last column before a new page. The second pass fills in the
 // page count. Only the prepared pages are kept.
 class ReportEngine {

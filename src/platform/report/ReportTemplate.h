@@ -44,6 +44,9 @@ struct ReportItem {
     bool wordWrap = true;
     // Text: the box grows with its text. Vertical line: it reaches the band's bottom.
     bool stretch = false;
+    // Text: the box reaches down to the band's bottom once the band is as tall as its tallest
+    // object, so boxes side by side end level.
+    bool stretchToBand = false;
     FrameSides frame;
     QColor fill;                       // invalid: no fill
     QColor color = QColor(Qt::black);  // text or line colour
@@ -51,7 +54,7 @@ struct ReportItem {
 };
 
 struct ReportBand {
-    enum class Kind { PageHeader, PageFooter, GroupHeader, MasterData, Child };
+    enum class Kind { PageHeader, PageFooter, GroupHeader, GroupFooter, MasterData, Child };
     Kind kind = Kind::MasterData;
     QString name;
     double heightMm = 0.0;
@@ -84,6 +87,8 @@ struct ReportTemplate {
     std::optional<ReportBand> pageHeader;
     std::optional<ReportBand> pageFooter;
     std::optional<ReportBand> groupHeader;
+    // Closes a group of the group header; left out for a group of a single row.
+    std::optional<ReportBand> groupFooter;
     ReportBand masterData;
     std::optional<ReportBand> child;
 

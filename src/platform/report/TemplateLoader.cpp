@@ -42,6 +42,8 @@ public:
                 t.pageFooter = readBand(ReportBand::Kind::PageFooter, t);
             } else if (tag == QLatin1String("groupheader")) {
                 t.groupHeader = readBand(ReportBand::Kind::GroupHeader, t);
+            } else if (tag == QLatin1String("groupfooter")) {
+                t.groupFooter = readBand(ReportBand::Kind::GroupFooter, t);
             } else if (tag == QLatin1String("masterdata")) {
                 t.masterData = readBand(ReportBand::Kind::MasterData, t);
                 hasMaster = true;
@@ -57,6 +59,8 @@ public:
             fail(QStringLiteral("das Datenband <masterdata> fehlt"));
         if (!hasColumns)
             t.columns = {1, t.printableWidthMm(), {0.0}};
+        if (t.groupFooter && !t.groupHeader)
+            fail(QStringLiteral("ein Gruppenfuß ohne Gruppenkopf"));
         checkColumns(t);
         checkBandHeights(t);
         return t;
@@ -247,6 +251,7 @@ private:
         item.align = readAlign();
         item.wordWrap = attr("wrap") != QLatin1String("false");
         item.stretch = flag("stretch");
+        item.stretchToBand = flag("stretchtoband");
         item.frame = readFrame();
         item.fill = color("fill", {});
         item.color = color("color", Qt::black);

@@ -18,11 +18,12 @@
 //   <pageheader height="..."> items </pageheader>       optional
 //   <pagefooter height="..."> items </pagefooter>       optional
 //   <groupheader name="..." height="..." condition="Var" keepwithnext="true" reprint="true"> items </groupheader>
+//   <groupfooter name="..." height="..."> items </groupfooter>  optional; not after a group of one row
 //   <masterdata name="Zeitbuch" height="..."> items </masterdata>
 //   <child name="..." height="..." visibleif="Var"> items </child>   optional
 // </report>
-// items: <text name x y width height font size bold align wrap stretch frame framewidth
-//              fill color>text with [Variables]</text>
+// items: <text name x y width height font size bold align wrap stretch stretchtoband frame
+//              framewidth fill color>text with [Variables]</text>
 //        <line name x y width height linewidth color stretch/>
 class TemplateLoader {
 public:

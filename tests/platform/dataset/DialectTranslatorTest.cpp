@@ -322,7 +322,7 @@ TEST(DialectErrorTest, MalformedTextGivesAGermanMessage)
         {false, "SELECT ID INTO \"andere.dat\" FROM zeitbuch", "nur für Tabellen im Speicher"},
         {false, "INSERT INTO zeitbuch (ID, Ereignis) VALUES ('x')", "Die Zahl der Werte (1) passt nicht"},
         {false, "UPDATE zeitbuch SET Farbe=1", "Unbekanntes Feld \"Farbe\""},
-        {false, "SELEKT * FROM zeitbuch", "SELECT, UPDATE, DELETE, INSERT oder DROP erwartet"},
+        {false, "SELEKT * FROM zeitbuch", "SELECT, UPDATE, DELETE, INSERT, DROP oder CREATE erwartet"},
         {false, "SELECT FROM zeitbuch", "Ein Wert oder Feldname erwartet"},
     };
     for (const ErrorCase& c : cases) {

@@ -1,4 +1,4 @@
-#include "reports/DatasetRows.h"
+#include "frame/DatasetRows.h"
 
 #include "platform/dataset/Dataset.h"
 
