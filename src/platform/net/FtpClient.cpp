@@ -89,6 +89,7 @@ struct FtpClient::Request {
     QByteArray url;
     bool nobody = false;
     bool text = false;
+    bool createFolder = false; // a missing folder of the URL is made (MKD) and entered
     QFile* upload = nullptr;
     QByteArray* listing = nullptr;
     CURLcode result = CURLE_OK;
@@ -134,6 +135,16 @@ bool FtpClient::connectToHost()
 
 bool FtpClient::changeFolder(const QString& folder)
 {
+    return enterFolder(folder, false);
+}
+
+bool FtpClient::makeFolder(const QString& folder)
+{
+    return enterFolder(folder, true);
+}
+
+bool FtpClient::enterFolder(const QString& folder, bool create)
+{
     if (!connected_)
         return fail(QStringLiteral("Keine Verbindung zum Server."));
     if (hasControlCharacters(folder))
@@ -143,6 +154,7 @@ bool FtpClient::changeFolder(const QString& folder)
     Request request;
     request.url = folderUrl(target);
     request.nobody = true;
+    request.createFolder = create;
     if (!perform(request)) {
         if (request.result == CURLE_REMOTE_ACCESS_DENIED)
             return fail(QStringLiteral("Der Ordner %1 ist auf dem Server nicht vorhanden oder nicht zugänglich.")
@@ -233,7 +245,7 @@ QByteArray FtpClient::folderUrl(const QString& folder) const
     const QString host = settings_.host.contains(QLatin1Char(':')) ? QLatin1Char('[') + settings_.host + QLatin1Char(']')
                                                                      : settings_.host;
     QByteArray url = "ftp://" + host.toLatin1() + ':' + QByteArray::number(settings_.port) + '/';
-    // With one CWD per request, a leading "%2F" makes the folder absolute.
+    // A leading "%2F" makes the folder absolute.
     if (folder.startsWith(QLatin1Char('/')))
         url += "%2F";
     for (const QString& part : folder.split(QLatin1Char('/'), Qt::SkipEmptyParts))
@@ -264,7 +276,11 @@ bool FtpClient::perform(Request& request)
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings_.stallTimeoutS));
     curl_easy_setopt(curl, CURLOPT_FTPPORT, settings_.passive ? nullptr : "-");
-    curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+    // Creating works one folder at a time; otherwise one CWD per request is enough.
+    curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD,
+                     static_cast<long>(request.createFolder ? CURLFTPMETHOD_MULTICWD : CURLFTPMETHOD_SINGLECWD));
+    curl_easy_setopt(curl, CURLOPT_FTP_CREATE_MISSING_DIRS,
+                     request.createFolder ? static_cast<long>(CURLFTP_CREATE_DIR) : 0L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, request.errorBuffer);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &FtpCallbacks::progress);

@@ -50,6 +50,8 @@ public:
     // folder: absolute when it begins with "/", else relative to the current folder; an empty
     // folder is the login folder. Fails when the server refuses to enter it.
     bool changeFolder(const QString& folder);
+    // Like changeFolder, but missing parts of folder are created on the way.
+    bool makeFolder(const QString& folder);
     // The detailed listing of the current folder, one entry a line.
     bool list(QStringList& lines);
     // Uploads localFile into the current folder as remoteName, replacing a file of that name.
@@ -63,6 +65,7 @@ public:
 
 private:
     struct Request;
+    bool enterFolder(const QString& folder, bool create);
     bool perform(Request& request);
     QByteArray folderUrl(const QString& folder) const;
     bool fail(const QString& text);
