@@ -7,6 +7,7 @@
 #include "publish/TfrmQXFTPOptions.h"
 #include "publish/TfrmWebCopyProgress.h"
 #include "support/FtpTestServer.h"
+#include "support/ShownMessages.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -21,16 +22,6 @@
 #include <QTimer>
 
 namespace {
-
-QStringList messageTexts()
-{
-    QStringList texts;
-    for (const UserDoor::Prompt& prompt : UserDoor::shown()) {
-        if (!prompt.kind.startsWith(QLatin1String("form:")))
-            texts.append(prompt.text);
-    }
-    return texts;
-}
 
 // Types text key by key; QTest's key clicks know ASCII only.
 void typeInto(QWidget* widget, const QString& text)
@@ -83,7 +74,7 @@ protected:
     {
         UserDoor::clear();
         dialog.btPublishClick();
-        const QStringList texts = messageTexts();
+        const QStringList texts = shownMessageTexts();
         return texts.isEmpty() ? QString() : texts.last();
     }
 

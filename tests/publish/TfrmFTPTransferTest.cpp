@@ -5,6 +5,7 @@
 #include "platform/widgets/UserDoor.h"
 #include "publish/TfrmFTPTransfer.h"
 #include "support/FtpTestServer.h"
+#include "support/ShownMessages.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -22,16 +23,6 @@ QByteArray randomBytes(int size)
     for (char& b : bytes)
         b = static_cast<char>(QRandomGenerator::global()->bounded(256));
     return bytes + QByteArray("\r\n\0", 3);
-}
-
-QStringList messageTexts()
-{
-    QStringList texts;
-    for (const UserDoor::Prompt& prompt : UserDoor::shown()) {
-        if (!prompt.kind.startsWith(QLatin1String("form:")))
-            texts.append(prompt.text);
-    }
-    return texts;
 }
 
 QStringList lines(const QListWidget* list)
@@ -128,7 +119,7 @@ TEST_F(FtpTransferTest, UploadsTheThreeFilesReplacingOldCopies)
         UserDoor::queueAnswer(QStringLiteral("Übertragen"));
         dialog.execute();
 
-        EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Die Daten wurden übertragen.")}) << c.setting;
+        EXPECT_EQ(shownMessageTexts(), QStringList{QStringLiteral("Die Daten wurden übertragen.")}) << c.setting;
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(server.fileContent(QString::fromUtf8(c.serverFolder) + QStringLiteral("kalender.db")), dbContent);
         EXPECT_EQ(server.fileContent(QString::fromUtf8(c.serverFolder) + QStringLiteral("kalender.php")).replace('\r', ""),
@@ -165,7 +156,7 @@ TEST_F(FtpTransferTest, AFailedTryKeepsTheDialogOpenForTheNext)
         dialog.show();
         dialog.btUpload->click();
 
-        const QStringList shown = messageTexts();
+        const QStringList shown = shownMessageTexts();
         ASSERT_EQ(shown.size(), 1) << t.name;
         EXPECT_TRUE(shown.first().startsWith(QStringLiteral("Fehler beim Übertragen der Datei.")));
         EXPECT_TRUE(shown.first().contains(QString::fromUtf8(t.reason))) << shown.first().toStdString();
@@ -186,7 +177,7 @@ TEST_F(FtpTransferTest, AFailedTryKeepsTheDialogOpenForTheNext)
     dialog.btUpload->click();
     QXZeitbuchObj->FTPPassword = QString::fromLatin1(FtpTestServer::Password);
     dialog.btUpload->click();
-    EXPECT_EQ(messageTexts().last(), QStringLiteral("Die Daten wurden übertragen."));
+    EXPECT_EQ(shownMessageTexts().last(), QStringLiteral("Die Daten wurden übertragen."));
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(server.fileContent(QStringLiteral("login/kalender.db")), dbContent);
 }
@@ -200,7 +191,7 @@ TEST_F(FtpTransferTest, ServerGoneIsReportedNotSuccess)
     server.stop();
     UserDoor::queueAnswer(QStringLiteral("Übertragen"));
     dialog.execute();
-    const QStringList shown = messageTexts();
+    const QStringList shown = shownMessageTexts();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().contains(QStringLiteral("Keine Verbindung zum Server"))) << shown.first().toStdString();
 }
@@ -221,7 +212,7 @@ TEST_F(FtpTransferTest, CancelStopsTheRunningTransferAndCloses)
     UserDoor::queueAnswer(QStringLiteral("Übertragen"));
     dialog.execute();
 
-    EXPECT_TRUE(messageTexts().isEmpty()) << messageTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shownMessageTexts().isEmpty()) << shownMessageTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(lines(dialog.DebugListBox).contains(QStringLiteral("Die Übertragung wurde abgebrochen.")));
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_LT(slow.fileContent(QStringLiteral("login/kalender.db")).size(), dbContent.size());
@@ -234,7 +225,7 @@ TEST_F(FtpTransferTest, CancelBeforeUploadClosesWithoutConnecting)
     dialog.execute();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.DebugListBox->count(), 0);
-    EXPECT_TRUE(messageTexts().isEmpty());
+    EXPECT_TRUE(shownMessageTexts().isEmpty());
 }
 
 } // namespace
