@@ -103,6 +103,11 @@ public:
     // The fallback of a database without "schule.ini": the maker's shared user key.
     void LoadDataReg();
     bool SaveDataReg();
+    // The school data dialog; on OK the data are saved again (ShowDialogReg: also into the
+    // user key). True for OK with the data saved.
+    bool ShowDialog();
+    bool ShowDialogReg();
+
     // The school data as an XML file; false when it could not be written.
     bool SaveDataXML(const QString& AFileName);
 
