@@ -6,7 +6,7 @@
 
 #include <functional>
 
-// One pupil's report card: school, term, personal data, absences, place and dates of issue and
+// One pupil's report card: school, term, personal data, absences, where and when it is handed out, and
 // the signatures. GetFieldText turns a placeholder name into the text of the card.
 class TQXZeugnis {
 public:

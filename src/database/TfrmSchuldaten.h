@@ -11,7 +11,7 @@ class QTabWidget;
 class QTableWidget;
 
 // Edits the school master data of QXSchuleObj on five pages and saves them; on OK it also gives
-// the report card its place of issue and two dates.
+// the report card its place (Ausstellungsort) and two dates.
 class TfrmSchuldaten : public QDialog {
     Q_OBJECT
 public:
