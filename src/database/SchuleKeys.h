@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/TQXSchule.h"
+#include "database/TQXZeugnisnoten.h"
 
 #include <QString>
 
@@ -129,11 +130,32 @@ inline const SchulKey kSleKeys[] = {
     text("SLEDatumASRueckgabe", &TQXSchule::SLEDatumASRueckgabe),
 };
 
-// [Zeugnis]
-inline const SchulKey kZeugnisKeys[] = {
-    number("DNotenFormat", &TQXSchule::DNotenFormat, "1"),
-    number("DNotenBerechnungsmethode", &TQXSchule::DNotenBerechnungsmethode, "0"),
+// [Zeugnis]: the grade format of QXZeugnisnotenObj.
+struct GradeKey {
+    const char* key;
+    int TQXZeugnisnoten::*field;
+    int defaultValue;
 };
+
+inline const GradeKey kZeugnisKeys[] = {
+    {"DNotenFormat", &TQXZeugnisnoten::DNotenFormat, 1},
+    {"DNotenBerechnungsmethode", &TQXZeugnisnoten::DNotenBerechnungsmethode, 0},
+};
+
+// Sets a grade-format field from its stored text; a text that is no number gives the default.
+inline void assignGrade(const GradeKey& k, const QString& value)
+{
+    if (!QXZeugnisnotenObj)
+        return;
+    bool ok = false;
+    const int number = value.trimmed().toInt(&ok);
+    QXZeugnisnotenObj->*k.field = ok ? number : k.defaultValue;
+}
+
+inline QString gradeText(const GradeKey& k)
+{
+    return QString::number(QXZeugnisnotenObj ? QXZeugnisnotenObj->*k.field : k.defaultValue);
+}
 
 // Sets the field of k from its stored text; a number that cannot be read takes its default.
 inline void assign(TQXSchule& school, const SchulKey& k, const QString& value)

@@ -1,6 +1,7 @@
 #include "database/TQXSchule.h"
 
 #include "database/SchuleKeys.h"
+#include "database/TQXSchueler.h"
 #include "frame/QXFile.h"
 #include "frame/QXProg.h"
 #include "frame/Qxdate.h"
@@ -108,8 +109,8 @@ void TQXSchule::LoadData(const QString& ASchuljahr)
 
     for (const SchulKey& k : kSleKeys)
         assign(*this, k, read(Sle, k));
-    for (const SchulKey& k : kZeugnisKeys)
-        assign(*this, k, read(Zeugnis, k));
+    for (const GradeKey& k : kZeugnisKeys)
+        assignGrade(k, ini.ReadString(Zeugnis, QLatin1String(k.key), QString::number(k.defaultValue)));
     applyDefaultDateFormat();
 }
 
@@ -144,8 +145,8 @@ bool TQXSchule::SaveData()
 
     for (const SchulKey& k : kSleKeys)
         write(Sle, k);
-    for (const SchulKey& k : kZeugnisKeys)
-        write(Zeugnis, k);
+    for (const GradeKey& k : kZeugnisKeys)
+        ini.WriteString(Zeugnis, QLatin1String(k.key), gradeText(k));
     return ini.UpdateFile();
 }
 
@@ -167,10 +168,14 @@ void QXSchuleInitialization()
 {
     if (!QXSchuleObj)
         QXSchuleObj = new TQXSchule;
+    if (!QXSchuelerObj)
+        QXSchuelerObj = new TQXSchueler;
 }
 
 void QXSchuleFinalization()
 {
     delete QXSchuleObj;
     QXSchuleObj = nullptr;
+    delete QXSchuelerObj;
+    QXSchuelerObj = nullptr;
 }

@@ -7,7 +7,8 @@
 
 // The master data of the school that owns a database: names, address, authorities, head of
 // school, letterhead, bank account, the current school year and half-year with its dates, the
-// default schools of the school-career recommendation and the report cards' grade format.
+// default schools of the school-career recommendation; the report cards' grade format
+// (QXZeugnisnotenObj) is read and written with them.
 // It lives in the school sections of the database's "schule.ini"; a database without that
 // file falls back to the maker's shared user key.
 class TQXSchule {
@@ -88,11 +89,6 @@ public:
     QString SLEDatumASAnmeldung;
     QString SLEDatumASRueckgabe;
 
-    // The report cards' grade format, read and written with the school data: decimal places
-    // of an average grade and the method of computing it. 0 until a database is opened.
-    int DNotenFormat = 0;
-    int DNotenBerechnungsmethode = 0;
-
     QString datafile; // the INI file read and written
 
     // Empties the school's fields, sets the school year and half-year of today and clears
@@ -107,6 +103,11 @@ public:
     // The fallback of a database without "schule.ini": the maker's shared user key.
     void LoadDataReg();
     bool SaveDataReg();
+    // The school data dialog; on OK the data are saved again (ShowDialogReg: also into the
+    // user key). True for OK with the data saved.
+    bool ShowDialog();
+    bool ShowDialogReg();
+
     // The school data as an XML file; false when it could not be written.
     bool SaveDataXML(const QString& AFileName);
 
@@ -126,7 +127,8 @@ private:
     void applyDefaultDateFormat() const;
 };
 
-// The one school record; exists between QXSchuleInitialization and QXSchuleFinalization.
+// The one school record; exists between QXSchuleInitialization and QXSchuleFinalization, which
+// also create and free the pupil record QXSchuelerObj.
 extern TQXSchule* QXSchuleObj;
 
 void QXSchuleInitialization();

@@ -36,8 +36,8 @@ void TQXSchule::LoadDataReg()
     for (const SchulKey& k : kSleKeys)
         assign(*this, k, sle->value(QLatin1String(k.key), QString()).toString());
     const auto zeugnis = UserKey::open(RegKey(QStringLiteral("Zeugnis")));
-    for (const SchulKey& k : kZeugnisKeys)
-        assign(*this, k, zeugnis->value(QLatin1String(k.key), QLatin1String(k.keyDefault)).toString());
+    for (const GradeKey& k : kZeugnisKeys)
+        assignGrade(k, zeugnis->value(QLatin1String(k.key), QString::number(k.defaultValue)).toString());
     applyDefaultDateFormat();
 }
 
@@ -54,8 +54,8 @@ bool TQXSchule::SaveDataReg()
     for (const SchulKey& k : kSleKeys)
         sle->setValue(QLatin1String(k.key), valueText(*this, k));
     const auto zeugnis = UserKey::open(RegKey(QStringLiteral("Zeugnis")));
-    for (const SchulKey& k : kZeugnisKeys)
-        zeugnis->setValue(QLatin1String(k.key), valueText(*this, k));
+    for (const GradeKey& k : kZeugnisKeys)
+        zeugnis->setValue(QLatin1String(k.key), gradeText(k));
     schule->sync();
     sle->sync();
     zeugnis->sync();

@@ -9,8 +9,10 @@
 #include <memory>
 
 #include "database/TdmData.h"
+#include "library/TQXTextbausteine.h"
 #include "database/TQXDBStatus.h"
 #include "database/TQXSchule.h"
+#include "database/TQXZeugnis.h"
 #include "database/TQXZeitbuch.h"
 #include "frame/Qxdate.h"
 #include "frame/QXMessageDlg.h"
@@ -73,6 +75,8 @@ int start(int argc, char** argv)
     const bool passwordAccepted = QXProgInitialization();
     Qxdate::initialize();
     QXEinstellungenInitialization();
+    QXTextbausteineInitialization();
+    QXZeugnisInitialization();
     QXZeitbuchInitialization();
     QXSchuleInitialization();
     QXDBStatusInitialization();
@@ -82,6 +86,8 @@ int start(int argc, char** argv)
     QXDBStatusFinalization();
     QXSchuleFinalization();
     QXZeitbuchFinalization();
+    QXZeugnisFinalization();
+    QXTextbausteineFinalization();
     QXEinstellungenFinalization();
     Qxdate::finalize();
     QXProgFinalization();

@@ -2,6 +2,8 @@
 
 #include "database/TQXSchule.h"
 #include "database/TQXZeitbuch.h"
+#include "database/TQXZeugnis.h"
+#include "database/TQXZeugnisnoten.h"
 #include "frame/ProgFixture.h"
 #include "frame/Qxdate.h"
 #include "platform/system/AnsiText.h"
@@ -29,9 +31,11 @@ protected:
         ProgFixture::SetUp();
         Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
         Qxdate::initialize();
+        QXZeugnisInitialization();
     }
     void TearDown() override
     {
+        QXZeugnisFinalization();
         Qxdate::initialize();
         Clock::reset();
         ProgFixture::TearDown();
@@ -56,7 +60,7 @@ TEST_F(SchuleTest, FileWithoutSchoolSectionsGivesTheDefaults)
     EXPECT_EQ(s.Gruppenbezeichnung, QStringLiteral("Klasse"));
     EXPECT_EQ(s.Schuljahr, QStringLiteral("2023/2024"));
     EXPECT_EQ(s.Halbjahr, 2);
-    EXPECT_EQ(s.DNotenFormat, 1);
+    EXPECT_EQ(QXZeugnisnotenObj->DNotenFormat, 1);
     EXPECT_EQ(s.DatZeugnisausgabe, 0.0);
     EXPECT_EQ(Qxdate::DefaultDateFormat(), QStringLiteral("dd.mm.yyyy"));
 }
@@ -79,8 +83,9 @@ TEST_F(SchuleTest, SaveAndLoadKeepEveryFieldAndTheOtherSections)
     s.DatZeugnisausgabe = day(2024, 2, 1);
     s.Elternsprechtag = QStringLiteral("nach Absprache");
     s.SLESchuleGY = QStringLiteral("Gymnasium am Wall");
-    s.DNotenFormat = 2;
+    QXZeugnisnotenObj->DNotenFormat = 2;
     ASSERT_TRUE(s.SaveData());
+    QXZeugnisnotenObj->DNotenFormat = 0;
 
     // Dates are stored in one fixed form, whatever the machine.
     const IniFile ini(file);
@@ -105,7 +110,7 @@ TEST_F(SchuleTest, SaveAndLoadKeepEveryFieldAndTheOtherSections)
     EXPECT_EQ(again.DatZeugnisausgabe, s.DatZeugnisausgabe);
     EXPECT_EQ(again.Elternsprechtag, s.Elternsprechtag);
     EXPECT_EQ(again.SLESchuleGY, s.SLESchuleGY);
-    EXPECT_EQ(again.DNotenFormat, 2);
+    EXPECT_EQ(QXZeugnisnotenObj->DNotenFormat, 2);
 
     // Another school year shows its own dates and leaves this one's section alone.
     TQXSchule next;
@@ -176,8 +181,9 @@ TEST_F(SchuleTest, UserKeyRoundTrip)
     s.StufeBis = 4;
     s.DatZeugnisausgabe = day(2024, 7, 3);
     s.SLESchuleRS = QStringLiteral("Realschule");
-    s.DNotenFormat = 2;
+    QXZeugnisnotenObj->DNotenFormat = 2;
     ASSERT_TRUE(s.SaveDataReg());
+    QXZeugnisnotenObj->DNotenFormat = 0;
 
     TQXSchule back;
     back.LoadDataReg();
@@ -185,7 +191,7 @@ TEST_F(SchuleTest, UserKeyRoundTrip)
     EXPECT_EQ(back.StufeBis, 4);
     EXPECT_EQ(back.DatZeugnisausgabe, s.DatZeugnisausgabe);
     EXPECT_EQ(back.SLESchuleRS, s.SLESchuleRS);
-    EXPECT_EQ(back.DNotenFormat, 2);
+    EXPECT_EQ(QXZeugnisnotenObj->DNotenFormat, 2);
     // Written for other programs, not read back.
     EXPECT_TRUE(back.schulformen.isEmpty());
     EXPECT_TRUE(back.KontoIBAN.isEmpty());

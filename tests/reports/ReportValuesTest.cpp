@@ -129,7 +129,10 @@ TEST_F(ReportValuesTest, EveryVariable)
         {"Konzert", "PAGE#", std::nullopt},
         {"Konzert", "Unbekannt", std::nullopt},
         {"Konzert", "Schule.Name", std::nullopt},
-        {"Konzert", "Schueler.Name", std::nullopt},
+        // The pupil record as created: nobody fills it in this program.
+        {"Konzert", "Schueler.Name", ""},
+        {"Konzert", "Schueler.Geschlecht", "m"},
+        {"Konzert", "Schueler.DerDieSchuelerIn", "Die Schülerin"},
     };
     expectCases(cases, [](const char* event) { return on(event); });
 }

@@ -1,0 +1,17 @@
+#include "platform/widgets/TypingLimit.h"
+
+#include <QLineEdit>
+
+TypingLimit::TypingLimit(int limit, QObject* parent)
+    : QValidator(parent)
+    , limit_(limit)
+{
+}
+
+QValidator::State TypingLimit::validate(QString& input, int&) const
+{
+    // Shortening a text that is already too long stays possible.
+    const auto* edit = qobject_cast<const QLineEdit*>(parent());
+    const bool shorter = edit && input.size() < edit->text().size();
+    return input.size() <= limit_ || shorter ? Acceptable : Invalid;
+}
