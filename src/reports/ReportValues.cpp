@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "database/PrintSelection.h"
+#include "database/TQXSchule.h"
 #include "database/TQXSchueler.h"
 #include "database/TQXZeitbuch.h"
 #include "frame/GermanDateText.h"
@@ -170,12 +171,13 @@ std::optional<QString> frxReport1GetValue(const QString& VarName, const Dataset*
             return benutzer(field);
         if (prefix == QLatin1String("Auswahl"))
             return auswahl(field);
+        if (prefix == QLatin1String("Schule") && QXSchuleObj)
+            return QXSchuleObj->GetFieldText(field, QString(), QStringLiteral("\n"));
         if (prefix == QLatin1String("Schueler") && QXSchuelerObj)
             return QXSchuelerObj->GetFieldText(field, QString(), QStringLiteral("\n"));
     } catch (const std::exception&) {
         return QString();
     }
-    // "Schule" is answered from the school record once the preview asks it.
     return std::nullopt;
 }
 

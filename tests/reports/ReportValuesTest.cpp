@@ -25,6 +25,8 @@ protected:
         dmData->QYPrint.open();
         QXZeitbuchObj->BNName1 = QStringLiteral("Grundschule Am Deich");
         QXZeitbuchObj->BNOrt = QStringLiteral("Emden");
+        if (QXSchuleObj)
+            QXZeitbuchObj->CopyOwnerTo(*QXSchuleObj);
         QXProgObj->PName = QStringLiteral("JWD Zeitbuch");
         QXProgObj->PVersion = QStringLiteral("1.0");
         PrintTitel = QStringLiteral("Chronik");
@@ -128,7 +130,10 @@ TEST_F(ReportValuesTest, EveryVariable)
         {"Konzert", "pversion", "1.0"},
         {"Konzert", "PAGE#", std::nullopt},
         {"Konzert", "Unbekannt", std::nullopt},
-        {"Konzert", "Schule.Name", std::nullopt},
+        // The school record, with the owner's address copied in.
+        {"Konzert", "Schule.Schulname", "Grundschule Am Deich"},
+        {"Konzert", "Schule.ort", "Emden"},
+        {"Konzert", "Schule.Unbekannt", ""},
         // The pupil record as created: nobody fills it in this program.
         {"Konzert", "Schueler.Name", ""},
         {"Konzert", "Schueler.Geschlecht", "m"},
