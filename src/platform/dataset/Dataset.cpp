@@ -342,6 +342,17 @@ void Dataset::dataChangedElsewhere()
     emitReset();
 }
 
+void Dataset::rolledBack()
+{
+    if (!isActive())
+        return;
+    try {
+        resetList();
+    } catch (const EngineError&) {
+        dataChangedElsewhere(); // unreadable now: at least no row is shown as it was read before
+    }
+}
+
 void Dataset::resetList()
 {
     const qint64 current =
@@ -357,6 +368,7 @@ void Dataset::resetList()
     else
         cur_ = count == 0 ? -1 : std::clamp(cur_, 0, count - 1);
     bof_ = eof_ = count == 0;
+    insertRow_ = std::min(insertRow_, count); // a pending insert, when a rollback took rows away
     emitReset();
 }
 

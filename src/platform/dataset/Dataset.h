@@ -156,6 +156,7 @@ class Dataset {
     // Used by Database: the database is destroyed; rows were changed through SQL or a rollback.
     void databaseGone() { database_ = nullptr; }
     void dataChangedElsewhere();
+    void rolledBack(); // re-reads the list, staying on the current record where it is still there
     void handleError(const ErrorHandler& handler, const EngineError& error);
     // Runs step until it succeeds, each failure handed to handler (which fails, aborts or retries);
     // false when stillWanted, asked after a failure, says there is nothing left to retry.
