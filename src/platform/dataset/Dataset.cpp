@@ -733,26 +733,18 @@ void Dataset::doPost()
         key = insertRow(buffer_);
     else
         updateRow(editKey_, original_, buffer_);
-    // The list is searched without the saved row, taken out in place: a copy of a long
-    // list would cost more than the save itself. Until the views are told, it is back.
+    // The list is searched with the saved row passed over: taking it out and back in would
+    // shift a long list twice, which costs more than the save itself.
     const int from = state_ == DatasetState::Edit && cur_ >= 0 && cur_ < recordCount() &&
                              keys_[static_cast<size_t>(cur_)] == key
                          ? cur_
                          : -1;
-    if (from >= 0)
-        keys_.erase(keys_.begin() + from);
-    int place = std::clamp(oldRow, 0, recordCount());
+    int place = std::clamp(oldRow, 0, recordCount() - (from >= 0 ? 1 : 0));
     try {
-        place = placeOf(key, keys_, oldRow);
+        place = placeOf(key, keys_, from, oldRow);
     } catch (const EngineError&) {
         // saved; the row keeps its place in the list until the next refresh
-    } catch (...) {
-        if (from >= 0)
-            keys_.insert(keys_.begin() + from, key);
-        throw;
     }
-    if (from >= 0)
-        keys_.insert(keys_.begin() + from, key);
     if (place < 0)
         notify(&DatasetNotifier::rowAboutToBeRemoved, oldRow);
     else if (place != oldRow)
@@ -893,7 +885,8 @@ void Dataset::deleteRow(qint64, const Record&)
 
 void Dataset::checkRowUnchanged(qint64, const Record&) {}
 
-int Dataset::placeOf(qint64, const std::vector<qint64>& keys, int hint)
+int Dataset::placeOf(qint64, const std::vector<qint64>& keys, int self, int hint)
 {
-    return hint >= 0 && hint <= static_cast<int>(keys.size()) ? hint : static_cast<int>(keys.size());
+    const int count = static_cast<int>(keys.size()) - (self >= 0 ? 1 : 0);
+    return hint >= 0 && hint <= count ? hint : count;
 }

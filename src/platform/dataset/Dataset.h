@@ -130,9 +130,10 @@ class Dataset {
     virtual void deleteRow(qint64 key, const Record& original);
     // Re-reads the row before an edit; throws RecordChanged when it differs.
     virtual void checkRowUnchanged(qint64 key, const Record& original);
-    // Where a posted row belongs in keys (the key itself removed): -1 when outside the filter.
+    // Where a posted row belongs in the list without it: -1 when outside the filter. keys holds
+    // the key at self (-1: not there), which is passed over, so the list needs no copy or shift.
     // hint: the row's former place, checked first.
-    virtual int placeOf(qint64 key, const std::vector<qint64>& keys, int hint);
+    virtual int placeOf(qint64 key, const std::vector<qint64>& keys, int self, int hint);
     // The first matching key in list order, or -1.
     virtual int locateRow(const QStringList& fields, const QVariantList& values, LocateOptions options);
 

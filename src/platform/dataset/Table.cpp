@@ -118,7 +118,8 @@ struct Table::Cursor {
     // The sort values of the row last written, as SQLite keeps them: placing it needs no read.
     qint64 writtenKey = -1;
     QVector<QVariant> writtenSortValues;
-    KeyPositions positions; // of the list's keys, for placing saved rows
+    KeyPositions positions; // of the list's keys, for placing saved rows and found ones
+    std::unique_ptr<Statement> search; // the last locate's, kept for the next one alike
 
     QVector<QVariant> sortValues(qint64 key, bool* found = nullptr)
     {
@@ -272,13 +273,16 @@ struct Table::Cursor {
     }
 
     // "WHERE rowid=? AND "a" IS ? AND ..." with the values as read.
-    QString sameRowCondition() const
+    const QString& sameRowCondition()
     {
-        QString text = QStringLiteral(" WHERE rowid=?");
-        for (const FieldDef& field : def.fields)
-            text += QStringLiteral(" AND %1 IS ?").arg(q(field.name));
-        return text;
+        if (sameRow.isEmpty()) {
+            sameRow = QStringLiteral(" WHERE rowid=?");
+            for (const FieldDef& field : def.fields)
+                sameRow += QStringLiteral(" AND %1 IS ?").arg(q(field.name));
+        }
+        return sameRow;
     }
+    QString sameRow;
 };
 
 Table::Table(Database* database)
@@ -817,14 +821,25 @@ void Table::checkRowUnchanged(qint64 key, const Record& original)
         QStringLiteral("Der Datensatz wurde von einem anderen Benutzer geändert oder gelöscht."));
 }
 
-int Table::placeOf(qint64 key, const std::vector<qint64>& keys, int hint)
+// The list's keys with the saved row's own one passed over, read in place.
+struct Table::OtherKeys {
+    const std::vector<qint64>& all;
+    int self = -1; // where the saved row's key stands in all; -1: not there
+
+    int size() const { return static_cast<int>(all.size()) - (self >= 0 ? 1 : 0); }
+    qint64 operator[](int at) const { return all[static_cast<size_t>(self >= 0 && at >= self ? at + 1 : at)]; }
+    // The place among the others of the key at a place of all (never self).
+    int placeOf(int inAll) const { return self >= 0 && inAll > self ? inAll - 1 : inAll; }
+};
+
+int Table::placeOf(qint64 key, const std::vector<qint64>& keys, int self, int hint)
 {
-    const int place = placeIn(key, keys, hint);
+    const int place = placeIn(key, OtherKeys{keys, self}, hint);
     cursor_->positions.placed(key, place);
     return place;
 }
 
-int Table::placeIn(qint64 key, const std::vector<qint64>& keys, int hint)
+int Table::placeIn(qint64 key, const OtherKeys& keys, int hint)
 {
     Cursor& c = *cursor_;
     if (c.inFilter) {
@@ -844,47 +859,46 @@ int Table::placeIn(qint64 key, const std::vector<qint64>& keys, int hint)
         return -1;
     if (const int place = placeBetweenNeighbours(key, probe, keys, hint); place >= 0)
         return place;
-    auto before = [&](size_t at) { // keys[at] sorts before the probe
+    auto before = [&](int at) { // keys[at] sorts before the probe
         return c.order->compare(c.sortValues(keys[at]), keys[at], probe, key) < 0;
     };
-    const int count = static_cast<int>(keys.size());
-    if (hint >= 0 && hint <= count && (hint == 0 || before(static_cast<size_t>(hint - 1))) &&
-        (hint == count || !before(static_cast<size_t>(hint))))
+    const int count = keys.size();
+    if (hint >= 0 && hint <= count && (hint == 0 || before(hint - 1)) && (hint == count || !before(hint)))
         return hint;
-    size_t low = 0;
-    size_t high = keys.size();
+    int low = 0;
+    int high = count;
     while (low < high) {
-        const size_t middle = low + (high - low) / 2;
+        const int middle = low + (high - low) / 2;
         if (before(middle))
             low = middle + 1;
         else
             high = middle;
     }
-    return static_cast<int>(low);
+    return low;
 }
 
-int Table::placeBetweenNeighbours(qint64 key, const QVector<QVariant>& sortValues,
-                                  const std::vector<qint64>& keys, int hint)
+int Table::placeBetweenNeighbours(qint64 key, const QVector<QVariant>& sortValues, const OtherKeys& keys,
+                                  int hint)
 {
     Cursor& c = *cursor_;
-    if (!c.index)
-        return static_cast<int>(std::lower_bound(keys.begin(), keys.end(), key) - keys.begin());
+    if (!c.index) // row id order: the saved key itself is where the others' first higher one is
+        return static_cast<int>(std::lower_bound(keys.all.begin(), keys.all.end(), key) - keys.all.begin());
     // Rows with NULL keys compare as unknown: they are left to the search by values.
     for (const QVariant& value : sortValues)
         if (!value.isValid())
             return -1;
     const auto [previous, next] = c.neighbours(sortValues, key);
-    const int count = static_cast<int>(keys.size());
+    const int count = keys.size();
     int place = 0;
-    if (previous >= 0 && hint > 0 && hint <= count && keys[static_cast<size_t>(hint - 1)] == previous) {
+    if (previous >= 0 && hint > 0 && hint <= count && keys[hint - 1] == previous) {
         place = hint;
     } else if (previous >= 0) {
-        const int at = c.positions.find(keys, previous);
+        const int at = c.positions.find(keys.all, previous);
         if (at < 0)
             return -1;
-        place = at + 1;
+        place = keys.placeOf(at) + 1;
     }
-    return (place == count ? next < 0 : keys[static_cast<size_t>(place)] == next) ? place : -1;
+    return (place == count ? next < 0 : keys[place] == next) ? place : -1;
 }
 
 int Table::locateRow(const QStringList& names, const QVariantList& values, LocateOptions options)
@@ -921,14 +935,17 @@ int Table::locateRow(const QStringList& names, const QVariantList& values, Locat
         conditions.append(left + QLatin1Char('=') + right);
         params.append(text);
     }
-    Statement search(*c.connection, QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
-                                        .arg(c.table, conditions.join(QStringLiteral(" AND ")), c.orderBy));
+    const QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
+                            .arg(c.table, conditions.join(QStringLiteral(" AND ")), c.orderBy);
+    if (!c.search || c.search->sql() != sql)
+        c.search = std::make_unique<Statement>(*c.connection, sql);
+    Statement& search = *c.search;
+    search.reset();
     search.bindAll(params);
-    if (!search.step())
-        return -1;
-    const qint64 key = search.columnInt64(0);
-    const auto found = std::find(keys().begin(), keys().end(), key);
-    return found == keys().end() ? -1 : static_cast<int>(found - keys().begin());
+    const bool found = search.step();
+    const qint64 key = found ? search.columnInt64(0) : -1;
+    search.reset(); // no read stays open
+    return found ? c.positions.find(keys(), key) : -1;
 }
 
 bool Table::findKey(const QVariantList& values)
