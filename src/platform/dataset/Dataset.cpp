@@ -749,6 +749,9 @@ void Dataset::doPost()
         notify(&DatasetNotifier::rowAboutToBeRemoved, oldRow);
     else if (place != oldRow)
         notify(&DatasetNotifier::rowAboutToBeMoved, oldRow, place);
+    // Whoever reads the saved row next (an after-post handler, the list) finds it without a read.
+    Record saved;
+    const bool known = place >= 0 && writtenRow(key, saved);
     state_ = DatasetState::Browse;
     insertRow_ = -1;
     modified_ = false;
@@ -761,6 +764,11 @@ void Dataset::doPost()
         cache_->clear(); // the edited row was not where the list had it
     if (place >= 0)
         cache_->insertRow(place);
+    if (known) {
+        saved.values.resize(fieldCount());
+        computeCalcFields(saved);
+        cache_->put(place, key, saved);
+    }
     if (place < 0) {
         if (from >= 0)
             keys_.erase(keys_.begin() + from);
@@ -881,6 +889,11 @@ void Dataset::updateRow(qint64, const Record&, const Record&)
 void Dataset::deleteRow(qint64, const Record&)
 {
     requireModify();
+}
+
+bool Dataset::writtenRow(qint64, Record&)
+{
+    return false;
 }
 
 void Dataset::checkRowUnchanged(qint64, const Record&) {}

@@ -128,6 +128,9 @@ class Dataset {
     virtual qint64 insertRow(const Record& record);
     virtual void updateRow(qint64 key, const Record& original, const Record& changed);
     virtual void deleteRow(qint64 key, const Record& original);
+    // The stored columns of the row just saved with the key, as a read would give them, where
+    // they are known without one; false when not.
+    virtual bool writtenRow(qint64 key, Record& record);
     // Re-reads the row before an edit; throws RecordChanged when it differs.
     virtual void checkRowUnchanged(qint64 key, const Record& original);
     // Where a posted row belongs in the list without it: -1 when outside the filter. keys holds

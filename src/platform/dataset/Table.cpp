@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -45,6 +46,37 @@ void bindRow(Statement& statement, const QVariant& first, const QVariantList& va
     statement.bind(1, first);
     for (int i = 0; i < values.size(); ++i)
         statement.bind(i + 2, values.at(i));
+}
+
+// Whether SQLite keeps a value of a field as it is bound, so that a read gives back the same:
+// a text in a column without text affinity becomes a number when it reads as one, NaN becomes
+// NULL. Blobs and fields of unknown type are not foreseen.
+bool keptAsBound(FieldType type, const QVariant& stored)
+{
+    switch (stored.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::LongLong:
+        return type != FieldType::Blob && type != FieldType::Unknown;
+    case QMetaType::Double:
+        return type == FieldType::Float && std::isfinite(stored.toDouble());
+    case QMetaType::QString: {
+        if (type == FieldType::Blob || type == FieldType::Unknown)
+            return false;
+        const QString& text = *static_cast<const QString*>(stored.constData());
+        if (!QStringView(text).isValidUtf16())
+            return false; // written as UTF-8 with replacement characters
+        if (type == FieldType::String) // VARCHAR: text affinity
+            return true;
+        const QString trimmed = text.trimmed();
+        const QChar first = trimmed.isEmpty() ? QChar() : trimmed.front();
+        bool number = false;
+        if (first.isDigit() || first == u'+' || first == u'-' || first == u'.')
+            trimmed.toDouble(&number);
+        return !number;
+    }
+    default:
+        return false;
+    }
 }
 
 QString placeholders(int count)
@@ -115,6 +147,12 @@ struct Table::Cursor {
     quint64 reservedIn = 0;
     int reserveSize = 1;
     std::unique_ptr<Statement> rowsBeside; // see neighbours()
+    // The stored columns of the row last written, as a read gives them back; writtenRowKey -1
+    // when not known so.
+    qint64 writtenRowKey = -1;
+    QVector<QVariant> writtenRow;
+    bool hasTriggers = false; // they may change what is written
+    int rowIdField = -1;      // the INTEGER primary key field, when keyIsRowId
     // The sort values of the row last written, as SQLite keeps them: placing it needs no read.
     qint64 writtenKey = -1;
     QVector<QVariant> writtenSortValues;
@@ -251,6 +289,20 @@ struct Table::Cursor {
         const std::pair<qint64, qint64> found{rowId(0), rowId(1)};
         statement.reset();
         return found;
+    }
+
+    // Keeps the stored columns of a row just written, where they are known exactly. changed:
+    // the fields written (nullptr: all); the others hold what was read.
+    void noteRow(qint64 key, QVector<QVariant> row, const QList<bool>* changed = nullptr)
+    {
+        writtenRowKey = -1;
+        if (hasTriggers || (rowIdField >= 0 && !row.at(rowIdField).isValid())) // SQLite gives that one
+            return;
+        for (int i = 0; i < def.fields.size(); ++i)
+            if ((!changed || changed->at(i)) && !keptAsBound(def.fields.at(i).type, row.at(i)))
+                return;
+        writtenRow = std::move(row);
+        writtenRowKey = key;
     }
 
     // Keeps the sort values of a row just written from its stored values, where SQLite keeps
@@ -526,7 +578,13 @@ QList<FieldDef> Table::openCursor()
         for (const IndexDef& index : cursor->def.indexes)
             if (index.primary && index.fields.size() == 1)
                 if (const FieldDef* field = cursor->def.findField(index.fields.first()))
-                    cursor->keyIsRowId = field->type == FieldType::Integer;
+                    if (field->type == FieldType::Integer) {
+                        cursor->keyIsRowId = true;
+                        cursor->rowIdField = static_cast<int>(field - cursor->def.fields.constData());
+                    }
+        Statement triggers(connection, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type='trigger'")
+                                           .arg(q(attachment.schema)));
+        cursor->hasTriggers = triggers.step();
         cursor->fetch = std::make_unique<Statement>(
             connection, QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(cursor->columns, cursor->table));
         cursor_ = std::move(cursor);
@@ -683,6 +741,7 @@ qint64 Table::insertRow(const Record& record)
     requireWritable();
     Cursor& c = *cursor_;
     Connection& connection = *c.connection;
+    c.writtenRowKey = -1;
     QVariantList values;
     values.reserve(c.def.fields.size());
     for (int i = 0; i < c.def.fields.size(); ++i)
@@ -697,6 +756,7 @@ qint64 Table::insertRow(const Record& record)
         insertWithNewId(values);
     }
     c.noteWritten(connection.lastInsertRowId(), values);
+    c.noteRow(connection.lastInsertRowId(), QVector<QVariant>(values.begin(), values.end()));
     return connection.lastInsertRowId();
 }
 
@@ -767,14 +827,20 @@ void Table::updateRow(qint64 key, const Record& original, const Record& changed)
     Cursor& c = *cursor_;
     QStringList assignments;
     QVariantList values;
+    QVector<QVariant> row = original.raw;
+    QList<bool> written(c.def.fields.size(), false);
     for (int i = 0; i < c.def.fields.size(); ++i) {
         if (changed.values.value(i) == original.values.value(i))
             continue;
         assignments.append(q(c.def.fields.at(i).name) + QStringLiteral("=?"));
         values.append(ValueCodec::toStored(c.def.fields.at(i).type, changed.values.value(i)));
+        row[i] = values.last();
+        written[i] = true;
     }
+    c.writtenRowKey = -1;
     if (assignments.isEmpty()) {
         checkRowUnchanged(key, original);
+        c.noteRow(key, std::move(row), &written);
         return;
     }
     values.append(key);
@@ -788,6 +854,17 @@ void Table::updateRow(qint64 key, const Record& original, const Record& changed)
     update.reset();
     if (c.connection->changes() == 0)
         checkRowUnchanged(key, original); // throws: the row is gone or holds other values
+    c.noteRow(key, std::move(row), &written);
+}
+
+bool Table::writtenRow(qint64 key, Record& record)
+{
+    Cursor& c = *cursor_;
+    if (c.writtenRowKey != key)
+        return false;
+    c.writtenRowKey = -1;
+    recordFromStored(c.writtenRow, c.def.fields, record);
+    return true;
 }
 
 void Table::deleteRow(qint64 key, const Record& original)

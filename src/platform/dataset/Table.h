@@ -59,6 +59,7 @@ class Table : public Dataset {
     qint64 insertRow(const Record& record) override;
     void updateRow(qint64 key, const Record& original, const Record& changed) override;
     void deleteRow(qint64 key, const Record& original) override;
+    bool writtenRow(qint64 key, Record& record) override;
     void checkRowUnchanged(qint64 key, const Record& original) override;
     int placeOf(qint64 key, const std::vector<qint64>& keys, int self, int hint) override;
     int locateRow(const QStringList& fields, const QVariantList& values, LocateOptions options) override;
