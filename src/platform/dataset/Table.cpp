@@ -48,6 +48,21 @@ void bindRow(Statement& statement, const QVariant& first, const QVariantList& va
         statement.bind(i + 2, values.at(i));
 }
 
+// Whether SQLite might take the text for a number: nothing but spaces, digits, points, exponents
+// and signs where a number has them. A date ("2024-06-01") or time is never taken so.
+bool mayReadAsNumber(QStringView text)
+{
+    QChar previous = u' ';
+    for (const QChar ch : text) {
+        const bool sign = ch == u'+' || ch == u'-';
+        if (!(ch.isSpace() || ch.isDigit() || ch == u'.' || ch == u'e' || ch == u'E' ||
+              (sign && (previous.isSpace() || previous == u'e' || previous == u'E'))))
+            return false;
+        previous = ch;
+    }
+    return true;
+}
+
 // Whether SQLite keeps a value of a field as it is bound, so that a read gives back the same:
 // a text in a column without text affinity becomes a number when it reads as one, NaN becomes
 // NULL. Blobs and fields of unknown type are not foreseen.
@@ -65,14 +80,7 @@ bool keptAsBound(FieldType type, const QVariant& stored)
         const QString& text = *static_cast<const QString*>(stored.constData());
         if (!QStringView(text).isValidUtf16())
             return false; // written as UTF-8 with replacement characters
-        if (type == FieldType::String) // VARCHAR: text affinity
-            return true;
-        const QString trimmed = text.trimmed();
-        const QChar first = trimmed.isEmpty() ? QChar() : trimmed.front();
-        bool number = false;
-        if (first.isDigit() || first == u'+' || first == u'-' || first == u'.')
-            trimmed.toDouble(&number);
-        return !number;
+        return type == FieldType::String || !mayReadAsNumber(text); // VARCHAR: text affinity
     }
     default:
         return false;
