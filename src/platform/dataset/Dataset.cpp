@@ -75,7 +75,7 @@ void Dataset::open()
         notify(&DatasetNotifier::rowsReset);
         throw;
     }
-    cache_->clear();
+    invalidateCache();
     state_ = DatasetState::Browse;
     cur_ = keys_.empty() ? -1 : 0;
     bof_ = true;
@@ -129,7 +129,7 @@ void Dataset::closeWithoutHandlers()
         // closing reports nothing: the cursor is gone either way
     }
     keys_.clear();
-    cache_->clear();
+    invalidateCache();
     cur_ = -1;
     bof_ = eof_ = true;
     emitReset();
@@ -282,6 +282,18 @@ const Record* Dataset::recordAtRow(int row) const
     const qint64 key = keys_[static_cast<size_t>(row)];
     if (const Record* cached = cache_->find(row, key))
         return cached;
+    if (key == writtenKey_) {
+        writtenKey_ = -1;
+        Record& saved = spareSaved_;
+        if (const_cast<Dataset*>(this)->writtenRow(key, saved)) {
+            saved.values.resize(fieldCount());
+            for (int i = storedCount_; i < fieldCount(); ++i)
+                saved.values[i] = QVariant();
+            computeCalcFields(saved);
+            cache_->put(row, key, saved);
+            return cache_->find(row, key);
+        }
+    }
     // A list asks for a screen of rows at a time; a walk reads on in ever larger batches,
     // each read in one go.
     int first = row;
@@ -333,12 +345,13 @@ const Record* Dataset::currentRecord() const
 void Dataset::invalidateCache()
 {
     cache_->clear();
+    writtenKey_ = -1;
 }
 
 void Dataset::dataChangedElsewhere()
 {
     notify(&DatasetNotifier::rowsAboutToBeReset);
-    cache_->clear();
+    invalidateCache();
     emitReset();
 }
 
@@ -360,7 +373,7 @@ void Dataset::resetList()
     std::vector<qint64> fresh = readKeys();
     notify(&DatasetNotifier::rowsAboutToBeReset);
     keys_ = std::move(fresh);
-    cache_->clear();
+    invalidateCache();
     const auto found = std::find(keys_.begin(), keys_.end(), current);
     const int count = static_cast<int>(keys_.size());
     if (found != keys_.end())
@@ -749,9 +762,6 @@ void Dataset::doPost()
         notify(&DatasetNotifier::rowAboutToBeRemoved, oldRow);
     else if (place != oldRow)
         notify(&DatasetNotifier::rowAboutToBeMoved, oldRow, place);
-    // Whoever reads the saved row next (an after-post handler, the list) finds it without a read.
-    Record saved;
-    const bool known = place >= 0 && writtenRow(key, saved);
     state_ = DatasetState::Browse;
     insertRow_ = -1;
     modified_ = false;
@@ -761,14 +771,11 @@ void Dataset::doPost()
     if (from >= 0)
         cache_->eraseRow(from);
     else if (editKey_ >= 0)
-        cache_->clear(); // the edited row was not where the list had it
+        invalidateCache(); // the edited row was not where the list had it
     if (place >= 0)
         cache_->insertRow(place);
-    if (known) {
-        saved.values.resize(fieldCount());
-        computeCalcFields(saved);
-        cache_->put(place, key, saved);
-    }
+    // Whoever reads the saved row first (an after-post handler, the list) takes what was written.
+    writtenKey_ = place >= 0 ? key : -1;
     if (place < 0) {
         if (from >= 0)
             keys_.erase(keys_.begin() + from);

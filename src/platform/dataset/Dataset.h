@@ -128,7 +128,7 @@ class Dataset {
     virtual qint64 insertRow(const Record& record);
     virtual void updateRow(qint64 key, const Record& original, const Record& changed);
     virtual void deleteRow(qint64 key, const Record& original);
-    // The stored columns of the row just saved with the key, as a read would give them, where
+    // The stored columns of the row saved last, with the key, as a read would give them, where
     // they are known without one; false when not.
     virtual bool writtenRow(qint64 key, Record& record);
     // Re-reads the row before an edit; throws RecordChanged when it differs.
@@ -196,6 +196,8 @@ class Dataset {
     mutable std::unique_ptr<RowCache> cache_;
     mutable int readSize_ = 0; // rows of the last read from the table
     mutable std::vector<Record> spareRecords_;
+    mutable qint64 writtenKey_ = -1; // the row saved last, known from what was written until read
+    mutable Record spareSaved_;
     int disableCount_ = 0;
     mutable bool changedWhileDisabled_ = false;
     std::unique_ptr<DatasetNotifier> notifier_;

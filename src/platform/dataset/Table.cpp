@@ -159,6 +159,7 @@ struct Table::Cursor {
     // when not known so.
     qint64 writtenRowKey = -1;
     QVector<QVariant> writtenRow;
+    QList<bool> writtenChanged;
     bool hasTriggers = false; // they may change what is written
     int rowIdField = -1;      // the INTEGER primary key field, when keyIsRowId
     // The sort values of the row last written, as SQLite keeps them: placing it needs no read.
@@ -299,18 +300,25 @@ struct Table::Cursor {
         return found;
     }
 
-    // Keeps the stored columns of a row just written, where they are known exactly. changed:
-    // the fields written (nullptr: all); the others hold what was read.
-    void noteRow(qint64 key, QVector<QVariant> row, const QList<bool>* changed = nullptr)
+    // Keeps the stored columns of a row just written. changed: the fields written (empty: all);
+    // the others hold what was read.
+    void noteRow(qint64 key, QVector<QVariant> row, QList<bool> changed = {})
     {
-        writtenRowKey = -1;
-        if (hasTriggers || (rowIdField >= 0 && !row.at(rowIdField).isValid())) // SQLite gives that one
-            return;
-        for (int i = 0; i < def.fields.size(); ++i)
-            if ((!changed || changed->at(i)) && !keptAsBound(def.fields.at(i).type, row.at(i)))
-                return;
+        writtenRowKey = hasTriggers ? -1 : key;
         writtenRow = std::move(row);
-        writtenRowKey = key;
+        writtenChanged = std::move(changed);
+    }
+
+    // Whether a read would give back the row last written as it was bound.
+    bool writtenAsRead() const
+    {
+        if (rowIdField >= 0 && !writtenRow.at(rowIdField).isValid())
+            return false; // SQLite gives that one
+        for (int i = 0; i < def.fields.size(); ++i)
+            if ((writtenChanged.isEmpty() || writtenChanged.at(i)) &&
+                !keptAsBound(def.fields.at(i).type, writtenRow.at(i)))
+                return false;
+        return true;
     }
 
     // Keeps the sort values of a row just written from its stored values, where SQLite keeps
@@ -764,7 +772,7 @@ qint64 Table::insertRow(const Record& record)
         insertWithNewId(values);
     }
     c.noteWritten(connection.lastInsertRowId(), values);
-    c.noteRow(connection.lastInsertRowId(), QVector<QVariant>(values.begin(), values.end()));
+    c.noteRow(connection.lastInsertRowId(), std::move(values));
     return connection.lastInsertRowId();
 }
 
@@ -848,7 +856,7 @@ void Table::updateRow(qint64 key, const Record& original, const Record& changed)
     c.writtenRowKey = -1;
     if (assignments.isEmpty()) {
         checkRowUnchanged(key, original);
-        c.noteRow(key, std::move(row), &written);
+        c.noteRow(key, std::move(row), std::move(written));
         return;
     }
     values.append(key);
@@ -862,13 +870,13 @@ void Table::updateRow(qint64 key, const Record& original, const Record& changed)
     update.reset();
     if (c.connection->changes() == 0)
         checkRowUnchanged(key, original); // throws: the row is gone or holds other values
-    c.noteRow(key, std::move(row), &written);
+    c.noteRow(key, std::move(row), std::move(written));
 }
 
 bool Table::writtenRow(qint64 key, Record& record)
 {
     Cursor& c = *cursor_;
-    if (c.writtenRowKey != key)
+    if (c.writtenRowKey != key || !c.writtenAsRead())
         return false;
     c.writtenRowKey = -1;
     recordFromStored(c.writtenRow, c.def.fields, record);
