@@ -77,7 +77,9 @@ void exportFile(const QString& source, const QString& sourcePassword, const QStr
 {
     Handle handle(source, sourcePassword, busyTimeoutMs);
     handle.attach(target, "zb_export", targetPassword);
-    // No other connection writes to the source while it is exported.
+    // No other connection writes to the source while it is exported. A walk of this thread that
+    // holds its read open on the source would keep the lock waiting until the timeout.
+    Connection::releaseReaders();
     handle.exec("BEGIN EXCLUSIVE");
     try {
         handle.exec("SELECT sqlcipher_export('zb_export')");

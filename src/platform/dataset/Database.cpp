@@ -208,8 +208,10 @@ void Database::rollback()
 {
     connection().exec(QStringLiteral("ROLLBACK"));
     unpin();
+    // The rows added in the transaction are gone and their row ids free again: a list that kept
+    // their keys would show the next rows taking those ids in the wrong place, or twice.
     for (Dataset* dataset : std::as_const(datasets_))
-        dataset->dataChangedElsewhere();
+        dataset->rolledBack();
 }
 
 void Database::unpin()

@@ -75,7 +75,7 @@ void Dataset::open()
         notify(&DatasetNotifier::rowsReset);
         throw;
     }
-    cache_->clear();
+    invalidateCache();
     state_ = DatasetState::Browse;
     cur_ = keys_.empty() ? -1 : 0;
     bof_ = true;
@@ -129,7 +129,7 @@ void Dataset::closeWithoutHandlers()
         // closing reports nothing: the cursor is gone either way
     }
     keys_.clear();
-    cache_->clear();
+    invalidateCache();
     cur_ = -1;
     bof_ = eof_ = true;
     emitReset();
@@ -282,6 +282,18 @@ const Record* Dataset::recordAtRow(int row) const
     const qint64 key = keys_[static_cast<size_t>(row)];
     if (const Record* cached = cache_->find(row, key))
         return cached;
+    if (key == writtenKey_) {
+        writtenKey_ = -1;
+        Record& saved = spareSaved_;
+        if (const_cast<Dataset*>(this)->writtenRow(key, saved)) {
+            saved.values.resize(fieldCount());
+            for (int i = storedCount_; i < fieldCount(); ++i)
+                saved.values[i] = QVariant();
+            computeCalcFields(saved);
+            cache_->put(row, key, saved);
+            return cache_->find(row, key);
+        }
+    }
     // A list asks for a screen of rows at a time; a walk reads on in ever larger batches,
     // each read in one go.
     int first = row;
@@ -333,13 +345,25 @@ const Record* Dataset::currentRecord() const
 void Dataset::invalidateCache()
 {
     cache_->clear();
+    writtenKey_ = -1;
 }
 
 void Dataset::dataChangedElsewhere()
 {
     notify(&DatasetNotifier::rowsAboutToBeReset);
-    cache_->clear();
+    invalidateCache();
     emitReset();
+}
+
+void Dataset::rolledBack()
+{
+    if (!isActive())
+        return;
+    try {
+        resetList();
+    } catch (const EngineError&) {
+        dataChangedElsewhere(); // unreadable now: at least no row is shown as it was read before
+    }
 }
 
 void Dataset::resetList()
@@ -349,7 +373,7 @@ void Dataset::resetList()
     std::vector<qint64> fresh = readKeys();
     notify(&DatasetNotifier::rowsAboutToBeReset);
     keys_ = std::move(fresh);
-    cache_->clear();
+    invalidateCache();
     const auto found = std::find(keys_.begin(), keys_.end(), current);
     const int count = static_cast<int>(keys_.size());
     if (found != keys_.end())
@@ -357,6 +381,7 @@ void Dataset::resetList()
     else
         cur_ = count == 0 ? -1 : std::clamp(cur_, 0, count - 1);
     bof_ = eof_ = count == 0;
+    insertRow_ = std::min(insertRow_, count); // a pending insert, when a rollback took rows away
     emitReset();
 }
 
@@ -721,26 +746,18 @@ void Dataset::doPost()
         key = insertRow(buffer_);
     else
         updateRow(editKey_, original_, buffer_);
-    // The list is searched without the saved row, taken out in place: a copy of a long
-    // list would cost more than the save itself. Until the views are told, it is back.
+    // The list is searched with the saved row passed over: taking it out and back in would
+    // shift a long list twice, which costs more than the save itself.
     const int from = state_ == DatasetState::Edit && cur_ >= 0 && cur_ < recordCount() &&
                              keys_[static_cast<size_t>(cur_)] == key
                          ? cur_
                          : -1;
-    if (from >= 0)
-        keys_.erase(keys_.begin() + from);
-    int place = std::clamp(oldRow, 0, recordCount());
+    int place = std::clamp(oldRow, 0, recordCount() - (from >= 0 ? 1 : 0));
     try {
-        place = placeOf(key, keys_, oldRow);
+        place = placeOf(key, keys_, from, oldRow);
     } catch (const EngineError&) {
         // saved; the row keeps its place in the list until the next refresh
-    } catch (...) {
-        if (from >= 0)
-            keys_.insert(keys_.begin() + from, key);
-        throw;
     }
-    if (from >= 0)
-        keys_.insert(keys_.begin() + from, key);
     if (place < 0)
         notify(&DatasetNotifier::rowAboutToBeRemoved, oldRow);
     else if (place != oldRow)
@@ -754,9 +771,11 @@ void Dataset::doPost()
     if (from >= 0)
         cache_->eraseRow(from);
     else if (editKey_ >= 0)
-        cache_->clear(); // the edited row was not where the list had it
+        invalidateCache(); // the edited row was not where the list had it
     if (place >= 0)
         cache_->insertRow(place);
+    // Whoever reads the saved row first (an after-post handler, the list) takes what was written.
+    writtenKey_ = place >= 0 ? key : -1;
     if (place < 0) {
         if (from >= 0)
             keys_.erase(keys_.begin() + from);
@@ -879,9 +898,15 @@ void Dataset::deleteRow(qint64, const Record&)
     requireModify();
 }
 
+bool Dataset::writtenRow(qint64, Record&)
+{
+    return false;
+}
+
 void Dataset::checkRowUnchanged(qint64, const Record&) {}
 
-int Dataset::placeOf(qint64, const std::vector<qint64>& keys, int hint)
+int Dataset::placeOf(qint64, const std::vector<qint64>& keys, int self, int hint)
 {
-    return hint >= 0 && hint <= static_cast<int>(keys.size()) ? hint : static_cast<int>(keys.size());
+    const int count = static_cast<int>(keys.size()) - (self >= 0 ? 1 : 0);
+    return hint >= 0 && hint <= count ? hint : count;
 }

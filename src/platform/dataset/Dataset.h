@@ -128,11 +128,15 @@ class Dataset {
     virtual qint64 insertRow(const Record& record);
     virtual void updateRow(qint64 key, const Record& original, const Record& changed);
     virtual void deleteRow(qint64 key, const Record& original);
+    // The stored columns of the row saved last, with the key, as a read would give them, where
+    // they are known without one; false when not.
+    virtual bool writtenRow(qint64 key, Record& record);
     // Re-reads the row before an edit; throws RecordChanged when it differs.
     virtual void checkRowUnchanged(qint64 key, const Record& original);
-    // Where a posted row belongs in keys (the key itself removed): -1 when outside the filter.
+    // Where a posted row belongs in the list without it: -1 when outside the filter. keys holds
+    // the key at self (-1: not there), which is passed over, so the list needs no copy or shift.
     // hint: the row's former place, checked first.
-    virtual int placeOf(qint64 key, const std::vector<qint64>& keys, int hint);
+    virtual int placeOf(qint64 key, const std::vector<qint64>& keys, int self, int hint);
     // The first matching key in list order, or -1.
     virtual int locateRow(const QStringList& fields, const QVariantList& values, LocateOptions options);
 
@@ -156,6 +160,7 @@ class Dataset {
     // Used by Database: the database is destroyed; rows were changed through SQL or a rollback.
     void databaseGone() { database_ = nullptr; }
     void dataChangedElsewhere();
+    void rolledBack(); // re-reads the list, staying on the current record where it is still there
     void handleError(const ErrorHandler& handler, const EngineError& error);
     // Runs step until it succeeds, each failure handed to handler (which fails, aborts or retries);
     // false when stillWanted, asked after a failure, says there is nothing left to retry.
@@ -191,6 +196,8 @@ class Dataset {
     mutable std::unique_ptr<RowCache> cache_;
     mutable int readSize_ = 0; // rows of the last read from the table
     mutable std::vector<Record> spareRecords_;
+    mutable qint64 writtenKey_ = -1; // the row saved last, known from what was written until read
+    mutable Record spareSaved_;
     int disableCount_ = 0;
     mutable bool changedWhileDisabled_ = false;
     std::unique_ptr<DatasetNotifier> notifier_;

@@ -70,7 +70,28 @@ void readValue(const Statement& statement, int column, FieldType type, QVariant&
     value = ValueCodec::fromStored(type, raw);
 }
 
+// The typed value of a stored one, as readValue gives it.
+QVariant typedValue(FieldType type, const QVariant& stored)
+{
+    if (stored.typeId() == QMetaType::QString && FieldTypes::isDateTime(type))
+        return ValueCodec::dateTimeFromStoredText(type, stored.toString().toUtf8());
+    if (stored.typeId() == QMetaType::QString && FieldTypes::isText(type))
+        return stored;
+    return ValueCodec::fromStored(type, stored);
+}
+
 } // namespace
+
+void recordFromStored(const QVector<QVariant>& stored, const QList<FieldDef>& fields, Record& record)
+{
+    const int count = static_cast<int>(fields.size());
+    record.raw = stored;
+    if (record.values.size() < count)
+        record.values.resize(count);
+    for (int i = 0; i < count; ++i)
+        record.values[i] = typedValue(fields.at(i).type, stored.at(i));
+    record.missing = false;
+}
 
 void readRecord(const Statement& statement, int firstColumn, const QList<FieldDef>& fields, Record& record)
 {

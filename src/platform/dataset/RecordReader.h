@@ -12,3 +12,7 @@ class Statement;
 // type, the text kept as stored for the "changed by another user" check.
 // record.values keeps its size when it already holds more (calculated) fields.
 void readRecord(const Statement& statement, int firstColumn, const QList<FieldDef>& fields, Record& record);
+
+// Fills the stored columns of a record from stored values, as readRecord does from a statement
+// that reads them.
+void recordFromStored(const QVector<QVariant>& stored, const QList<FieldDef>& fields, Record& record);

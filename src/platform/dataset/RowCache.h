@@ -43,7 +43,7 @@ class RowCache {
                 head_ = (head_ + capacity_ - 1) & (capacity_ - 1);
                 --first_;
                 ++count_;
-                put(0, keys[static_cast<size_t>(i)], records[static_cast<size_t>(i)]);
+                putAt(0, keys[static_cast<size_t>(i)], records[static_cast<size_t>(i)]);
             }
             return;
         }
@@ -59,8 +59,22 @@ class RowCache {
                 --count_;
             }
             ++count_;
-            put(count_ - 1, keys[static_cast<size_t>(i)], records[static_cast<size_t>(i)]);
+            putAt(count_ - 1, keys[static_cast<size_t>(i)], records[static_cast<size_t>(i)]);
         }
+    }
+
+    // The record of a row, read or known otherwise; where the window neither holds nor adjoins
+    // the row, the window starts anew with it.
+    void put(int row, qint64 key, Record& record)
+    {
+        if (row >= first_ && row < endRow()) {
+            putAt(row - first_, key, record);
+            return;
+        }
+        single_.assign(1, key);
+        spare_.resize(1);
+        std::swap(spare_.front(), record);
+        store(row, single_, spare_);
     }
 
     // The list lost the row: the rows after it move up by one.
@@ -109,7 +123,7 @@ class RowCache {
         Record record;
     };
     size_t slot(int at) const { return static_cast<size_t>((head_ + at) & (capacity_ - 1)); }
-    void put(int at, qint64 key, Record& record)
+    void putAt(int at, qint64 key, Record& record)
     {
         Entry& entry = slots_[slot(at)];
         entry.key = key;
@@ -121,4 +135,6 @@ class RowCache {
     int head_ = 0;
     int count_ = 0;
     std::vector<Entry> slots_;
+    std::vector<qint64> single_; // for put(): one row, its memory kept
+    std::vector<Record> spare_;
 };

@@ -24,6 +24,7 @@ class Statement {
     void reset();
     // Stepped to a row and neither reset nor run to its end: it holds the file's read lock.
     bool pending() const { return pending_; }
+    const QString& sql() const { return sql_; }
 
     int columnCount() const;
     QVariant column(int index) const;

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -45,6 +46,45 @@ void bindRow(Statement& statement, const QVariant& first, const QVariantList& va
     statement.bind(1, first);
     for (int i = 0; i < values.size(); ++i)
         statement.bind(i + 2, values.at(i));
+}
+
+// Whether SQLite might take the text for a number: nothing but spaces, digits, points, exponents
+// and signs where a number has them. A date ("2024-06-01") or time is never taken so.
+bool mayReadAsNumber(QStringView text)
+{
+    QChar previous = u' ';
+    for (const QChar ch : text) {
+        const bool sign = ch == u'+' || ch == u'-';
+        if (!(ch.isSpace() || ch.isDigit() || ch == u'.' || ch == u'e' || ch == u'E' ||
+              (sign && (previous.isSpace() || previous == u'e' || previous == u'E'))))
+            return false;
+        previous = ch;
+    }
+    return true;
+}
+
+// Whether SQLite keeps a value of a field as it is bound, so that a read gives back the same:
+// a text in a column without text affinity becomes a number when it reads as one, NaN becomes
+// NULL. Blobs and fields of unknown type are not foreseen.
+bool keptAsBound(FieldType type, const QVariant& stored)
+{
+    switch (stored.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::LongLong:
+        return type != FieldType::Blob && type != FieldType::Unknown;
+    case QMetaType::Double:
+        return type == FieldType::Float && std::isfinite(stored.toDouble());
+    case QMetaType::QString: {
+        if (type == FieldType::Blob || type == FieldType::Unknown)
+            return false;
+        const QString& text = *static_cast<const QString*>(stored.constData());
+        if (!QStringView(text).isValidUtf16())
+            return false; // written as UTF-8 with replacement characters
+        return type == FieldType::String || !mayReadAsNumber(text); // VARCHAR: text affinity
+    }
+    default:
+        return false;
+    }
 }
 
 QString placeholders(int count)
@@ -115,10 +155,18 @@ struct Table::Cursor {
     quint64 reservedIn = 0;
     int reserveSize = 1;
     std::unique_ptr<Statement> rowsBeside; // see neighbours()
+    // The stored columns of the row last written, as a read gives them back; writtenRowKey -1
+    // when not known so.
+    qint64 writtenRowKey = -1;
+    QVector<QVariant> writtenRow;
+    QList<bool> writtenChanged;
+    bool hasTriggers = false; // they may change what is written
+    int rowIdField = -1;      // the INTEGER primary key field, when keyIsRowId
     // The sort values of the row last written, as SQLite keeps them: placing it needs no read.
     qint64 writtenKey = -1;
     QVector<QVariant> writtenSortValues;
-    KeyPositions positions; // of the list's keys, for placing saved rows
+    KeyPositions positions; // of the list's keys, for placing saved rows and found ones
+    std::unique_ptr<Statement> search; // the last locate's, kept for the next one alike
 
     QVector<QVariant> sortValues(qint64 key, bool* found = nullptr)
     {
@@ -252,6 +300,27 @@ struct Table::Cursor {
         return found;
     }
 
+    // Keeps the stored columns of a row just written. changed: the fields written (empty: all);
+    // the others hold what was read.
+    void noteRow(qint64 key, QVector<QVariant> row, QList<bool> changed = {})
+    {
+        writtenRowKey = hasTriggers ? -1 : key;
+        writtenRow = std::move(row);
+        writtenChanged = std::move(changed);
+    }
+
+    // Whether a read would give back the row last written as it was bound.
+    bool writtenAsRead() const
+    {
+        if (rowIdField >= 0 && !writtenRow.at(rowIdField).isValid())
+            return false; // SQLite gives that one
+        for (int i = 0; i < def.fields.size(); ++i)
+            if ((writtenChanged.isEmpty() || writtenChanged.at(i)) &&
+                !keptAsBound(def.fields.at(i).type, writtenRow.at(i)))
+                return false;
+        return true;
+    }
+
     // Keeps the sort values of a row just written from its stored values, where SQLite keeps
     // them as bound: a text that reads as a number may become one in a numeric column.
     void noteWritten(qint64 key, const QVariantList& stored)
@@ -272,13 +341,16 @@ struct Table::Cursor {
     }
 
     // "WHERE rowid=? AND "a" IS ? AND ..." with the values as read.
-    QString sameRowCondition() const
+    const QString& sameRowCondition()
     {
-        QString text = QStringLiteral(" WHERE rowid=?");
-        for (const FieldDef& field : def.fields)
-            text += QStringLiteral(" AND %1 IS ?").arg(q(field.name));
-        return text;
+        if (sameRow.isEmpty()) {
+            sameRow = QStringLiteral(" WHERE rowid=?");
+            for (const FieldDef& field : def.fields)
+                sameRow += QStringLiteral(" AND %1 IS ?").arg(q(field.name));
+        }
+        return sameRow;
     }
+    QString sameRow;
 };
 
 Table::Table(Database* database)
@@ -522,7 +594,13 @@ QList<FieldDef> Table::openCursor()
         for (const IndexDef& index : cursor->def.indexes)
             if (index.primary && index.fields.size() == 1)
                 if (const FieldDef* field = cursor->def.findField(index.fields.first()))
-                    cursor->keyIsRowId = field->type == FieldType::Integer;
+                    if (field->type == FieldType::Integer) {
+                        cursor->keyIsRowId = true;
+                        cursor->rowIdField = static_cast<int>(field - cursor->def.fields.constData());
+                    }
+        Statement triggers(connection, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type='trigger'")
+                                           .arg(q(attachment.schema)));
+        cursor->hasTriggers = triggers.step();
         cursor->fetch = std::make_unique<Statement>(
             connection, QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(cursor->columns, cursor->table));
         cursor_ = std::move(cursor);
@@ -679,6 +757,7 @@ qint64 Table::insertRow(const Record& record)
     requireWritable();
     Cursor& c = *cursor_;
     Connection& connection = *c.connection;
+    c.writtenRowKey = -1;
     QVariantList values;
     values.reserve(c.def.fields.size());
     for (int i = 0; i < c.def.fields.size(); ++i)
@@ -693,6 +772,7 @@ qint64 Table::insertRow(const Record& record)
         insertWithNewId(values);
     }
     c.noteWritten(connection.lastInsertRowId(), values);
+    c.noteRow(connection.lastInsertRowId(), std::move(values));
     return connection.lastInsertRowId();
 }
 
@@ -763,14 +843,20 @@ void Table::updateRow(qint64 key, const Record& original, const Record& changed)
     Cursor& c = *cursor_;
     QStringList assignments;
     QVariantList values;
+    QVector<QVariant> row = original.raw;
+    QList<bool> written(c.def.fields.size(), false);
     for (int i = 0; i < c.def.fields.size(); ++i) {
         if (changed.values.value(i) == original.values.value(i))
             continue;
         assignments.append(q(c.def.fields.at(i).name) + QStringLiteral("=?"));
         values.append(ValueCodec::toStored(c.def.fields.at(i).type, changed.values.value(i)));
+        row[i] = values.last();
+        written[i] = true;
     }
+    c.writtenRowKey = -1;
     if (assignments.isEmpty()) {
         checkRowUnchanged(key, original);
+        c.noteRow(key, std::move(row), std::move(written));
         return;
     }
     values.append(key);
@@ -784,6 +870,17 @@ void Table::updateRow(qint64 key, const Record& original, const Record& changed)
     update.reset();
     if (c.connection->changes() == 0)
         checkRowUnchanged(key, original); // throws: the row is gone or holds other values
+    c.noteRow(key, std::move(row), std::move(written));
+}
+
+bool Table::writtenRow(qint64 key, Record& record)
+{
+    Cursor& c = *cursor_;
+    if (c.writtenRowKey != key || !c.writtenAsRead())
+        return false;
+    c.writtenRowKey = -1;
+    recordFromStored(c.writtenRow, c.def.fields, record);
+    return true;
 }
 
 void Table::deleteRow(qint64 key, const Record& original)
@@ -817,14 +914,25 @@ void Table::checkRowUnchanged(qint64 key, const Record& original)
         QStringLiteral("Der Datensatz wurde von einem anderen Benutzer geändert oder gelöscht."));
 }
 
-int Table::placeOf(qint64 key, const std::vector<qint64>& keys, int hint)
+// The list's keys with the saved row's own one passed over, read in place.
+struct Table::OtherKeys {
+    const std::vector<qint64>& all;
+    int self = -1; // where the saved row's key stands in all; -1: not there
+
+    int size() const { return static_cast<int>(all.size()) - (self >= 0 ? 1 : 0); }
+    qint64 operator[](int at) const { return all[static_cast<size_t>(self >= 0 && at >= self ? at + 1 : at)]; }
+    // The place among the others of the key at a place of all (never self).
+    int placeOf(int inAll) const { return self >= 0 && inAll > self ? inAll - 1 : inAll; }
+};
+
+int Table::placeOf(qint64 key, const std::vector<qint64>& keys, int self, int hint)
 {
-    const int place = placeIn(key, keys, hint);
+    const int place = placeIn(key, OtherKeys{keys, self}, hint);
     cursor_->positions.placed(key, place);
     return place;
 }
 
-int Table::placeIn(qint64 key, const std::vector<qint64>& keys, int hint)
+int Table::placeIn(qint64 key, const OtherKeys& keys, int hint)
 {
     Cursor& c = *cursor_;
     if (c.inFilter) {
@@ -844,47 +952,46 @@ int Table::placeIn(qint64 key, const std::vector<qint64>& keys, int hint)
         return -1;
     if (const int place = placeBetweenNeighbours(key, probe, keys, hint); place >= 0)
         return place;
-    auto before = [&](size_t at) { // keys[at] sorts before the probe
+    auto before = [&](int at) { // keys[at] sorts before the probe
         return c.order->compare(c.sortValues(keys[at]), keys[at], probe, key) < 0;
     };
-    const int count = static_cast<int>(keys.size());
-    if (hint >= 0 && hint <= count && (hint == 0 || before(static_cast<size_t>(hint - 1))) &&
-        (hint == count || !before(static_cast<size_t>(hint))))
+    const int count = keys.size();
+    if (hint >= 0 && hint <= count && (hint == 0 || before(hint - 1)) && (hint == count || !before(hint)))
         return hint;
-    size_t low = 0;
-    size_t high = keys.size();
+    int low = 0;
+    int high = count;
     while (low < high) {
-        const size_t middle = low + (high - low) / 2;
+        const int middle = low + (high - low) / 2;
         if (before(middle))
             low = middle + 1;
         else
             high = middle;
     }
-    return static_cast<int>(low);
+    return low;
 }
 
-int Table::placeBetweenNeighbours(qint64 key, const QVector<QVariant>& sortValues,
-                                  const std::vector<qint64>& keys, int hint)
+int Table::placeBetweenNeighbours(qint64 key, const QVector<QVariant>& sortValues, const OtherKeys& keys,
+                                  int hint)
 {
     Cursor& c = *cursor_;
-    if (!c.index)
-        return static_cast<int>(std::lower_bound(keys.begin(), keys.end(), key) - keys.begin());
+    if (!c.index) // row id order: the saved key itself is where the others' first higher one is
+        return static_cast<int>(std::lower_bound(keys.all.begin(), keys.all.end(), key) - keys.all.begin());
     // Rows with NULL keys compare as unknown: they are left to the search by values.
     for (const QVariant& value : sortValues)
         if (!value.isValid())
             return -1;
     const auto [previous, next] = c.neighbours(sortValues, key);
-    const int count = static_cast<int>(keys.size());
+    const int count = keys.size();
     int place = 0;
-    if (previous >= 0 && hint > 0 && hint <= count && keys[static_cast<size_t>(hint - 1)] == previous) {
+    if (previous >= 0 && hint > 0 && hint <= count && keys[hint - 1] == previous) {
         place = hint;
     } else if (previous >= 0) {
-        const int at = c.positions.find(keys, previous);
+        const int at = c.positions.find(keys.all, previous);
         if (at < 0)
             return -1;
-        place = at + 1;
+        place = keys.placeOf(at) + 1;
     }
-    return (place == count ? next < 0 : keys[static_cast<size_t>(place)] == next) ? place : -1;
+    return (place == count ? next < 0 : keys[place] == next) ? place : -1;
 }
 
 int Table::locateRow(const QStringList& names, const QVariantList& values, LocateOptions options)
@@ -921,14 +1028,17 @@ int Table::locateRow(const QStringList& names, const QVariantList& values, Locat
         conditions.append(left + QLatin1Char('=') + right);
         params.append(text);
     }
-    Statement search(*c.connection, QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
-                                        .arg(c.table, conditions.join(QStringLiteral(" AND ")), c.orderBy));
+    const QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
+                            .arg(c.table, conditions.join(QStringLiteral(" AND ")), c.orderBy);
+    if (!c.search || c.search->sql() != sql)
+        c.search = std::make_unique<Statement>(*c.connection, sql);
+    Statement& search = *c.search;
+    search.reset();
     search.bindAll(params);
-    if (!search.step())
-        return -1;
-    const qint64 key = search.columnInt64(0);
-    const auto found = std::find(keys().begin(), keys().end(), key);
-    return found == keys().end() ? -1 : static_cast<int>(found - keys().begin());
+    const bool found = search.step();
+    const qint64 key = found ? search.columnInt64(0) : -1;
+    search.reset(); // no read stays open
+    return found ? c.positions.find(keys(), key) : -1;
 }
 
 bool Table::findKey(const QVariantList& values)

@@ -59,8 +59,9 @@ class Table : public Dataset {
     qint64 insertRow(const Record& record) override;
     void updateRow(qint64 key, const Record& original, const Record& changed) override;
     void deleteRow(qint64 key, const Record& original) override;
+    bool writtenRow(qint64 key, Record& record) override;
     void checkRowUnchanged(qint64 key, const Record& original) override;
-    int placeOf(qint64 key, const std::vector<qint64>& keys, int hint) override;
+    int placeOf(qint64 key, const std::vector<qint64>& keys, int self, int hint) override;
     int locateRow(const QStringList& fields, const QVariantList& values, LocateOptions options) override;
 
   private:
@@ -77,11 +78,11 @@ class Table : public Dataset {
                        const BatchStart& start);
     // Reads the rows from keys[from] on by their keys; a row that is gone is marked missing.
     void fetchByKeys(const std::vector<qint64>& keys, std::vector<Record>& records, size_t from);
-    int placeIn(qint64 key, const std::vector<qint64>& keys, int hint);
+    struct OtherKeys;
+    int placeIn(qint64 key, const OtherKeys& keys, int hint);
     // Where the row belongs when the rows that sort right before and after it stand side by side
     // in the list (no values compared); -1 when that does not settle it.
-    int placeBetweenNeighbours(qint64 key, const QVector<QVariant>& sortValues, const std::vector<qint64>& keys,
-                               int hint);
+    int placeBetweenNeighbours(qint64 key, const QVector<QVariant>& sortValues, const OtherKeys& keys, int hint);
 
     QString tableName_;
     QString indexName_;

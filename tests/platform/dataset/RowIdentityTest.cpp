@@ -141,3 +141,31 @@ TEST_F(RowIdentity, RowIdsRaisedAheadInATransactionAreNeverGivenTwice)
     database.commit();
     replaceNewest("{b3}", "after a row added by SQL");
 }
+
+// A rollback gives back the row ids of the rows it undid, and the next rows take them: every
+// list of the database shows the rows as the file holds them, each on its current row still.
+TEST_F(RowIdentity, ARollbackLeavesEveryListAsTheFileHoldsIt)
+{
+    Table byTitle(&database);
+    byTitle.setTableName(QStringLiteral("events"));
+    byTitle.setIndexName(QStringLiteral("ixEreignis"));
+    byTitle.open();
+    database.startTransaction();
+    addEvent("{r1}", "Verworfen eins", "2024-02-01");
+    addEvent("{r2}", "Verworfen zwei", "2024-02-02");
+    ASSERT_TRUE(table.locate("ID", "{1}"));
+    table.deleteRecord();
+    byTitle.refresh(); // sees the transaction's rows
+    ASSERT_TRUE(byTitle.locate("ID", "{r2}"));
+    ASSERT_TRUE(byTitle.locate("ID", "{2}"));
+    database.rollback();
+
+    EXPECT_EQ(byTitle.fieldByName("ID").asString(), "{2}");
+    EXPECT_EQ(column(byTitle), (QStringList{"Alpha", "Beta", "Gamma"}));
+    addEvent("{n1}", "Neu eins", "2024-03-01");
+    addEvent("{n2}", "Neu zwei", "2024-03-02");
+    EXPECT_EQ(column(table, "ID"), (QStringList{"{1}", "{2}", "{3}", "{n1}", "{n2}"}));
+    EXPECT_EQ(column(byTitle), (QStringList{"Alpha", "Beta", "Gamma"}));
+    byTitle.refresh();
+    EXPECT_EQ(column(byTitle), (QStringList{"Alpha", "Beta", "Gamma", "Neu eins", "Neu zwei"}));
+}

@@ -198,3 +198,55 @@ TEST_F(TableEdit, ClosingRunsBeforeCloseWhichMaySaveThePendingRecord)
     table.open();
     EXPECT_EQ(column(table), QStringList{"Gerettet"});
 }
+
+// A saved row is taken from what was written instead of read again: it must be exactly what a
+// read gives, calculated fields included, or the next edit would find the row changed.
+TEST_F(TableEdit, ASavedRowShowsWhatTheTableHolds)
+{
+    const struct {
+        const char* name;
+        QVariant note; // a memo
+        QVariant area; // an integer
+        QString place;
+    } cases[] = {
+        {"text that reads as a number", QStringLiteral(" 1e3 "), 7, QStringLiteral("Öhringen")},
+        {"empty values", QString(), QVariant(), QString()},
+        {"unpaired surrogate", QString(QChar(0xD800)) + QStringLiteral("x"), 0, QStringLiteral("Aula")},
+        {"digits", QStringLiteral("0042"), -3, QStringLiteral("12")},
+    };
+    const auto shown = [this] {
+        QStringList values;
+        for (const Field* field : table.fields())
+            values.append(field->isNull() ? QStringLiteral("<null>")
+                                          : field->value().toString() + QLatin1Char(':') +
+                                                QString::fromLatin1(field->value().typeName()));
+        return values;
+    };
+    const auto readAgain = [&] {
+        const QString id = table.fieldByName("ID").asString();
+        table.refresh();
+        EXPECT_TRUE(table.locate("ID", id));
+        return shown();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        table.append();
+        table.fieldByName("Ereignis").setAsString("Sommerfest");
+        table.fieldByName("TStart").setAsDateTime(DateTimeValue::fromDate(QDate(2024, 6, 1)) + 0.5);
+        table.fieldByName("Bemerkung").setValue(c.note);
+        table.fieldByName("Bereich").setValue(c.area);
+        table.fieldByName("Ort").setAsString(c.place);
+        table.post();
+        const QStringList saved = shown();
+        EXPECT_EQ(readAgain(), saved);
+
+        table.edit();
+        table.fieldByName("Ereignis").setAsString("Herbstfest");
+        EXPECT_EQ(errorCode([this] { table.post(); }), 0);
+        const QStringList updated = shown();
+        EXPECT_EQ(readAgain(), updated);
+        table.edit();
+        table.fieldByName("Ort").setAsString("Halle");
+        EXPECT_EQ(errorCode([this] { table.post(); }), 0);
+    }
+}

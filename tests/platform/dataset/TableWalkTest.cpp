@@ -1,9 +1,12 @@
 #include "EngineFixture.h"
 
+#include "platform/dataset/CipherExport.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/DialectFunctions.h"
 #include "platform/dataset/EngineError.h"
 #include "platform/dataset/Query.h"
+#include "platform/dataset/TableMaintenance.h"
+#include "platform/dataset/TableSnapshot.h"
 #include "platform/system/TDateTime.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -250,6 +253,41 @@ TEST_F(TableWalk, AWalkKeepsItsReadOpenUntilTheProgramWaits)
     }
     EXPECT_EQ(seen, idsInDateOrder(kRows));
     EXPECT_EQ(place, "Halle");
+}
+
+// Maintenance on the file of a list whose walk holds its read open: the read ends first, so
+// nothing waits for it, and the walk reads on afterwards.
+TEST_F(TableWalk, MaintenanceOfTheFileEndsAWalksOpenReadFirst)
+{
+    addRows(kRows);
+    table.setIndexName("ixDatum");
+    const QString copy = dir.file(QStringLiteral("copy.dat"));
+    const int busyMs = 100;
+    const struct {
+        const char* name;
+        std::function<void()> work;
+    } cases[] = {
+        {"optimise", [&] { TableMaintenance::optimize(table.fileName(), &session, busyMs); }},
+        {"snapshot", [&] { TableSnapshot::copy(table.fileName(), copy, &session, busyMs); }},
+        {"properties",
+         [&] {
+             TableMaintenance::writeProperties(table.fileName(), &session,
+                                               TableMaintenance::readProperties(table.fileName(), &session, busyMs),
+                                               busyMs);
+         }},
+        {"cipher export", [&] { CipherExport::exportFile(table.fileName(), {}, copy, {}, busyMs); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(copy);
+        QStringList seen;
+        for (table.first(); seen.size() < kRows / 2; table.next())
+            seen.append(table.fieldByName("ID").asString());
+        EXPECT_EQ(errorCode(c.work), 0);
+        for (; !table.eof(); table.next())
+            seen.append(table.fieldByName("ID").asString());
+        EXPECT_EQ(seen, idsInDateOrder(kRows));
+    }
 }
 
 TEST_F(TableWalk, RowsSavedIntoAFilteredListTakeTheirPlaces)
