@@ -147,6 +147,7 @@ QWidget* TfrmHilfeFernwartung::createPanel()
     eMail = newEdit(QStringLiteral("eMail"));
     eKundenNr = newEdit(QStringLiteral("eKundenNr"));
     auto* contact = new QGridLayout;
+    contact->setHorizontalSpacing(10);
     const QString labels[] = {QStringLiteral("Name des Betreuers"), QStringLiteral("Telefon-Nr."),
                               QStringLiteral("E-Mail"), QStringLiteral("Kunden- / Service-Nr.")};
     for (int row = 0; row < 4; ++row) {
