@@ -24,11 +24,10 @@ bool needsDatabase(Id id)
     }
 }
 
-// Their windows come with later parts of the program; the two actions of the event sheet have no handler.
+// The two actions of the event sheet have no handler.
 bool available(Id id)
 {
     switch (id) {
-    case Id::RemoteSupport:
     case Id::Search:
     case Id::EMail:
         return false;

@@ -1,8 +1,8 @@
 #pragma once
 
 // The commands of the main window and when they can be used. The work commands show only
-// while a database is open; a command whose window is not part of the program yet is shown
-// but cannot be chosen.
+// while a database is open; the remote-support item never shows; a command without a
+// handler cannot be chosen.
 namespace MainCommands {
 
 enum class Id {

@@ -27,6 +27,7 @@
 #include "ui/TfrmDBFilter.h"
 #include "ui/TfrmExport.h"
 #include "ui/TfrmFerien.h"
+#include "ui/TfrmHilfeFernwartung.h"
 #include "ui/TfrmMain.h"
 #include "ui/TfrmOptions.h"
 #include "ui/TfrmUpdateWizard.h"
@@ -102,6 +103,14 @@ void answerHolidays(const QString& path)
     whenShown<TfrmFerien>([path](TfrmFerien* dialog) {
         save(dialog, path, QStringLiteral("Feiertage"));
         dialog->btClose->click();
+    });
+}
+
+void answerRemoteSupport(const QString& path)
+{
+    whenShown<TfrmHilfeFernwartung>([path](TfrmHilfeFernwartung* dialog) {
+        save(dialog, path, QStringLiteral("Fernwartung"));
+        dialog->reject();
     });
 }
 
@@ -237,6 +246,8 @@ void tour(TfrmMain* window, const QString& path)
     }
     answerUpdates(path);
     window->btUpdates->trigger();
+    answerRemoteSupport(path);
+    window->pmnuFernwartung->trigger();
     answerBackupDialog(path);
     window->mnuMainMenuItems1->trigger();
     answerBackupOffer(path);

@@ -186,6 +186,7 @@ void TfrmMain::createActions()
     connect(pmnuJWDInternetseite, &QAction::triggered, this, &TfrmMain::pmnuJWDInternetseiteClick);
     connect(pmnuJWDHilfeSeite, &QAction::triggered, this, &TfrmMain::pmnuJWDInternetseiteClick);
     connect(pmnuDownloadAnleitung, &QAction::triggered, this, &TfrmMain::pmnuJWDInternetseiteClick);
+    connect(pmnuFernwartung, &QAction::triggered, this, &TfrmMain::pmnuFernwartungClick);
     connect(AdvToolBarButton7, &QAction::triggered, this, &TfrmMain::AdvToolBarButton7Click);
     connect(acHelp, &QAction::triggered, this, &TfrmMain::AdvToolBarPagerHelpClick);
 }

@@ -119,6 +119,7 @@ class TfrmMain : public QMainWindow {
     void mnuMainMenuItems2Click();
     void AdvToolBarButton9Click();
     void pmnuJWDInternetseiteClick();
+    void pmnuFernwartungClick();
     void AdvToolBarButton7Click();
     void AdvToolBarPagerHelpClick();
     void StatusBarPanelClick(int index);

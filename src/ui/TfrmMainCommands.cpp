@@ -18,6 +18,7 @@
 #include "ui/DataActions.h"
 #include "ui/TfrmDatenblatt.h"
 #include "ui/TfrmExport.h"
+#include "ui/TfrmHilfeFernwartung.h"
 
 #include <QFileInfo>
 
@@ -173,6 +174,12 @@ void TfrmMain::pmnuJWDInternetseiteClick()
         QXProgObj->StartURL(makerUrl("hilfe/"));
     else if (item == pmnuDownloadAnleitung)
         QXProgObj->StartURL(makerUrl("download/jwd-zeitbuch-anleitung.pdf"));
+}
+
+void TfrmMain::pmnuFernwartungClick()
+{
+    TfrmHilfeFernwartung dialog(this);
+    dialog.execute();
 }
 
 void TfrmMain::AdvToolBarButton7Click()

@@ -403,6 +403,11 @@ TEST_F(MainWindow, HelpCommands)
     EXPECT_EQ(QSet<QString>(launched.begin(), launched.end()).size(), 3);
     for (const QString& url : launched)
         EXPECT_TRUE(url.startsWith(QString::fromLatin1(MakerHomePage))) << url.toStdString();
+
+    // The remote-support item never shows, but its command opens the dialog.
+    EXPECT_FALSE(w.pmnuFernwartung->isVisible());
+    w.pmnuFernwartung->trigger();
+    EXPECT_EQ(UserDoor::lastShown().kind, QStringLiteral("form:TfrmHilfeFernwartung"));
 }
 
 TEST_F(MainWindow, OpenDoesNothingWhenTheDataFolderIsUnusable)
