@@ -7,10 +7,11 @@
 
 namespace {
 
+// Never destroyed: a Database with static storage may unregister after this list would be.
 QList<Database*>& live()
 {
-    static QList<Database*> databases;
-    return databases;
+    static auto* databases = new QList<Database*>;
+    return *databases;
 }
 
 } // namespace
