@@ -4,6 +4,7 @@
 // restore (checks, extraction into a temporary folder, replacing the database folder) and
 // `unzip -q` unpack it into fresh data folders. ZB_BENCH_DIR chooses the scratch folder.
 // Run: bench_restore
+#include "ChronicleGenerator.h"
 #include "database/DBFolderBackup.h"
 #include "database/DBZipRestore.h"
 
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -50,12 +52,9 @@ void fill(QByteArray& bytes, quint64 seed, bool compressible)
 qint64 makeDatabase(const QString& folder, qint64 targetBytes)
 {
     QDir().mkpath(folder + QStringLiteral("/Dokumente"));
-    QByteArray table(8 * 1024 * 1024, Qt::Uninitialized);
-    fill(table, 1, true);
-    QFile dat(folder + QStringLiteral("/zeitbuch.dat"));
-    if (!dat.open(QIODevice::WriteOnly) || dat.write(table) != table.size())
-        return -1;
-    qint64 written = table.size();
+    // A real event table: the backup takes table files as engine snapshots.
+    ChronicleGenerator::writeChronicle(folder + QLatin1Char('/'), 5000);
+    qint64 written = QFileInfo(folder + QStringLiteral("/zeitbuch.dat")).size();
     for (int event = 0; written < targetBytes; ++event) {
         const QString eventDir = folder + QStringLiteral("/Dokumente/%1").arg(1000 + event);
         QDir().mkpath(eventDir);
