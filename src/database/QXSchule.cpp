@@ -1,6 +1,8 @@
 // The small functions on school years, grade levels, school branches and German states.
 #include "database/TQXSchule.h"
 
+#include "frame/QXEinstellungen.h"
+
 #include <QHash>
 
 int GetSchuljahrBeginn(const QString& S)
@@ -28,6 +30,12 @@ QString GetGeschlechtVariante(const QString& S, const QString& Geschlecht)
     if (Geschlecht.compare(QLatin1String("W"), Qt::CaseInsensitive) == 0)
         return S.contains(QLatin1Char('/')) ? S.section(QLatin1Char('/'), 1, 1) : QString();
     return S;
+}
+
+QString GetAbschlussBezeichnung(const QString& Code)
+{
+    const QString text = QXOptionsObj ? QXOptionsObj->GetBezeichnungFromName(QStringLiteral("ABSCHLUSS"), Code) : QString();
+    return text.isEmpty() ? Code : text;
 }
 
 QString GetSchulzweigText(const QString& Code)

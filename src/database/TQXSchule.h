@@ -141,5 +141,7 @@ int GetJahrgangAusDatum(int AJahr, TDateTime ADatum);
 int GetJahrgangAusJahr(int A, int B);
 // From "Lehrer/Lehrerin" the form for Geschlecht "M" or "W"; S unchanged for anything else.
 QString GetGeschlechtVariante(const QString& S, const QString& Geschlecht);
+// The text of a code of the selection list "ABSCHLUSS"; the code itself when it has none.
+QString GetAbschlussBezeichnung(const QString& Code);
 QString GetSchulzweigText(const QString& Code);
 QString GetBundeslandName(const QString& Code);

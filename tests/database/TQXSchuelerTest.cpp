@@ -246,6 +246,10 @@ TEST_F(SchuelerStoreTest, CodeListsAndSelectionTextsComeFromTheStore)
     EXPECT_EQ(s.GetFieldText(QStringLiteral("Ausbildungsberuf"), {}, {}), QStringLiteral("Mechatronikerin"));
     s.Geschlecht = QStringLiteral("m");
     EXPECT_EQ(s.GetFieldText(QStringLiteral("Ausbildungsberuf"), {}, {}), QStringLiteral("Mechatroniker"));
+
+    store().AuswahldatenImportFromStringList({QStringLiteral("HSA=Hauptschulabschluss")}, QStringLiteral("ABSCHLUSS"), 40);
+    EXPECT_EQ(GetAbschlussBezeichnung(QStringLiteral("HSA")), QStringLiteral("Hauptschulabschluss"));
+    EXPECT_EQ(GetAbschlussBezeichnung(QStringLiteral("XYZ")), QStringLiteral("XYZ"));
 }
 
 } // namespace
