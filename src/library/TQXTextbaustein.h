@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// One text module as the collection loads, saves and exchanges it.
+class TQXTextbaustein {
+public:
+    bool M = false;
+    int ID = -1; // -1: not yet stored
+    int SammlungID = 1;
+    int GruppeID = 0;
+    QString Code;
+    QString Text;
+    QString Format;
+    QString Bereich;
+    int Wertung = 0;
+    int GruppeVon = 0; // carried only by the .tbs item
+    int GruppeBis = 0;
+
+    void Clear() { *this = TQXTextbaustein(); }
+};
+
+// Code and text as the code entry and the pick list hand them back.
+struct TTBCodeText {
+    QString Code;
+    QString Text;
+};
