@@ -2,6 +2,9 @@
 
 #include <QString>
 
+class TbsValueReader;
+class TbsValueWriter;
+
 // One text module as the collection loads, saves and exchanges it.
 class TQXTextbaustein {
 public:
@@ -18,6 +21,12 @@ public:
     int GruppeBis = 0;
 
     void Clear() { *this = TQXTextbaustein(); }
+
+    // One item of a .tbs file: Code, Text, Bereich, Wertung, GruppeVon, GruppeBis.
+    void TBS_Save(TbsValueWriter& writer) const;
+    // False when a value of the item is of the wrong kind: these six fields are then emptied
+    // and the reader stands after the bytes consumed. A truncated file throws TbsReadError.
+    bool TBS_Load(TbsValueReader& reader);
 };
 
 // Code and text as the code entry and the pick list hand them back.
