@@ -19,7 +19,7 @@ enum class Status { Ok, Missing, Unreadable, TooLarge, BadHeader, Broken };
 struct Content {
     QList<TQXTextbaustein> modules; // empty unless status is Ok
     Status status = Status::Ok;
-    QString message; // German; empty for Ok and Missing
+    QString message; // German; empty for Ok and for Missing, which an import passes over silently
 };
 
 // The bytes of a file holding the modules in their order, leaving out those whose Bereich is "*DEL*".
