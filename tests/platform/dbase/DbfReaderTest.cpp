@@ -56,6 +56,33 @@ QByteArray handMadeTable(quint8 version, quint8 language, const QList<DbfField>&
     return bytes + '\x1A';
 }
 
+// A memo file with a memo of two blocks at block 1 and one of a few bytes at block 3.
+QByteArray memoFile(quint8 version, const QByteArray& text)
+{
+    const QList<QByteArray> memos = {text + "\r\n" + QByteArray(600, 'x'), text};
+    QByteArray bytes(512, '\0');
+    bytes.replace(0, 4, littleEndian32(5));
+    if (version == 0xF5) {
+        qToBigEndian(quint32(5), bytes.data());
+        qToBigEndian(quint16(512), bytes.data() + 6);
+    }
+    for (const QByteArray& memo : memos) {
+        if (version == 0x83) {
+            bytes += memo + "\x1A\x1A";
+        } else if (version == 0xF5) {
+            QByteArray head(8, '\0');
+            qToBigEndian(quint32(1), head.data());
+            qToBigEndian(quint32(memo.size()), head.data() + 4);
+            bytes += head + memo;
+        } else {
+            bytes += QByteArray("\xFF\xFF\x08\x00", 4) + littleEndian32(memo.size() + 8) + memo;
+        }
+        if (bytes.size() < 3 * 512)
+            bytes += QByteArray(3 * 512 - bytes.size(), '\0');
+    }
+    return bytes;
+}
+
 QString writeModules(const TempDir& dir, const QList<QVariantMap>& rows)
 {
     const QString file = dir.file("tb.dbf");
@@ -132,7 +159,7 @@ TEST(DbfReader, ReadsBackWhatTheWriterWroteAndSkipsDeletedRecords)
     EXPECT_FALSE(reader.next());
 }
 
-TEST(DbfReader, ReadsDbase3MemosAndDecodesByTheLanguageDriver)
+TEST(DbfReader, ReadsMemosOfOtherWritersAndDecodesByTheLanguageDriver)
 {
     struct Case {
         const char* name;
@@ -142,23 +169,12 @@ TEST(DbfReader, ReadsDbase3MemosAndDecodesByTheLanguageDriver)
         QString expected;
     };
     const QList<Case> cases = {
-        {"dBase III, Windows", 0x83, 0x57,
-         "Gr\xFC\xDF"
-         "e",
-         "Grüße"},
-        {"dBase III, Windows alt", 0x83, 0x03,
-         "Gr\xFC\xDF"
-         "e",
-         "Grüße"},
+        {"dBase III, Windows", 0x83, 0x57, "Gr\xFC\xDF\x65", "Grüße"},
+        {"dBase III, Windows alt", 0x83, 0x03, "Gr\xFC\xDF\x65", "Grüße"},
         {"dBase III, ohne Angabe", 0x83, 0x00, "\x80 \xC4", "€ Ä"},
-        {"dBase IV, 850", 0x8B, 0x10,
-         "Gr\x81\xE1"
-         "e \xD1",
-         "Grüße Ð"},
-        {"dBase IV, 437", 0x8B, 0x01,
-         "Gr\x81\xE1"
-         "e \xD1",
-         "Grüße ╤"},
+        {"dBase IV, 850", 0x8B, 0x10, "Gr\x81\xE1\x65 \xD1", "Grüße Ð"},
+        {"dBase IV, 437", 0x8B, 0x01, "Gr\x81\xE1\x65 \xD1", "Grüße ╤"},
+        {"FoxPro, Windows", 0xF5, 0x03, "Gr\xFC\xDF\x65", "Grüße"},
     };
     const QList<DbfField> fields = {DbfField::character("KZ", 10), DbfField::memo("TEXT"),
                                     DbfField{"DATUM", 'D', 8, 0}};
@@ -169,19 +185,7 @@ TEST(DbfReader, ReadsDbase3MemosAndDecodesByTheLanguageDriver)
         const QList<QByteArray> records = {" " + kz + "         1" + "20240229",
                                            " " + kz + "         3" + "        "};
         dir.write("ALT.DBF", handMadeTable(c.version, c.language, fields, records));
-        QByteArray memo(512, '\0');
-        memo.replace(0, 4, littleEndian32(5));
-        if (c.version == 0x83) {
-            memo += c.kz + "\r\n" + QByteArray(600, 'x') + "\x1A\x1A";
-            memo += QByteArray(3 * 512 - memo.size(), '\0');
-            memo += c.kz + "\x1A";
-        } else {
-            const QByteArray text = c.kz + "\r\n" + QByteArray(600, 'x');
-            memo += QByteArray("\xFF\xFF\x08\x00", 4) + littleEndian32(text.size() + 8) + text;
-            memo += QByteArray(3 * 512 - memo.size(), '\0');
-            memo += QByteArray("\xFF\xFF\x08\x00", 4) + littleEndian32(c.kz.size() + 8) + c.kz;
-        }
-        dir.write("ALT.DBT", memo);
+        dir.write(c.version == 0xF5 ? "ALT.FPT" : "ALT.DBT", memoFile(c.version, c.kz));
 
         DbfReader reader;
         ASSERT_TRUE(reader.open(dir.file("ALT.DBF"))) << reader.errorString().toStdString();
