@@ -68,7 +68,7 @@ TEST_F(TextbausteineTest, VersetzungsvermerkJoinsTheKnownCodes)
     EXPECT_EQ(QXTextbausteineObj->ListeLetzteBausteine, QStringList{QStringLiteral("Er wird versetzt.")});
 
     QXTextbausteineObj->NeueZeile = true;
-    EXPECT_EQ(QXTextbausteineObj->GetTBTexte(QStringLiteral("a+b")), QStringLiteral("Er wird#versetzt."));
+    EXPECT_EQ(QXTextbausteineObj->GetTBFromCode(QStringLiteral("a+b")), QStringLiteral("Er wird\nversetzt."));
 }
 
 TEST(TextbausteineUnbound, AnswersAsAnEmptyCollection)
