@@ -92,19 +92,27 @@ bool TQXTextbausteine::TBExists(const QString& aTBCode)
     return GetBausteinIDFromCode(aTBCode, ASammlungID) >= 0;
 }
 
+// The rows whose code is aTBCode exactly or with a to z upper-cased on both sides; sammlung < 0:
+// every collection.
+void TQXTextbausteine::openCodeLookup(const char* firstLine, const QString& aTBCode, int sammlung)
+{
+    setSql({firstLine});
+    if (sammlung >= 0)
+        QY.addSql(QStringLiteral("AND (SammlungID=:SammlungID)"));
+    QY.paramByName(QStringLiteral("KZ")).setAsString(aTBCode);
+    QY.paramByName(QStringLiteral("KZU")).setAsString(dialectUpperAz(aTBCode));
+    if (sammlung >= 0)
+        QY.paramByName(QStringLiteral("SammlungID")).setAsInteger(sammlung);
+    QY.open();
+}
+
 int TQXTextbausteine::GetBausteinIDFromCode(const QString& aTBCode, int ASammlungID)
 {
     if (!isBound())
         return -1;
     return guarded(-1, [&] {
-        setSql({"SELECT ID FROM Textbausteine WHERE ((KZ=:KZ) OR (UPPER_AZ(KZ)=:KZU))"});
-        if (ASammlungID >= 0)
-            QY.addSql(QStringLiteral("AND (SammlungID=:SammlungID)"));
-        QY.paramByName(QStringLiteral("KZ")).setAsString(aTBCode);
-        QY.paramByName(QStringLiteral("KZU")).setAsString(dialectUpperAz(aTBCode));
-        if (ASammlungID >= 0)
-            QY.paramByName(QStringLiteral("SammlungID")).setAsInteger(ASammlungID);
-        return firstId();
+        openCodeLookup("SELECT ID FROM Textbausteine WHERE ((KZ=:KZ) OR (UPPER_AZ(KZ)=:KZU))", aTBCode, ASammlungID);
+        return QY.isEmpty() ? -1 : QY.fieldByName(QStringLiteral("ID")).asInteger();
     });
 }
 
@@ -113,14 +121,7 @@ QString TQXTextbausteine::GetTBText(const QString& aTBCode)
     if (!isBound())
         return QString();
     return guarded(QString(), [&] {
-        setSql({"SELECT Text FROM Textbausteine WHERE ((KZ=:KZ) OR (UPPER_AZ(KZ)=:KZU))"});
-        if (ASammlungID >= 0)
-            QY.addSql(QStringLiteral("AND (SammlungID=:SammlungID)"));
-        QY.paramByName(QStringLiteral("KZ")).setAsString(aTBCode);
-        QY.paramByName(QStringLiteral("KZU")).setAsString(dialectUpperAz(aTBCode));
-        if (ASammlungID >= 0)
-            QY.paramByName(QStringLiteral("SammlungID")).setAsInteger(ASammlungID);
-        QY.open();
+        openCodeLookup("SELECT Text FROM Textbausteine WHERE ((KZ=:KZ) OR (UPPER_AZ(KZ)=:KZU))", aTBCode, ASammlungID);
         return QY.isEmpty() ? QString() : QY.fieldByName(QStringLiteral("Text")).asString();
     });
 }

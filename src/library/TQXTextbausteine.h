@@ -103,6 +103,7 @@ private:
 
     void setSql(std::initializer_list<const char*> lines);
     int firstId();
+    void openCodeLookup(const char* firstLine, const QString& aTBCode, int sammlung);
     int deleteRows(std::initializer_list<const char*> lines, const char* param, int value);
     int storeABaustein(int targetId);
     static qsizetype indexOfText(const QStringList& list, const QString& text);
