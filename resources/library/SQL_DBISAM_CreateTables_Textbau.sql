@@ -20,4 +20,5 @@ CREATE TABLE IF NOT EXISTS "Textbausteine"
    USER MINOR VERSION 0
 );
 CREATE INDEX IF NOT EXISTS "ixKZ" ON "Textbausteine" ("KZ");
+CREATE INDEX IF NOT EXISTS "ixSammlungKZ" ON "Textbausteine" ("SammlungID", "KZ");
 CREATE INDEX IF NOT EXISTS "ixSammlung" ON "Textbausteine" ("SammlungID", "Fachbereich", "KZ", "Pos");

@@ -1,13 +1,22 @@
 #pragma once
 
+#include "library/TQXTextbaustein.h"
+#include "platform/dataset/EngineError.h"
 #include "platform/dataset/Query.h"
 
+#include <QList>
+#include <QScopeGuard>
 #include <QString>
 #include <QStringList>
 
 // The text modules of the table "Textbausteine": short texts filed under a code within a
 // numbered collection. Everything runs on the one query QY, which only Setup binds to the data
-// module's database; unbound, the collection answers as an empty one.
+// module's database; unbound, the look-ups and lists answer as an empty collection.
+//
+// An engine error never leaves a public operation: the outermost one shows it as a German
+// message and returns its failure result (-1, false, 0 or an empty text). Operations called
+// from within another one let the error pass to that caller, so a batch (an import) ends at
+// its first failure with one message.
 class TQXTextbausteine {
 public:
     TQXTextbausteine() = default;
@@ -17,27 +26,107 @@ public:
     Query QY;
     int ASammlungID = 1; // negative: no collection filter in the code look-ups
     int AGruppeID = 0;
-    QStringList ListeLetzteBausteine; // most recent first, at most 20
-    bool NeueZeile = false;           // join several codes' texts by "#" instead of a blank
+    int ABausteinID = 0;
+    TQXTextbaustein ABaustein; // the record through which modules are loaded, saved and added
+    QString ABausteinsammlung;
+    QString AFormat;
+    QString ABereich; // empty: all areas
+    int AWertung = 0; // 0: all ratings
+    QStringList Sammlungen; // collection numbers present, ascending
+    QStringList Bereiche;   // non-empty areas of the current collection; compared without case
+    QStringList ListeLetzteBausteine; // most recent first, at most 20; compared without case
+    QString Gruppenbezeichnung = QStringLiteral("Fachbereich");
+    bool NeueZeile = false; // join several codes' texts by "#" instead of a blank
+
+    // The owned items; only a temporary collection built for the .tbs export holds any.
+    QList<TQXTextbaustein> Items;
 
     static constexpr int MaxLetzteBausteine = 20;
 
-    // Binds QY to the data module's database and creates the table where missing; false when
-    // the creation failed.
+    // Binds QY to the data module's database, creates the table where missing and loads the
+    // lists. False when the table could not be created and the lists could not be loaded.
     bool Setup();
     bool isBound() const { return QY.database() != nullptr; }
 
-    // The raw text of a code (exactly or in upper case) in the current collection; empty when none.
+    int TBAnzahl(); // all collections; -1 after a failure
+    bool TBExists(const QString& aTBCode);
+    // The ID of the code (exactly, or with a to z in upper case); ASammlungID < 0: any collection.
+    int GetBausteinIDFromCode(const QString& aTBCode, int ASammlungID);
+    // The raw text of a code in the current collection; empty when none.
     QString GetTBText(const QString& aTBCode);
-    // The raw texts of the codes joined by "+", in their order.
-    QString GetTBTexte(const QString& codes);
+
+    void ABausteinLoadID(int ATBID);
+    bool ABausteinSaveID(int ATBID);
+    int AddTBABaustein(); // 1 stored, 0 empty text (or a failure)
+    void AddTBString(const QString& aCode, const QString& aText, const QString& aBereich, int aWertung);
+
+    void BausteinMarkID(int ATBID, bool aM);
+    void BausteinMoveFachbereichMark(const QString& ANewFachbereich);
+
+    // Each gives the number of rows deleted (0 after a failure).
+    int DeleteAll(int ADelSammlung); // negative: every collection
+    int DeleteBausteineSammlung(int ASammlungID, bool DeleteSammlung);
+    int DeleteBausteineGruppe(int AGruppeID, bool DeleteGruppe);
+    int DeleteBaustein(int ABausteinID);
+    int DeleteBausteinAllMark();
+    int DeleteBausteinFachbereich(int ASammlung, const QString& AFachbereich); // the current collection
+
+    void SetSammlungen();
+    void SetFachbereiche();
+
     // Puts a text at the top of the recent-modules list.
     void ListeLetzteBausteineAdd(const QString& ABaustein);
     // The texts of the codes joined by "+", placeholders filled.
     QString GetTBFromCode(const QString& aTBCode);
-    // Fills the placeholders of a text; for now the text unchanged.
+    // Fills the placeholders of a text from the current pupil, the school and today.
     QString TrimTBString(const QString& text) const;
+
+    bool ShowTBEdit(bool OnlyText);
+    void DLGBereichDelete(const QString& ABereichDel);
+
+private:
+    QString GetTBTexte(const QString& codes);
+
+    // Runs body with QY closed before and after. The outermost call catches an engine error,
+    // shows it and gives failed; nested calls let it pass to their caller.
+    template <typename T, typename Body>
+    T guarded(T failed, Body body);
+    template <typename Body>
+    void guarded(Body body)
+    {
+        guarded(0, [&] {
+            body();
+            return 0;
+        });
+    }
+    static void showError(const EngineError& error);
+
+    void setSql(std::initializer_list<const char*> lines);
+    int firstId();
+    void openCodeLookup(const char* firstLine, const QString& aTBCode, int sammlung);
+    int deleteRows(std::initializer_list<const char*> lines, const char* param, int value);
+    int storeABaustein(int targetId);
+    static qsizetype indexOfText(const QStringList& list, const QString& text);
+
+    int guardDepth_ = 0;
 };
+
+template <typename T, typename Body>
+T TQXTextbausteine::guarded(T failed, Body body)
+{
+    const auto closeQuery = qScopeGuard([this] { QY.close(); });
+    QY.close();
+    if (guardDepth_ > 0)
+        return body();
+    ++guardDepth_;
+    const auto leave = qScopeGuard([this] { --guardDepth_; });
+    try {
+        return body();
+    } catch (const EngineError& error) {
+        showError(error);
+        return failed;
+    }
+}
 
 // The one collection; exists between QXTextbausteineInitialization and QXTextbausteineFinalization,
 // which also connect it to the report card's promotion remark.

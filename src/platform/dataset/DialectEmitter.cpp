@@ -225,6 +225,8 @@ QString DialectEmitter::function(const DialectExpr& e)
         return QStringLiteral("zb_lower(%1)").arg(render(*e.args[0]));
     if (e.name == QLatin1String("UPPER"))
         return QStringLiteral("zb_upper(%1)").arg(render(*e.args[0]));
+    if (e.name == QLatin1String("UPPER_AZ"))
+        return QStringLiteral("zb_upper_az(%1)").arg(render(*e.args[0]));
     if (e.args.empty())
         return QStringLiteral("COUNT(*)");
     return QStringLiteral("%1(%2)").arg(e.name, render(*e.args[0]));

@@ -27,7 +27,7 @@ QString mapCase(const QString& text, bool upper)
     return result;
 }
 
-void caseFunction(sqlite3_context* context, sqlite3_value* argument, bool upper)
+void mapFunction(sqlite3_context* context, sqlite3_value* argument, QString (*map)(const QString&))
 {
     if (sqlite3_value_type(argument) == SQLITE_NULL) {
         sqlite3_result_null(context);
@@ -35,18 +35,23 @@ void caseFunction(sqlite3_context* context, sqlite3_value* argument, bool upper)
     }
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(argument));
     const QString text = QString::fromUtf8(bytes, sqlite3_value_bytes(argument));
-    const QByteArray mapped = (upper ? dialectUpper(text) : dialectLower(text)).toUtf8();
+    const QByteArray mapped = map(text).toUtf8();
     sqlite3_result_text(context, mapped.constData(), static_cast<int>(mapped.size()), SQLITE_TRANSIENT);
 }
 
 void lowerFunction(sqlite3_context* context, int, sqlite3_value** arguments)
 {
-    caseFunction(context, arguments[0], false);
+    mapFunction(context, arguments[0], dialectLower);
 }
 
 void upperFunction(sqlite3_context* context, int, sqlite3_value** arguments)
 {
-    caseFunction(context, arguments[0], true);
+    mapFunction(context, arguments[0], dialectUpper);
+}
+
+void upperAzFunction(sqlite3_context* context, int, sqlite3_value** arguments)
+{
+    mapFunction(context, arguments[0], dialectUpperAz);
 }
 
 int germanCompare(void* collator, int leftSize, const void* left, int rightSize, const void* right)
@@ -77,12 +82,25 @@ QString dialectUpper(const QString& text)
     return mapCase(text, true);
 }
 
+QString dialectUpperAz(const QString& text)
+{
+    QString result = text;
+    for (QChar& c : result) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    }
+    return result;
+}
+
 bool registerDialectFunctions(sqlite3* db)
 {
     constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     bool ok = sqlite3_create_function_v2(db, "zb_lower", 1, flags, nullptr, lowerFunction, nullptr, nullptr,
                                          nullptr) == SQLITE_OK;
     ok = sqlite3_create_function_v2(db, "zb_upper", 1, flags, nullptr, upperFunction, nullptr, nullptr,
+                                    nullptr) == SQLITE_OK &&
+         ok;
+    ok = sqlite3_create_function_v2(db, "zb_upper_az", 1, flags, nullptr, upperAzFunction, nullptr, nullptr,
                                     nullptr) == SQLITE_OK &&
          ok;
     auto* collator = new QCollator(QLocale(QLocale::German, QLocale::Germany));

@@ -7,6 +7,8 @@ struct sqlite3;
 // SQL functions and the collation that translated texts use; install them on every connection
 // that runs translated SQL:
 //   zb_lower(x), zb_upper(x): case mapping that knows umlauts (SQLite's own only knows A-Z);
+//   zb_upper_az(x): only a to z upper-cased, for codes that must match across case in exactly
+//   these letters and nowhere else (UPPER_AZ in the dialect);
 //   collation zb_german: German order (QCollator), used for ORDER BY on text columns.
 // Returns false when SQLite refused one of them.
 bool registerDialectFunctions(sqlite3* db);
@@ -17,3 +19,4 @@ inline constexpr const char* kDialectGermanCollation = "zb_german";
 // dialectLower so both sides follow one rule ("İ" gives "i" on both).
 QString dialectLower(const QString& text);
 QString dialectUpper(const QString& text);
+QString dialectUpperAz(const QString& text);

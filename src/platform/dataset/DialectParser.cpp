@@ -464,8 +464,8 @@ DialectExprPtr DialectParser::parseFunction()
     const QString name = nameToken.text.toUpper();
     expectSymbol("(");
     DialectExprPtr node;
-    if (name == QLatin1String("LOWER") || name == QLatin1String("UPPER") || name == QLatin1String("MIN") ||
-        name == QLatin1String("MAX") || name == QLatin1String("COUNT")) {
+    if (name == QLatin1String("LOWER") || name == QLatin1String("UPPER") || name == QLatin1String("UPPER_AZ") ||
+        name == QLatin1String("MIN") || name == QLatin1String("MAX") || name == QLatin1String("COUNT")) {
         node = makeNode(DialectExpr::Kind::Function, nameToken.position);
         node->name = name;
         if (!(name == QLatin1String("COUNT") && acceptSymbol("*")))

@@ -42,6 +42,8 @@ const FilterCase kFilterCases[] = {
     {"(Pos ('o''brien' IN LOWER(Ereignis))>0)", "C"},
     {"UPPER(Ort)='AULA'", "A,H"},
     {"UPPER(Ort)='GRÜNAU'", "D"},
+    {"UPPER_AZ(Ort)='GRüNAU'", "D"}, // only a to z change case
+    {"UPPER_AZ(Ort)='GRÜNAU'", ""},
     {"Startzeit='10:00'", "B"},
     {"Ereignis='x'' OR ''1''=''1'", "G"},
     {"Ereignis='Elternabend O''Brien'", "C"},
