@@ -17,6 +17,8 @@
 // message and returns its failure result (-1, false, 0 or an empty text). Operations called
 // from within another one let the error pass to that caller, so a batch (an import) ends at
 // its first failure with one message.
+class QWidget;
+
 class TQXTextbausteine {
 public:
     TQXTextbausteine() = default;
@@ -83,6 +85,36 @@ public:
 
     bool ShowTBEdit(bool OnlyText);
     void DLGBereichDelete(const QString& ABereichDel);
+
+    // Dialogs: the code entry, the pick list and the edit dialog.
+    TTBCodeText GetTB();
+    QString GetTBString();
+    TTBCodeText GetTBFromTable(bool aTBTrim);
+    QString GetTBCodeFromTable();
+    QString GetTBTextFromTable(bool aTBTrim);
+    bool DLGTBEdit(int FTBID, bool aOnlyTextChange, QWidget* AOwner);
+    bool DLGTBNewFromText(const QString& ACode, const QString& AText, const QString& ABereich, int aWertung,
+                          bool aOnlyTextChange, QWidget* AOwner);
+    bool DLGTBEditProgrammBaustein(const QString& ACode, QWidget* AOwner);
+
+    // Windows: the table window, the area rename, the table import and the list print.
+    QString ShowTBTable(QWidget* SenderForm);
+    void DLGBereichRename(const QString& ABezeichnungAlt, const QString& ABezeichnungNeu, QWidget* ASender);
+    bool DLGImportTabelle(QWidget* AOwner);
+    void PrintTBListe();
+
+    // Exchange files.
+    void TBS_SaveToFile(const QString& aFileName);
+    void ImportFile(const QString& AFile, QWidget* AOwner);
+    void ImportTBS(const QString& aFilename, int aSammlungID, int aGruppeID, const QString& aFachbereich);
+    void ImportDBF(const QString& aFilename, int aSammlungID, int aGruppeID, const QString& aFachbereich);
+    void ImportSQLite(const QString& aFilename, int aSammlungID, int aGruppeID, const QString& aFachbereich);
+    void ExportFile(QWidget* AOwner);
+    void ExportTBS(const QString& AExportFile);
+    void ExportXLS(const QString& AExportFile);
+    void ExportCSV(const QString& AExportFile);
+    void ExportDBF(const QString& AExportFile);
+    void ExportSQLite(const QString& AExportFile);
 
 private:
     QString GetTBTexte(const QString& codes);
