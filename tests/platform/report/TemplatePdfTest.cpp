@@ -87,6 +87,39 @@ INSTANTIATE_TEST_SUITE_P(EightTemplates, TemplatePdf,
                          ::testing::Values("FR3_Zeitbuch", "FR3_Zeitbuch_B", "FR3_Zeitbuch_C", "FR3_Zeitbuch_Kategorien",
                                            "FR3_Zeitbuch_Orte", "FR3_Terminplan", "FR3_Terminplan_B", "FR3_Terminplan_C"));
 
+// The whole document information, umlauts and all, as a PDF reader shows it; the pages are
+// still read as before the information was updated.
+TEST(ReportPdfWriter, WritesAuthorSubjectAndProducer)
+{
+    const PreparedReport report = prepareBuiltIn("FR3_Zeitbuch", 30);
+    TempDir dir;
+    const QString file = dir.file("info.pdf");
+    const struct {
+        PdfDocumentInfo info;
+        const char* producer;
+    } cases[] = {
+        {{"Textbausteinsammlung", "", "JWD", "JWD Zeitbuch", "JWD Zeitbuch"}, "JWD Zeitbuch"},
+        {{"Größen (und) <Klammern>", "Über \\ alles", "Jörg Weiß", "Prüfer", ""}, "Qt " QT_VERSION_STR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.info.title.toStdString());
+        QString error;
+        ASSERT_TRUE(ReportPdfWriter::write(report, file, c.info, &error)) << error.toStdString();
+        EXPECT_EQ(pdfInfo(file, "Title"), c.info.title);
+        EXPECT_EQ(pdfInfo(file, "Subject"), c.info.subject);
+        EXPECT_EQ(pdfInfo(file, "Author"), c.info.author);
+        EXPECT_EQ(pdfInfo(file, "Creator"), c.info.creator);
+        EXPECT_EQ(pdfInfo(file, "Producer"), QString::fromLatin1(c.producer));
+        EXPECT_EQ(pdfInfo(file, "Pages"), QString::number(report.pageCount()));
+        const QString text = run("pdftotext", {"-layout", file, "-"});
+        EXPECT_TRUE(text.contains(QString("Seite %1 von %1").arg(report.pageCount())));
+        QProcess check;
+        check.start("pdfinfo", {file});
+        check.waitForFinished(60000);
+        EXPECT_TRUE(check.readAllStandardError().isEmpty());
+    }
+}
+
 TEST(ReportPdfWriter, AFailedWriteLeavesTheOldFileAndSaysWhy)
 {
     const PreparedReport report = prepareBuiltIn("FR3_Zeitbuch", 3);
