@@ -79,11 +79,13 @@ int start(int argc, char** argv)
     QXZeugnisInitialization();
     QXZeitbuchInitialization();
     QXSchuleInitialization();
+    QXBriefInitialization();
     QXDBStatusInitialization();
 
     const int exitCode = run(passwordAccepted);
 
     QXDBStatusFinalization();
+    QXBriefFinalization();
     QXSchuleFinalization();
     QXZeitbuchFinalization();
     QXZeugnisFinalization();
