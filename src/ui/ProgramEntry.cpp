@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "database/TdmData.h"
+#include "library/TQXBrief.h"
 #include "library/TQXTextbausteine.h"
 #include "database/TQXDBStatus.h"
 #include "database/TQXSchule.h"
