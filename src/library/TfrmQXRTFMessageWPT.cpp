@@ -1,5 +1,6 @@
 #include "library/TfrmQXRTFMessageWPT.h"
 
+#include "frame/ChoosePrinter.h"
 #include "frame/QXProg.h"
 #include "platform/widgets/Ask.h"
 #include "platform/widgets/StockIcons.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -132,24 +132,7 @@ void TfrmQXRTFMessageWPT::btPrintClick()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("JWD Text"));
-    UserDoor::Prompt prompt;
-    prompt.kind = QStringLiteral("form:QPrintDialog");
-    prompt.title = QStringLiteral("Drucken");
-    prompt.text = printer.docName();
-    prompt.buttons = {QStringLiteral("Drucken"), QStringLiteral("Abbrechen")};
-    const QVariant answer = UserDoor::ask(prompt);
-    bool chosen = false;
-    if (UserDoor::scripted()) {
-        chosen = answer.typeId() == QMetaType::QString && !answer.toString().isEmpty();
-        if (chosen) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(answer.toString());
-        }
-    } else {
-        QPrintDialog dialog(&printer, this);
-        chosen = dialog.exec() == QDialog::Accepted;
-    }
-    if (!chosen)
+    if (!ChoosePrinter(printer, 0, this))
         return;
     wpt1->document()->print(&printer);
     if (printer.printerState() == QPrinter::Error)

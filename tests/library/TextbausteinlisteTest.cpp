@@ -9,6 +9,7 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPdfWriter.h"
 #include "platform/report/TemplateLoader.h"
+#include "support/PdfTools.h"
 
 // The library's resources live in its static library.
 static void initLibraryResources()
@@ -17,20 +18,6 @@ static void initLibraryResources()
 }
 
 namespace {
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    process.start(program, args);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QString pdfInfo(const QString& file, const QString& key)
-{
-    const QRegularExpression line(QStringLiteral("^%1:\\s*(.*)$").arg(key), QRegularExpression::MultilineOption);
-    return line.match(run("pdfinfo", {file})).captured(1).trimmed();
-}
 
 struct Module {
     QString kz;
@@ -165,7 +152,7 @@ TEST_F(TextbausteinlisteTest, PrintsEveryModuleOfTheCollectionWithHeaderAndPageO
         EXPECT_EQ(pdfInfo(file, "Title"), "Textbausteinsammlung");
         EXPECT_EQ(pdfInfo(file, "Creator"), QXProgObj->PName);
         EXPECT_EQ(pdfInfo(file, "Page size").endsWith("(A4)"), true);
-        const QString text = run("pdftotext", {"-layout", file, "-"});
+        const QString text = runTool("pdftotext", {"-layout", file, "-"});
         for (int i = c.first; i < c.last; ++i) {
             const Module& m = list.at(i);
             if (m.format == QLatin1String("RTF")) {

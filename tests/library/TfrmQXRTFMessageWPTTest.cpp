@@ -13,19 +13,12 @@
 #include "frame/ProgFixture.h"
 #include "library/ShowRTFHinweis.h"
 #include "library/TfrmQXRTFMessageWPT.h"
+#include "support/PdfTools.h"
 #include "support/ShownMessages.h"
 
 namespace {
 
 const QString Help = QStringLiteral("RFT_InfoTextbausteine");
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    process.start(program, args);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 class HelpViewerTest : public ProgFixture {
 protected:
@@ -168,10 +161,10 @@ TEST_F(HelpViewerTest, PrintsTheHelpTextAfterThePrintDialog)
     const QString file = temp.path() + "hilfe.pdf";
     UserDoor::queueAnswer(file);
     window.btPrint->click();
-    const QString text = run("pdftotext", {file, "-"});
+    const QString text = runTool("pdftotext", {file, "-"});
     EXPECT_TRUE(text.contains("Textbausteine austauschen"));
     EXPECT_TRUE(text.contains("Textbausteine beim Schreiben einfügen"));
-    const QString info = run("pdfinfo", {file});
+    const QString info = runTool("pdfinfo", {file});
     EXPECT_TRUE(QRegularExpression("Title:\\s+JWD Text\\n").match(info).hasMatch()) << info.toStdString();
     EXPECT_TRUE(window.wpt1->toPlainText().contains("Textbausteine austauschen"));
     EXPECT_TRUE(shownMessageTexts().isEmpty());

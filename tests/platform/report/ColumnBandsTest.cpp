@@ -2,13 +2,13 @@
 
 #include "platform/report/ReportPainter.h"
 #include "platform/report/ReportPdfWriter.h"
+#include "support/PdfTools.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 
 namespace {
 
@@ -133,15 +133,6 @@ TEST(ColumnBands, NoDataNoColumnBands)
     EXPECT_EQ(objectsNamed(report, "Titel").size(), 1);
 }
 
-QString pdfPageText(const QString& file, int page)
-{
-    QProcess process;
-    const QString n = QString::number(page);
-    process.start("pdftotext", {"-f", n, "-l", n, "-layout", file, "-"});
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 // In the PDF every page carries the column header under the page header.
 TEST(ColumnBands, EveryPdfPageHasTheColumnHeader)
 {
@@ -152,7 +143,8 @@ TEST(ColumnBands, EveryPdfPageHasTheColumnHeader)
     QString error;
     ASSERT_TRUE(ReportPdfWriter::write(report, dir.file("liste.pdf"), "Liste", "Test", &error)) << error.toStdString();
     for (int p = 1; p <= report.pageCount(); ++p) {
-        const QString text = pdfPageText(dir.file("liste.pdf"), p);
+        const QString n = QString::number(p);
+        const QString text = runTool("pdftotext", {"-f", n, "-l", n, "-layout", dir.file("liste.pdf"), "-"});
         EXPECT_EQ(text.count("Kürzel und Text"), 1) << p;
         EXPECT_LT(text.indexOf("Liste"), text.indexOf("Kürzel und Text")) << p;
         EXPECT_TRUE(text.contains(QString("Seite %1").arg(p))) << p;
