@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -16,6 +15,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "frame/ChoosePrinter.h"
 #include "frame/DatasetRows.h"
 #include "frame/QXFile.h"
 #include "frame/QXProg.h"
@@ -250,25 +250,7 @@ void TfrmQXAuswahldatenDBPrint::btPrintClick()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Einstellungen"));
-    UserDoor::Prompt prompt;
-    prompt.kind = QStringLiteral("form:QPrintDialog");
-    prompt.title = QStringLiteral("Drucken");
-    prompt.text = QString::number(report_.pageCount());
-    prompt.buttons = {QStringLiteral("Drucken"), QStringLiteral("Abbrechen")};
-    const QVariant answer = UserDoor::ask(prompt);
-    bool chosen = false;
-    if (UserDoor::scripted()) {
-        chosen = answer.typeId() == QMetaType::QString && !answer.toString().isEmpty();
-        if (chosen) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(answer.toString());
-        }
-    } else {
-        QPrintDialog dialog(&printer, this);
-        dialog.setMinMax(1, report_.pageCount());
-        chosen = dialog.exec() == QDialog::Accepted;
-    }
-    if (chosen && !ReportPrinting::print(report_, printer)) {
+    if (ChoosePrinter(printer, report_.pageCount(), this) && !ReportPrinting::print(report_, printer)) {
         Ask::error(this, QString(), QStringLiteral("Die Einstellungen konnten nicht gedruckt werden."));
         return;
     }

@@ -1,45 +1,18 @@
 // The commands of the print preview.
 #include "reports/TfrmPreviewFR.h"
 
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QToolButton>
 
 #include "database/PrintSelection.h"
+#include "frame/ChoosePrinter.h"
 #include "frame/QXProg.h"
 #include "frame/ReportPdfExport.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportPrinting.h"
 #include "platform/widgets/Ask.h"
 #include "platform/widgets/TaskDialog.h"
-#include "platform/widgets/UserDoor.h"
 #include "reports/TfrmFREditTextfeld.h"
-
-namespace {
-
-// The printer dialog at the user door. Scripted answer: a file name, printed to as PDF;
-// anything else cancels.
-bool choosePrinter(QPrinter& printer, int pageCount, QWidget* parent)
-{
-    UserDoor::Prompt prompt;
-    prompt.kind = QStringLiteral("form:QPrintDialog");
-    prompt.title = QStringLiteral("Drucken");
-    prompt.text = QString::number(pageCount);
-    prompt.buttons = {QStringLiteral("Drucken"), QStringLiteral("Abbrechen")};
-    const QVariant answer = UserDoor::ask(prompt);
-    if (UserDoor::scripted()) {
-        if (answer.typeId() != QMetaType::QString || answer.toString().isEmpty())
-            return false;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(answer.toString());
-        return true;
-    }
-    QPrintDialog dialog(&printer, parent);
-    dialog.setMinMax(1, pageCount);
-    return dialog.exec() == QDialog::Accepted;
-}
-
-} // namespace
 
 void TfrmPreviewFR::btCloseClick()
 {
@@ -50,7 +23,7 @@ void TfrmPreviewFR::btPrintClick()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(PrintTitel);
-    if (choosePrinter(printer, report_.pageCount(), this) && !ReportPrinting::print(report_, printer)) {
+    if (ChoosePrinter(printer, report_.pageCount(), this) && !ReportPrinting::print(report_, printer)) {
         Ask::error(this, QString(), QStringLiteral("Das Formular konnte nicht gedruckt werden."));
         return;
     }
