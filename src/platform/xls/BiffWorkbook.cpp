@@ -241,9 +241,9 @@ QByteArray biffWorkbookStream(const XlsSheet& sheet)
     BiffStream worksheet;
     writeWorksheet(worksheet, sheet, strings);
     BiffStream workbook;
+    workbook.data().reserve(strings.byteSizeEstimate() + worksheet.size() + 4096);
     const qsizetype sheetPosition = writeGlobals(workbook, sheet.name, strings);
     workbook.patchU32(sheetPosition, quint32(workbook.size()));
-    QByteArray stream = workbook.bytes();
-    stream += worksheet.bytes();
-    return stream;
+    workbook.data() += worksheet.bytes();
+    return std::move(workbook.data());
 }

@@ -25,7 +25,12 @@ bool fitsCompressed(const QString& text)
 void appendUnits(QByteArray& out, const QString& text, qsizetype from, qsizetype count, bool compressed)
 {
     if (compressed) {
-        out += QStringView(text).mid(from, count).toLatin1();
+        const qsizetype at = out.size();
+        out.resize(at + count);
+        const ushort* source = text.utf16() + from;
+        char* target = out.data() + at;
+        for (qsizetype i = 0; i < count; ++i)
+            target[i] = char(source[i]);
     } else if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
         out.append(reinterpret_cast<const char*>(text.constData() + from), count * 2);
     } else {
@@ -73,7 +78,14 @@ quint32 SharedStrings::add(const QString& text)
     const quint32 index = quint32(strings_.size());
     strings_.append(text);
     indexes_.insert(text, index);
+    units_ += text.size();
     return index;
+}
+
+qsizetype SharedStrings::byteSizeEstimate() const
+{
+    const qsizetype bytes = 2 * units_ + 3 * strings_.size();
+    return bytes + (bytes / BiffStream::MaxRecordData + 1) * 6 + 8 * 128 + 16;
 }
 
 void SharedStrings::write(BiffStream& stream) const

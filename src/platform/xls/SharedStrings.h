@@ -13,9 +13,12 @@ public:
     // The index of text, adding it when new; counts one more cell.
     quint32 add(const QString& text);
     void write(BiffStream& stream) const;
+    // Bytes the table will take at most, so its buffer grows only once.
+    qsizetype byteSizeEstimate() const;
 
 private:
     QList<QString> strings_;
     QHash<QString, quint32> indexes_;
     quint32 cells_ = 0;
+    qsizetype units_ = 0;
 };
