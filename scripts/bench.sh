@@ -75,3 +75,6 @@ echo
 # The exchange files: XML export and import and the SQLite export of 100,000 events beside
 # sqlite3 -json of the same table.
 "$dir/bench/bench_exchange" 100000
+echo
+# The .xls workbook writer: 10,000 rows of four texts beside python3-xlwt writing the same grid.
+"$dir/bench/bench_xls"
