@@ -1,4 +1,5 @@
 #include "QStringPrinter.h"
+#include "Shots.h"
 #include "TextbausteineFixture.h"
 
 #include "library/TfrmBereichRename.h"
@@ -58,7 +59,10 @@ TEST_F(BereichRenameTest, AusfuehrenOnlyForARealAreaAndADifferentNewName)
         EXPECT_EQ(dialog.btnOK->isEnabled(), c.enabled) << c.oldName << " / " << c.newName;
     }
 
-    dialog.eBezeichnungNeu->setText(u("Neu"));
+    dialog.eBezeichnungAlt->setCurrentText(u("Mathe"));
+    dialog.eBezeichnungNeu->setText(u("Mathematik"));
+    shoot(&dialog, u("bereich-rename"));
+
     dialog.eBezeichnungAlt->setCurrentIndex(0);
     emit dialog.eBezeichnungAlt->activated(0); // picked from the list
     EXPECT_TRUE(dialog.eBezeichnungNeu->text().isEmpty());

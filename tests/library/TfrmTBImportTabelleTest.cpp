@@ -1,4 +1,5 @@
 #include "QStringPrinter.h"
+#include "Shots.h"
 #include "TextbausteineFixture.h"
 
 #include "library/ClipboardTable.h"
@@ -191,6 +192,9 @@ TEST_F(ImportTabelleTest, APasted150RowTableGrowsTheGridAndKeepsMultiLineCells)
     EXPECT_EQ(at(75, u("Text")), u("Liebe <Schülervorname>,\nsag \"Danke\"\tund\nmehr"));
     EXPECT_EQ(at(75, u("Fachbereich")), u("Bereich 0"));
     EXPECT_EQ(at(76, u("Text")), u("Text 76 für <Schülername>"));
+    grid().scrollToItem(grid().item(70, 0), QAbstractItemView::PositionAtTop);
+    grid().setCurrentCell(75, column(u("Text")));
+    shoot(window.get(), u("tb-import-tabelle"));
 
     take();
     EXPECT_EQ(tb().TBAnzahl(), 151);
