@@ -10,6 +10,7 @@
 #include "platform/widgets/UserDoor.h"
 
 #include <QAction>
+#include <QFrame>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -23,6 +24,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
