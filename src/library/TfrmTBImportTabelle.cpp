@@ -1,6 +1,5 @@
 #include "library/TfrmTBImportTabelle.h"
 
-#include "frame/DialogLook.h"
 #include "frame/PanelDialog.h"
 #include "frame/QXMessageDlg.h"
 #include "frame/QXQuestionDlg.h"
@@ -10,8 +9,8 @@
 #include "platform/widgets/UserDoor.h"
 
 #include <QAction>
-#include <QFrame>
 #include <QClipboard>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
