@@ -159,7 +159,7 @@ TfrmTBSelect::TfrmTBSelect(TQXTextbausteine& collection, QWidget* parent)
         setGeometry(lastBounds);
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        setGeometry(area.right() - 5 - 640, area.top(), 640, std::max(minimumHeight(), area.height() - 100));
+        setGeometry(area.x() + area.width() - 5 - 640, area.top(), 640, std::max(minimumHeight(), area.height() - 100));
     }
     fillBoxes();
     FillList();
