@@ -109,6 +109,7 @@ TfrmTBEditEx::TfrmTBEditEx(TQXTextbausteine& collection, QWidget* parent)
 
     auto* body = new QGridLayout;
     body->setContentsMargins(8, 8, 8, 4);
+    body->setHorizontalSpacing(10);
     body->addWidget(label(QStringLiteral("Kürzel"), this), 0, 0);
     body->addWidget(edCode, 0, 1);
     body->addWidget(lbGruppe, 1, 0);
@@ -217,7 +218,6 @@ bool TfrmTBEditEx::Execute(int aTBID, bool OnlyTextChange)
         cbBereich->setCurrentIndex(area);
     btnOK->setEnabled(true);
 
-    adjustSize();
     const QRect around = parentWidget() ? parentWidget()->window()->frameGeometry()
                          : QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                               : QRect();

@@ -106,7 +106,6 @@ TfrmTBSelect::TfrmTBSelect(TQXTextbausteine& collection, QWidget* parent)
     sgTB->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgTB->setWordWrap(true);
     sgTB->setItemDelegateForColumn(ColText, new StarDelegate(sgTB));
-    sgTB->horizontalHeader()->setSectionResizeMode(ColText, QHeaderView::Stretch);
     sgTB->setColumnWidth(ColM, 24);
 
     btHelp = new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton), QStringLiteral("Hilfe"), this);
@@ -332,17 +331,20 @@ void TfrmTBSelect::fitRows()
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     sgTB->resizeColumnToContents(ColKuerzel);
     sgTB->resizeColumnToContents(ColBereich);
-    sgTB->resizeRowsToContents();
+    stretchTextColumn();
 }
 
-void TfrmTBSelect::resizeEvent(QResizeEvent* event)
+// The text column takes the room the other columns leave, and the rows fit their text at that
+// width; done here rather than by the header's stretch, whose resizing the rows would not see.
+void TfrmTBSelect::stretchTextColumn()
 {
-    QDialog::resizeEvent(event);
-    if (sgTB->rowCount() > 0) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        sgTB->resizeRowsToContents();
-        QApplication::restoreOverrideCursor();
-    }
+    const int others = sgTB->columnWidth(ColM) + sgTB->columnWidth(ColKuerzel) + sgTB->columnWidth(ColBereich);
+    sgTB->setColumnWidth(ColText, std::max(100, sgTB->viewport()->width() - others));
+    if (sgTB->rowCount() == 0)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    sgTB->resizeRowsToContents();
+    QApplication::restoreOverrideCursor();
 }
 
 bool TfrmTBSelect::isTicked(int row) const
@@ -406,7 +408,9 @@ void TfrmTBSelect::btHelpClick()
 
 bool TfrmTBSelect::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyRelease) {
+    if (watched == sgTB->viewport() && event->type() == QEvent::Resize) {
+        stretchTextColumn();
+    } else if (event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9 && !key->isAutoRepeat()) {
             digitReleased(key->key() - Qt::Key_0);

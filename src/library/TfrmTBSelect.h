@@ -53,7 +53,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void done(int result) override;
 
 private:
@@ -62,6 +61,7 @@ private:
     void addRow(int id, const QString& code, const QString& text, bool formatted, const QString& bereich,
                 int wertung, bool marked);
     void fitRows();
+    void stretchTextColumn();
     void selectRating(int index);
     QString chosenArea() const;
     bool runScripted(const QVariant& answer);
