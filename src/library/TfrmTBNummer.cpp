@@ -1,7 +1,6 @@
 #include "library/TfrmTBNummer.h"
 
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +8,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "frame/PanelDialog.h"
 #include "platform/widgets/UserDoor.h"
 
 TfrmTBNummer::TfrmTBNummer(int sammlungID, QWidget* parent)
@@ -28,30 +28,18 @@ TfrmTBNummer::TfrmTBNummer(int sammlungID, QWidget* parent)
     edTBCode->installEventFilter(this);
     lbHinweis = new QLabel(QStringLiteral("(mehrere Textbausteine durch \"+\"  verbinden)"), this);
     lbHinweis->setObjectName(QStringLiteral("lbHinweis"));
-    btnOK = new QPushButton(QStringLiteral("&OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 10, 12, 10);
-    layout->addWidget(lbSammlungID);
-    layout->addSpacing(6);
-    layout->addWidget(prompt);
-    layout->addWidget(edTBCode);
-    layout->addWidget(lbHinweis);
-    layout->addSpacing(6);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* panel = new QWidget(this);
+    auto* fields = new QVBoxLayout(panel);
+    fields->setContentsMargins(4, 2, 4, 6);
+    fields->addWidget(lbSammlungID);
+    fields->addSpacing(6);
+    fields->addWidget(prompt);
+    fields->addWidget(edTBCode);
+    fields->addWidget(lbHinweis);
+    const PanelDialog::Buttons buttons = PanelDialog::layOut(this, panel, QStringLiteral("&OK"));
+    btnOK = buttons.ok;
+    btnCancel = buttons.cancel;
     connect(edTBCode, &QLineEdit::textChanged, this, [this](const QString& text) { btnOK->setEnabled(!text.isEmpty()); });
 }
 

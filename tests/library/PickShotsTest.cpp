@@ -1,4 +1,5 @@
 #include "TextbausteineFixture.h"
+#include "Utf8Text.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -16,11 +17,6 @@
 
 // Pictures of the three dialogs for looking at them; only when ZB_SHOTS names a folder.
 namespace {
-
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 class PickShotsTest : public TextbausteineFixture {
 protected:

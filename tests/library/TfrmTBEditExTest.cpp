@@ -1,4 +1,5 @@
 #include "TextbausteineFixture.h"
+#include "Utf8Text.h"
 #include "TypedKeys.h"
 
 #include <QAction>
@@ -17,11 +18,6 @@
 #include "platform/widgets/UserDoor.h"
 
 namespace {
-
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 class TfrmTBEditExTest : public TextbausteineFixture {
 protected:

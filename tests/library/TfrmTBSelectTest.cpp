@@ -1,4 +1,5 @@
 #include "TextbausteineFixture.h"
+#include "Utf8Text.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -12,11 +13,6 @@
 #include "platform/widgets/UserDoor.h"
 
 namespace {
-
-QString u(const char* text)
-{
-    return QString::fromUtf8(text);
-}
 
 class TfrmTBSelectTest : public TextbausteineFixture {
 protected:
