@@ -20,6 +20,7 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportPrinting.h"
+#include "platform/system/Clock.h"
 #include "platform/widgets/Ask.h"
 #include "platform/widgets/StatusPanels.h"
 #include "platform/widgets/StockIcons.h"
@@ -103,6 +104,22 @@ ReportPreviewDialog::ReportPreviewDialog(QWidget* parent) : QDialog(parent)
     connect(pmnuDeletePage, &QAction::triggered, this, &ReportPreviewDialog::pmnuDeletePageClick);
     connect(frxPreview1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { pmPreview->popup(frxPreview1->mapToGlobal(pos)); });
+}
+
+std::optional<QString> ReportPreviewDialog::dateOrProgramValue(const QString& name)
+{
+    const QDate today = Clock::today();
+    if (name == QLatin1String("datum"))
+        return today.toString(QStringLiteral("dd.MM.yyyy"));
+    if (name == QLatin1String("jahr"))
+        return today.toString(QStringLiteral("yyyy"));
+    if (name == QLatin1String("monat"))
+        return today.toString(QStringLiteral("MM"));
+    if (name == QLatin1String("pname"))
+        return QXProgObj ? QXProgObj->PName : QString();
+    if (name == QLatin1String("pversion"))
+        return QXProgObj ? QXProgObj->PVersion : QString();
+    return std::nullopt;
 }
 
 void ReportPreviewDialog::addToolLeft(QWidget* widget)

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <optional>
+
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportTemplate.h"
 #include "platform/report/ReportVariables.h"
@@ -27,6 +29,10 @@ public:
     explicit ReportPreviewDialog(QWidget* parent = nullptr);
 
     const PreparedReport& report() const { return report_; }
+
+    // The variables every preview answers, by name in lower case: "datum" (dd.mm.yyyy), "jahr",
+    // "monat" (two digits), "pname" and "pversion"; nullopt for any other name.
+    static std::optional<QString> dateOrProgramValue(const QString& name);
 
     void btCloseClick();
     virtual void btPrintClick() = 0;

@@ -8,7 +8,6 @@
 #include "frame/ReportPdfExport.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/report/TemplateLoader.h"
-#include "platform/system/Clock.h"
 #include "platform/widgets/Ask.h"
 #include "platform/widgets/StatusPanels.h"
 
@@ -81,17 +80,8 @@ QString TfrmQXAuswahldatenDBPrint::frxReport1GetValue(const QString& VarName, co
             return {};
         }
         const QString name = VarName.toLower();
-        const QDate today = Clock::today();
-        if (name == QLatin1String("datum"))
-            return today.toString(QStringLiteral("dd.MM.yyyy"));
-        if (name == QLatin1String("jahr"))
-            return today.toString(QStringLiteral("yyyy"));
-        if (name == QLatin1String("monat"))
-            return today.toString(QStringLiteral("MM"));
-        if (name == QLatin1String("pname"))
-            return programName();
-        if (name == QLatin1String("pversion"))
-            return QXProgObj ? QXProgObj->PVersion : QString();
+        if (const std::optional<QString> value = dateOrProgramValue(name))
+            return *value;
         if (name == QLatin1String("datenbank") || name == QLatin1String("datei"))
             return QXProgObj ? QFileInfo(QXProgObj->AFileName()).fileName() : QString();
         if (name == QLatin1String("titel"))

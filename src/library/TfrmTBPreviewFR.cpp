@@ -10,7 +10,6 @@
 #include "library/TQXTextbausteine.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/TemplateLoader.h"
-#include "platform/system/Clock.h"
 #include "platform/widgets/Ask.h"
 #include "platform/widgets/StatusPanels.h"
 #include "platform/widgets/UserDoor.h"
@@ -195,17 +194,8 @@ QString TfrmTBPreviewFR::frxReport1GetValue(const QString& VarName) const
             VarName.contains(QLatin1Char('.')))
             return moduleValue(VarName.section(QLatin1Char('.'), 1).toLower());
         const QString name = VarName.toLower();
-        const QDate today = Clock::today();
-        if (name == QLatin1String("datum"))
-            return today.toString(QStringLiteral("dd.MM.yyyy"));
-        if (name == QLatin1String("jahr"))
-            return today.toString(QStringLiteral("yyyy"));
-        if (name == QLatin1String("monat"))
-            return today.toString(QStringLiteral("MM"));
-        if (name == QLatin1String("pname"))
-            return programName();
-        if (name == QLatin1String("pversion"))
-            return QXProgObj ? QXProgObj->PVersion : QString();
+        if (const std::optional<QString> value = dateOrProgramValue(name))
+            return *value;
         if (name == QLatin1String("tbgruppenbezeichnung"))
             return tb_.Gruppenbezeichnung;
         if (name == QLatin1String("tbbausteinsammlung"))
