@@ -78,3 +78,7 @@ echo
 echo
 # The .xls workbook writer: 10,000 rows of four texts beside python3-xlwt writing the same grid.
 "$dir/bench/bench_xls"
+echo
+# The text-module list print: 5,000 modules through the preview and PDF beside QTextDocument
+# printing the same rows as an HTML table.
+"$dir/bench/bench_module_list"

@@ -1,33 +1,17 @@
 // The commands of the print preview.
 #include "reports/TfrmPreviewFR.h"
 
-#include <QPrinter>
 #include <QToolButton>
 
 #include "database/PrintSelection.h"
-#include "frame/ChoosePrinter.h"
-#include "frame/QXProg.h"
 #include "frame/ReportPdfExport.h"
 #include "platform/report/ReportPreview.h"
-#include "platform/report/ReportPrinting.h"
-#include "platform/widgets/Ask.h"
 #include "platform/widgets/TaskDialog.h"
 #include "reports/TfrmFREditTextfeld.h"
 
-void TfrmPreviewFR::btCloseClick()
-{
-    close();
-}
-
 void TfrmPreviewFR::btPrintClick()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(PrintTitel);
-    if (ChoosePrinter(printer, report_.pageCount(), this) && !ReportPrinting::print(report_, printer)) {
-        Ask::error(this, QString(), QStringLiteral("Das Formular konnte nicht gedruckt werden."));
-        return;
-    }
-    close();
+    printReport(PrintTitel, QStringLiteral("Das Formular konnte nicht gedruckt werden."));
 }
 
 void TfrmPreviewFR::btPDFClick()
@@ -36,22 +20,6 @@ void TfrmPreviewFR::btPDFClick()
                                                                 : QStringLiteral("Formular.pdf");
     if (ExportReportPdf(this, report_, preset, PrintTitel))
         close();
-}
-
-void TfrmPreviewFR::btZoom100Click()
-{
-    frxPreview1->setZoomMode(ReportPreview::ZoomMode::Factor);
-    frxPreview1->setZoomFactor(1.0);
-}
-
-void TfrmPreviewFR::btZoomWidthClick()
-{
-    frxPreview1->setZoomMode(ReportPreview::ZoomMode::PageWidth);
-}
-
-void TfrmPreviewFR::btZoomPageClick()
-{
-    frxPreview1->setZoomMode(ReportPreview::ZoomMode::WholePage);
 }
 
 void TfrmPreviewFR::btTextEditClick()
@@ -66,14 +34,6 @@ void TfrmPreviewFR::btTextEditClick()
         "Ausdruckergebnis vornehmen, indem Sie direkt in der Druckvorschau Texte anklicken und ändern.<br><br>"
         "Diese Änderung gilt nur für den nachfolgenden Druck und wird nicht gespeichert.");
     TaskDialog::ask(options, this);
-}
-
-void TfrmPreviewFR::pmnuDeletePageClick()
-{
-    if (report_.pageCount() <= 1 || !report_.deletePage(frxPreview1->currentPage()))
-        return;
-    frxPreview1->reportChanged();
-    UpdateStatus();
 }
 
 void TfrmPreviewFR::frxReport1ClickObject(int page, int object, Qt::KeyboardModifiers modifiers)
