@@ -32,8 +32,8 @@ bool TQXSchule::SaveDataXML(const QString& AFileName)
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("JWD-Schuldaten"));
-    element(xml, "Programm", QXProgObj ? QXProgObj->PName : QString());
-    element(xml, "Programmversion", QXProgObj ? QXProgObj->PVersion : QString());
+    element(xml, "Programm", QXProgName());
+    element(xml, "Programmversion", QXProgVersion());
     element(xml, "Datum", Qxdate::FormatDateStr(DateTimeValue::fromDateTime(Clock::now()),
                                                 QStringLiteral("dd.mm.yyyy hh:nn:ss")));
     element(xml, "Schuljahr", Schuljahr);

@@ -46,7 +46,7 @@ QString GetSQLiteFilePassword(const QString& FileName)
     } catch (const EngineError&) {
         // A key the file needs, a missing or an unreadable file: the user is asked.
     }
-    return dialog.execute(QXProgObj ? QXProgObj->PName : QString(), FileName);
+    return dialog.execute(QXProgName(), FileName);
 }
 
 bool UniTableExists(SQLiteFile& Connection, const QString& TableName)

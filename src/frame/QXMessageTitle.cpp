@@ -5,5 +5,5 @@
 
 QString QXMessageTitle()
 {
-    return QXProgObj ? QXProgObj->PName : QString::fromUtf8(BuildInfo::ProgramName);
+    return QXProgName();
 }

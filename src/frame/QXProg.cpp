@@ -305,3 +305,13 @@ void QXProgFinalization()
     }
     QXMessageText.clear();
 }
+
+QString QXProgName()
+{
+    return QXProgObj ? QXProgObj->PName : QString::fromUtf8(BuildInfo::ProgramName);
+}
+
+QString QXProgVersion()
+{
+    return QXProgObj ? QXProgObj->PVersion : QString::fromUtf8(BuildInfo::Version);
+}

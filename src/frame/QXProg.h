@@ -144,6 +144,10 @@ private:
 // The one program object; it exists between QXProgInitialization and QXProgFinalization.
 extern TQXProg* QXProgObj;
 
+// The program's name and version: those of the program object, the built ones before it exists.
+QString QXProgName();
+QString QXProgVersion();
+
 // Start-up of the program object, called first by main(): creates QXProgObj, reads the
 // identity and the portable flag, sets the temporary folder and asks for the program password.
 // Answers false when the password was refused; the program must then end.

@@ -116,9 +116,9 @@ std::optional<QString> ReportPreviewDialog::dateOrProgramValue(const QString& na
     if (name == QLatin1String("monat"))
         return today.toString(QStringLiteral("MM"));
     if (name == QLatin1String("pname"))
-        return QXProgObj ? QXProgObj->PName : QString();
+        return QXProgName();
     if (name == QLatin1String("pversion"))
-        return QXProgObj ? QXProgObj->PVersion : QString();
+        return QXProgVersion();
     return std::nullopt;
 }
 

@@ -15,11 +15,6 @@ namespace {
 
 const QString TemplateName = QStringLiteral("QX_AuswahldatenDBPrint");
 
-QString programName()
-{
-    return QXProgObj ? QXProgObj->PName : QString();
-}
-
 QString field(const Dataset* table, const QString& name)
 {
     const Field* found = table->findField(name);
@@ -85,7 +80,7 @@ QString TfrmQXAuswahldatenDBPrint::frxReport1GetValue(const QString& VarName, co
         if (name == QLatin1String("datenbank") || name == QLatin1String("datei"))
             return QXProgObj ? QFileInfo(QXProgObj->AFileName()).fileName() : QString();
         if (name == QLatin1String("titel"))
-            return QStringLiteral("Einstellungen ") + programName();
+            return QStringLiteral("Einstellungen ") + QXProgName();
     } catch (const std::exception&) {
         // a value that cannot be computed prints empty
     }
@@ -128,7 +123,9 @@ void TfrmQXAuswahldatenDBPrint::btPrintClick()
 
 void TfrmQXAuswahldatenDBPrint::btPDFClick()
 {
-    if (ExportReportPdf(this, report_, QStringLiteral("Einstellungen.pdf"), QStringLiteral("Einstellungen")))
+    const PdfDocumentInfo info{QStringLiteral("Einstellungen"), QString(), QStringLiteral("JWD"), QXProgName(),
+                               QXProgName()};
+    if (ExportReportPdf(this, report_, QStringLiteral("Einstellungen.pdf"), info))
         close();
 }
 

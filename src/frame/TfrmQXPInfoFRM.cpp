@@ -30,12 +30,12 @@ QString titleText(const QString& aTitle)
 {
     if (!aTitle.isEmpty())
         return aTitle;
-    return QXProgObj ? QXProgObj->PName : QString::fromUtf8(BuildInfo::ProgramName);
+    return QXProgName();
 }
 
 QString versionText(bool portable)
 {
-    const QString version = QXProgObj ? QXProgObj->PVersion : QString::fromUtf8(BuildInfo::Version);
+    const QString version = QXProgVersion();
     return QStringLiteral("Version ") + version + (portable ? QStringLiteral(" (P)") : QString());
 }
 

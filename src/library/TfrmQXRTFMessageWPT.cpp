@@ -26,11 +26,6 @@ namespace {
 
 const QString Caption = QStringLiteral(" Hinweis");
 
-QString programName()
-{
-    return QXProgObj ? QXProgObj->PName : QApplication::applicationName();
-}
-
 // The resource's bytes, or nothing when there is no such resource of a sensible size.
 std::optional<QByteArray> readResource(const QString& name)
 {
@@ -92,7 +87,7 @@ bool TfrmQXRTFMessageWPT::load(const QString& ARTFResName, const QString& ATitel
 {
     if (!ATitel.isEmpty())
         setWindowTitle(ATitel);
-    setWindowTitle(programName() + QStringLiteral(" - ") + windowTitle());
+    setWindowTitle(QXProgName() + QStringLiteral(" - ") + windowTitle());
     wpt1->clear();
     const std::optional<QByteArray> text = readResource(ARTFResName);
     if (!text) {

@@ -19,11 +19,6 @@ namespace {
 const QString TemplateName = QStringLiteral("Textbausteinliste");
 const QString Alle = QStringLiteral("<alle>");
 
-QString programName()
-{
-    return QXProgObj ? QXProgObj->PName : QString();
-}
-
 bool isFormatted(const QString& format, const QString& text)
 {
     return format == QLatin1String("RTF") || format == QLatin1String("WPT") ||
@@ -247,7 +242,7 @@ void TfrmTBPreviewFR::btPrintClick()
 void TfrmTBPreviewFR::btPDFClick()
 {
     const PdfDocumentInfo info{QStringLiteral("Textbausteinsammlung"), QString(), QStringLiteral("JWD"),
-                               programName(), programName()};
+                               QXProgName(), QXProgName()};
     if (report_.pageCount() == 0 || ExportReportPdf(this, report_, QStringLiteral("Textbausteine.pdf"), info))
         close();
 }

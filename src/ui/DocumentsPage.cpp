@@ -357,7 +357,7 @@ void DocumentsPage::pmnuDokumentDeleteClick()
     if (!m_docs.fileExists())
         return;
     TaskDialog::Options options;
-    options.title = QXProgObj ? QXProgObj->PName : QString();
+    options.title = QXProgName();
     options.instruction = QStringLiteral("Datei löschen?");
     options.content = QStringLiteral("Möchten Sie die Datei <b>\"") +
                       LightMarkup::escape(m_docs.docFileName()) +
