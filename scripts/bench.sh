@@ -75,3 +75,8 @@ echo
 # The exchange files: XML export and import and the SQLite export of 100,000 events beside
 # sqlite3 -json of the same table.
 "$dir/bench/bench_exchange" 100000
+
+echo
+# The text-module table window over 5,000 modules with texts of up to 2,000 characters: opening it
+# and reloading its list with every row fitted to its wrapped text.
+QT_QPA_PLATFORM=offscreen "$dir/bench/bench_tbtable" 5000
