@@ -1,10 +1,9 @@
 #include "library/TBTabelleDelegate.h"
 
-#include "platform/widgets/StockIcons.h"
+#include "library/TBTabelleIcons.h"
 
 #include <QApplication>
 #include <QPainter>
-#include <QPainterPath>
 #include <QStyle>
 #include <QtMath>
 
@@ -32,33 +31,13 @@ int TBTabelleDelegate::rowHeight(const QString& text, int columnWidth) const
     return std::max(MinRowHeight, int(qCeil(n * lines_.lineSpacing())) + 2 * VerticalPadding);
 }
 
-QIcon TBTabelleDelegate::starIcon()
-{
-    static const QIcon icon = StockIcons::drawn([](QPainter& p) {
-        QPainterPath star;
-        for (int i = 0; i < 10; ++i) {
-            const qreal radius = (i % 2 == 0) ? 15.0 : 6.5;
-            const qreal angle = qDegreesToRadians(-90.0 + i * 36.0);
-            const QPointF point(16 + radius * qCos(angle), 17 + radius * qSin(angle));
-            if (i == 0)
-                star.moveTo(point);
-            else
-                star.lineTo(point);
-        }
-        star.closeSubpath();
-        p.setPen(QPen(QColor(176, 128, 0), 1.5));
-        p.setBrush(QColor(255, 215, 0));
-        p.drawPath(star);
-    });
-    return icon;
-}
-
 void TBTabelleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem opt = option;
     initStyleOption(&opt, index);
-    const QString text = opt.text;
     opt.text.clear();
+    // The item's own text: the display text has its line breaks turned into line separators.
+    const QString text = index.data(Qt::DisplayRole).toString();
     const QWidget* widget = opt.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
@@ -80,7 +59,7 @@ void TBTabelleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     }
     if (index.siblingAtColumn(MarkColumn).data(MarkRole).toInt() == MarkValue) {
         const QRect star(opt.rect.right() + 1 - StarRoom, opt.rect.top() + StarTop, 16, 16);
-        starIcon().paint(painter, star);
+        TBTabelleIcons::star().paint(painter, star);
     }
     painter->restore();
 }

@@ -2,7 +2,6 @@
 
 #include "library/TBTextLines.h"
 
-#include <QIcon>
 #include <QStyledItemDelegate>
 
 // Paints the text column of the module table: the text wrapped into the lines the row was
@@ -21,8 +20,6 @@ public:
 
     // The height that shows the whole text in a cell of the given column width.
     int rowHeight(const QString& text, int columnWidth) const;
-
-    static QIcon starIcon();
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 

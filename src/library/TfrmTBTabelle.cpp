@@ -8,6 +8,7 @@
 #include "frame/QXQuestionDlg.h"
 #include "frame/QXText.h"
 #include "library/TBTabelleDelegate.h"
+#include "library/TBTabelleIcons.h"
 #include "library/TQXTextbausteine.h"
 #include "platform/widgets/Ask.h"
 #include "platform/widgets/LightMarkup.h"
@@ -141,7 +142,7 @@ void TfrmTBTabelle::createActions()
                         themeIcon("edit-delete", QStyle::SP_TrashIcon), &TfrmTBTabelle::acTBDeleteExecute);
     acTBDelete->setShortcut(QKeySequence(Qt::Key_Delete));
     acTBCopy = action("acTBCopy", QStringLiteral("Textbaustein kopieren"),
-                      themeIcon("edit-copy", QStyle::SP_FileDialogNewFolder), &TfrmTBTabelle::acTBCopyExecute);
+                      TBTabelleIcons::copy(), &TfrmTBTabelle::acTBCopyExecute);
 }
 
 void TfrmTBTabelle::createMenus()
@@ -244,7 +245,7 @@ void TfrmTBTabelle::createToolPanel()
     btPrint->setToolTip(QStringLiteral("Textbausteinliste drucken"));
     connect(btPrint, &QToolButton::clicked, this, &TfrmTBTabelle::btPrintClick);
     btTBMarkieren = tool("btTBMarkieren", QString());
-    btTBMarkieren->setIcon(TBTabelleDelegate::starIcon());
+    btTBMarkieren->setIcon(TBTabelleIcons::star());
     btTBMarkieren->setToolTip(QStringLiteral("Textbaustein markieren"));
     connect(btTBMarkieren, &QToolButton::clicked, this, &TfrmTBTabelle::btTBMarkierenClick);
 

@@ -109,6 +109,17 @@ protected:
             window->ShowTBListe();
     }
 
+    // ZB_SHOTS=<folder>: the window as shown, saved as <folder>/<name>.png for a person to look at.
+    void shoot(const char* name)
+    {
+        const QString folder = qEnvironmentVariable("ZB_SHOTS");
+        if (folder.isEmpty())
+            return;
+        QApplication::processEvents();
+        QDir().mkpath(folder);
+        window->grab().save(folder + u("/") + u(name) + u(".png"));
+    }
+
     std::unique_ptr<TfrmTBTabelle> window;
 };
 
@@ -132,6 +143,7 @@ TEST_F(TfrmTBTabelleTest, ListsTheShownCollectionWithCodeTextAreaAndRatingAndMar
     EXPECT_EQ(window->windowTitle(), u("Textbausteinsammlung bearbeiten"));
     EXPECT_FALSE(tb().QY.isActive());
 
+    shoot("tbtabelle-module");
     choose(window->cbSammlung, u("2"));
     EXPECT_EQ(grid(), QStringList({u("X1|andere Sammlung|EN")}));
     EXPECT_EQ(boxItems(window->cbBereich), QStringList({u("<alle>"), u("EN")}));
@@ -180,6 +192,7 @@ TEST_F(TfrmTBTabelleTest, EmptyCollectionHidesTheGridAndDisablesTheRowCommands)
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
     EXPECT_TRUE(window->acTBInsert->isEnabled());
     EXPECT_EQ(window->selectedTBID(), -1);
+    shoot("tbtabelle-leer");
 
     choose(window->cbSammlung, u("2"));
     EXPECT_TRUE(window->sgTB->isVisibleTo(window.get()));
@@ -230,6 +243,7 @@ TEST_F(TfrmTBTabelleTest, RowsAreFittedToTheirWrappedText)
     const int wide = g->rowHeight(1);
     EXPECT_GT(wide, 4 * lineSpacing);
 
+    shoot("tbtabelle-lange-texte");
     const int before = g->columnWidth(1);
     window->resize(window->minimumWidth(), window->height());
     QApplication::processEvents();
@@ -402,6 +416,7 @@ TEST_F(TfrmTBTabelleTest, ReadOnlyWindowKeepsItsChangingControlsDisabled)
     QXProgObj->ReadOnly = true;
     open();
     EXPECT_EQ(window->windowTitle(), u("Textbausteine  (schreibgeschützt)"));
+    shoot("tbtabelle-schreibgeschuetzt");
     for (int pass = 0; pass < 2; ++pass) {
         for (QAction* action : {window->acTBInsert, window->acTBEdit, window->acTBDelete, window->acTBCopy,
                                 window->mnuTBEdit, window->mnuGruppeRename, window->mnuTBVerschieben})
