@@ -688,14 +688,18 @@ void TfrmTBTabelle::acTBEditExecute()
     reselectRow(row);
 }
 
+// The question composed in QXMessageText; true for its action button.
+bool TfrmTBTabelle::askQuestion(const QString& instruction, const QString& button)
+{
+    return QXQuestionDlg(this, instruction, QXMessageText, button, Abbrechen) == 1;
+}
+
 bool TfrmTBTabelle::confirmDelete(const QString& code)
 {
     QXMessageText = QStringLiteral("Baustein <B>") + QLatin1Char('"') + LightMarkup::escape(code) + QLatin1Char('"')
         + QStringLiteral("</B><BR>") + QStringLiteral("wird aus der Bausteinsammlung Nr. ")
         + QString::number(tb().ASammlungID) + QStringLiteral(" gelöscht.");
-    return QXQuestionDlg(this, QStringLiteral("Textbaustein löschen"), QXMessageText,
-                         QStringLiteral("Textbaustein löschen"), Abbrechen)
-        == 1;
+    return askQuestion(QStringLiteral("Textbaustein löschen"), QStringLiteral("Textbaustein löschen"));
 }
 
 void TfrmTBTabelle::deleteSelected(bool ask)
@@ -815,7 +819,7 @@ void TfrmTBTabelle::mnuTBVerschiebenClick()
                                    "Fachbereich zuordnen?</b>")
         + MarkHinweis;
     const QString title = QStringLiteral("Textbausteine in anderen Fachbereich verschieben");
-    if (QXQuestionDlg(this, title, QXMessageText, QStringLiteral("Markierte Textbausteine verschieben"), Abbrechen) != 1)
+    if (!askQuestion(title, QStringLiteral("Markierte Textbausteine verschieben")))
         return;
     const std::optional<QString> bereich = Ask::inputText(this, title, QStringLiteral("Neuer Fachbereich (Kürzel)"));
     if (!bereich || bereich->isEmpty())
@@ -833,9 +837,7 @@ void TfrmTBTabelle::mnuTBDeleteAllClick()
     QXMessageText = QStringLiteral("<b>Bausteinsammlung Nr. ") + n + QStringLiteral("</b><br><br>")
         + QStringLiteral("<b>Durch Ausführen dieser Funktion wird die komplette Bausteinsammlung Nr. ") + n
         + QStringLiteral(" gelöscht.</b><br><br>") + ZweiSaetze;
-    if (QXQuestionDlg(this, QStringLiteral("Alle Textbausteine löschen"), QXMessageText,
-                      QStringLiteral("Alle Textbausteine löschen"), Abbrechen)
-        != 1)
+    if (!askQuestion(QStringLiteral("Alle Textbausteine löschen"), QStringLiteral("Alle Textbausteine löschen")))
         return;
     deleteShownSammlung();
     adoptShownSammlung();
@@ -851,18 +853,14 @@ void TfrmTBTabelle::mnuTBDeleteGruppeClick()
     if (!bereich.isEmpty() && bereich.toUpper() != QLatin1String("<ALLE>")) {
         QXMessageText = QStringLiteral("Alle Textbausteine der Gruppe <B>") + QLatin1Char('"')
             + LightMarkup::escape(bereich) + QLatin1Char('"') + QStringLiteral("</B> werden gelöscht.");
-        if (QXQuestionDlg(this, QStringLiteral("Textbausteingruppe löschen"), QXMessageText,
-                          QStringLiteral("Textbausteine löschen"), Abbrechen)
-            != 1)
+        if (!askQuestion(QStringLiteral("Textbausteingruppe löschen"), QStringLiteral("Textbausteine löschen")))
             return;
         tb().DeleteBausteinFachbereich(tb().ASammlungID, bereich);
     } else {
         QXMessageText =
             QStringLiteral("Durch Ausführen dieser Funktion wird die komplette Textbausteinsammlung gelöscht.<br><br>")
             + ZweiSaetze;
-        if (QXQuestionDlg(this, QStringLiteral("Alle Textbausteine löschen"), QXMessageText,
-                          QStringLiteral("Alle Textbausteine löschen"), Abbrechen)
-            != 1)
+        if (!askQuestion(QStringLiteral("Alle Textbausteine löschen"), QStringLiteral("Alle Textbausteine löschen")))
             return;
         deleteShownSammlung();
     }
@@ -876,9 +874,7 @@ void TfrmTBTabelle::mnuTBDeleteMarkClick()
         return;
     QXMessageText =
         QStringLiteral("<b>Möchten Sie alle mit einem gelben Stern markierten Bausteine löschen?</b>") + MarkHinweis;
-    if (QXQuestionDlg(this, QStringLiteral("Mrkierte Textbausteine löschen"), QXMessageText,
-                      QStringLiteral("Textbausteine löschen"), Abbrechen)
-        != 1)
+    if (!askQuestion(QStringLiteral("Mrkierte Textbausteine löschen"), QStringLiteral("Textbausteine löschen")))
         return;
     if (tb().DeleteBausteinAllMark() > 0)
         ShowTBListe();

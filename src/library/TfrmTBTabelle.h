@@ -134,6 +134,7 @@ private:
     void syncShownSammlung();
     void deleteShownSammlung();
     void followCollection();
+    bool askQuestion(const QString& instruction, const QString& button);
     bool confirmDelete(const QString& code);
     void deleteSelected(bool ask);
     bool gridKey(const QKeyEvent* key);
