@@ -82,3 +82,8 @@ echo
 # The text-module list print: 5,000 modules through the preview and PDF beside QTextDocument
 # printing the same rows as an HTML table.
 "$dir/bench/bench_module_list"
+
+echo
+# The text-module table window over 5,000 modules with texts of up to 2,000 characters: opening it
+# and reloading its list with every row fitted to its wrapped text.
+QT_QPA_PLATFORM=offscreen "$dir/bench/bench_tbtable" 5000
