@@ -7,6 +7,7 @@
 #include "frame/QXProg.h"
 #include "frame/QXQuestionDlg.h"
 #include "frame/QXText.h"
+#include "library/ShowRTFHinweis.h"
 #include "library/TBTabelleDelegate.h"
 #include "library/TBTabelleIcons.h"
 #include "library/TQXTextbausteine.h"
@@ -15,10 +16,6 @@
 #include "platform/widgets/StockIcons.h"
 #include "platform/widgets/UserDoor.h"
 
-#if __has_include("library/ShowRTFHinweis.h")
-#include "library/ShowRTFHinweis.h"
-#define ZB_HAS_RTF_HINWEIS 1
-#endif
 
 #include <QAction>
 #include <QApplication>
@@ -890,9 +887,7 @@ void TfrmTBTabelle::btPrintClick()
 
 void TfrmTBTabelle::mnuHilfeClick()
 {
-#ifdef ZB_HAS_RTF_HINWEIS
     ShowRTFHinweis(QStringLiteral("RFT_InfoTextbausteine"), QStringLiteral(" Hilfe"), this);
-#endif
 }
 
 void TfrmTBTabelle::cbSammlungChange()

@@ -602,7 +602,7 @@ TEST_F(TfrmTBTabelleTest, CommandsActOnTheShownCollectionWhateverTheStateLeft)
              w.btPrintClick();
              w.mnuTBDeleteAllClick();
          },
-         {u("Alle Textbausteine löschen")}, {u("2|C|c|DE")}},
+         {u("Schließen"), u("Alle Textbausteine löschen")}, {u("2|C|c|DE")}},
         {"Gruppe löschen",
          [](TfrmTBTabelle& w) {
              w.cbBereich->setCurrentIndex(w.cbBereich->findText(u("DE")));
@@ -732,3 +732,12 @@ TEST_F(TfrmTBTabelleTest, AFailingTableEndsAsAMessageAndAnEmptyList)
 }
 
 } // namespace
+
+TEST_F(TfrmTBTabelleTest, HelpShowsTheModuleHelpTextUnderTheProgramName)
+{
+    open();
+    window->mnuHilfeClick();
+    const UserDoor::Prompt help = UserDoor::lastShown();
+    EXPECT_EQ(help.kind, u("form:TfrmQXRTFMessageWPT"));
+    EXPECT_TRUE(help.title.endsWith(u(" -  Hilfe"))) << help.title.toStdString();
+}
