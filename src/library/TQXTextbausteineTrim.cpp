@@ -1,4 +1,5 @@
 #include "library/TQXTextbausteine.h"
+#include "library/TBFormat.h"
 
 #include "database/TQXSchueler.h"
 #include "database/TQXSchule.h"
@@ -102,11 +103,6 @@ void fillPlaceholders(QString& text, const TQXSchueler& s, const TQXSchule& scho
     put("<Tag>", [=] { return Qxdate::FormatDateStr(today, QStringLiteral("dddd")); });
 }
 
-bool isFormatted(const QString& text)
-{
-    return text.contains(QLatin1String("<!WPTools_Format")) || text.contains(QLatin1String("{\\rtf1"));
-}
-
 // "<Text-Junge/Text-Mädchen>": the part before the "/" for a male pupil, the rest for others.
 // Each pass takes the innermost bracket pair ending at the first ">", so a lone "<" (Note < 3)
 // stays as it is instead of swallowing the text up to a later ">".
@@ -144,7 +140,7 @@ void normaliseLineBreaks(QString& text)
 
 QString TQXTextbausteine::TrimTBString(const QString& text) const
 {
-    if (isFormatted(text))
+    if (IsFormattedText(text))
         return text;
     std::optional<TQXSchueler> noPupil;
     std::optional<TQXSchule> noSchool;
@@ -153,7 +149,7 @@ QString TQXTextbausteine::TrimTBString(const QString& text) const
 
     QString result = text;
     fillPlaceholders(result, pupil, school);
-    if (!isFormatted(result)) {
+    if (!IsFormattedText(result)) {
         const QString g = pupil.Geschlecht;
         resolveAlternatives(result, g == QLatin1String("M") || g == QLatin1String("m"));
     }

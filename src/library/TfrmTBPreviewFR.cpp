@@ -7,6 +7,7 @@
 #include "frame/QXMessageDlg.h"
 #include "frame/QXProg.h"
 #include "frame/ReportPdfExport.h"
+#include "library/TBFormat.h"
 #include "library/TQXTextbausteine.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/TemplateLoader.h"
@@ -18,12 +19,6 @@ namespace {
 
 const QString TemplateName = QStringLiteral("Textbausteinliste");
 const QString Alle = QStringLiteral("<alle>");
-
-bool isFormatted(const QString& format, const QString& text)
-{
-    return format == QLatin1String("RTF") || format == QLatin1String("WPT") ||
-           text.contains(QLatin1String("<!WPTools_Format")) || text.contains(QLatin1String("{\\rtf1"));
-}
 
 QComboBox* dropDown(QWidget* parent, const char* name, const QString& hint)
 {
@@ -211,7 +206,7 @@ QString TfrmTBPreviewFR::moduleValue(const QString& name) const
         return query.fieldByName(QStringLiteral("KZ")).asString();
     if (name == QLatin1String("text")) {
         const QString text = query.fieldByName(QStringLiteral("Text")).asString();
-        if (isFormatted(query.fieldByName(QStringLiteral("Format")).asString(), text))
+        if (IsFormattedModule(query.fieldByName(QStringLiteral("Format")).asString(), text))
             return QStringLiteral("[Textblock] ") + query.fieldByName(QStringLiteral("KZ")).asString();
         return text;
     }

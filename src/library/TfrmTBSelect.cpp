@@ -19,6 +19,7 @@
 #include <QtMath>
 
 #include "frame/QXMessageDlg.h"
+#include "library/TBFormat.h"
 #include "library/TQXTextbausteine.h"
 #include "platform/widgets/UserDoor.h"
 
@@ -31,12 +32,6 @@ constexpr int IdRole = Qt::UserRole;
 constexpr int MarkRole = Qt::UserRole + 1; // 99 on the area cell of a marked module
 constexpr int Marked = 99;
 enum Column { ColM, ColKuerzel, ColText, ColBereich };
-
-bool isFormattedModule(const QString& format, const QString& text)
-{
-    return format == QLatin1String("RTF") || format == QLatin1String("WPT") ||
-           text.contains(QLatin1String("<!WPTools_Format")) || text.contains(QLatin1String("{\\rtf1"));
-}
 
 // The text cell, with a yellow star at its right end for a marked module.
 class StarDelegate : public QStyledItemDelegate {
@@ -293,7 +288,7 @@ void TfrmTBSelect::loadRows()
     auto field = [&qy](const char* name) -> Field& { return qy.fieldByName(QString::fromLatin1(name)); };
     for (qy.first(); !qy.eof(); qy.next()) {
         addRow(field("ID").asInteger(), field("KZ").asString(), field("Text").asString(),
-               isFormattedModule(field("Format").asString(), field("Text").asString()),
+               IsFormattedModule(field("Format").asString(), field("Text").asString()),
                field("Fachbereich").asString(), field("Wertung").asInteger(), field("M").asBoolean());
     }
 }

@@ -7,6 +7,7 @@
 #include "frame/QXProg.h"
 #include "frame/QXQuestionDlg.h"
 #include "frame/QXText.h"
+#include "library/TBFormat.h"
 #include "library/ShowRTFHinweis.h"
 #include "library/TBTabelleDelegate.h"
 #include "library/TBTabelleIcons.h"
@@ -15,7 +16,6 @@
 #include "platform/widgets/LightMarkup.h"
 #include "platform/widgets/StockIcons.h"
 #include "platform/widgets/UserDoor.h"
-
 
 #include <QAction>
 #include <QApplication>
@@ -52,12 +52,6 @@ const QString ZweiSaetze = QStringLiteral(
 const QString MarkHinweis = QStringLiteral(
     "<br><br>Hinweis:<br>In der Textbausteintabelle können Sie beliebige Bausteine durch Klick auf den gelben "
     "Stern markieren.");
-
-bool isFormatted(const QString& format, const QString& text)
-{
-    return format == QLatin1String("RTF") || format == QLatin1String("WPT")
-        || text.contains(QLatin1String("<!WPTools_Format")) || text.contains(QLatin1String("{\\rtf1"));
-}
 
 int numberOr1(const QString& text)
 {
@@ -482,7 +476,7 @@ void TfrmTBTabelle::setRow(int row, int id, const QString& code, const QString& 
     codeItem->setData(Qt::UserRole, id);
     sgTB->setItem(row, 0, codeItem);
     sgTB->setItem(row, 1,
-                  new QTableWidgetItem(isFormatted(format, text) ? QStringLiteral("[Textblock]  ") + code : text));
+                  new QTableWidgetItem(IsFormattedModule(format, text) ? QStringLiteral("[Textblock]  ") + code : text));
     auto* areaItem =
         new QTableWidgetItem(wertung != 0 ? bereich + QLatin1Char('.') + QString::number(wertung) : bereich);
     areaItem->setTextAlignment(Qt::AlignCenter);
