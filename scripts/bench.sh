@@ -75,3 +75,7 @@ echo
 # The exchange files: XML export and import and the SQLite export of 100,000 events beside
 # sqlite3 -json of the same table.
 "$dir/bench/bench_exchange" 100000
+echo
+# The text-module exchange files: 10,000 modules exported to all five formats and three of them
+# imported into an empty and a full collection, beside sqlite3 and python3-xlwt.
+"$dir/bench/bench_textmodules" 10000

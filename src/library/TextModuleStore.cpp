@@ -4,6 +4,7 @@
 #include "platform/dataset/DialectFunctions.h"
 #include "platform/dataset/EngineError.h"
 #include "platform/dataset/Query.h"
+#include "platform/dataset/Table.h"
 
 #include <QHash>
 #include <QScopeGuard>
@@ -86,15 +87,36 @@ void deleteModules(Database& database, int collection)
     query.execSql();
 }
 
-void bindModule(Query& query, const TQXTextbaustein& module)
+void setModule(Table& table, const TQXTextbaustein& module)
 {
-    query.paramByName(QStringLiteral("SammlungID")).setAsInteger(module.SammlungID);
-    query.paramByName(QStringLiteral("GruppeID")).setAsInteger(module.GruppeID);
-    query.paramByName(QStringLiteral("Fachbereich")).setAsString(module.Bereich);
-    query.paramByName(QStringLiteral("KZ")).setAsString(module.Code);
-    query.paramByName(QStringLiteral("Text")).setAsString(module.Text);
-    query.paramByName(QStringLiteral("Format")).setAsString(module.Format);
-    query.paramByName(QStringLiteral("Wertung")).setAsInteger(module.Wertung);
+    table.fieldByName(QStringLiteral("SammlungID")).setAsInteger(module.SammlungID);
+    table.fieldByName(QStringLiteral("GruppeID")).setAsInteger(module.GruppeID);
+    table.fieldByName(QStringLiteral("Fachbereich")).setAsString(module.Bereich);
+    table.fieldByName(QStringLiteral("KZ")).setAsString(module.Code);
+    table.fieldByName(QStringLiteral("Text")).setAsString(module.Text);
+    table.fieldByName(QStringLiteral("Format")).setAsString(module.Format);
+    table.fieldByName(QStringLiteral("Wertung")).setAsInteger(module.Wertung);
+}
+
+// Adds the module, or changes the row target; false when that row is gone.
+bool storeModule(Table& table, const TQXTextbaustein& module, int target)
+{
+    if (target < 0) {
+        table.append();
+        table.fieldByName(QStringLiteral("M")).setAsBoolean(false);
+    } else {
+        if (!table.findKey({target}))
+            return false;
+        table.edit();
+    }
+    try {
+        setModule(table, module);
+        table.post();
+    } catch (...) {
+        table.cancel();
+        throw;
+    }
+    return true;
 }
 
 } // namespace
@@ -120,26 +142,18 @@ TextModuleStore::Result TextModuleStore::store(const QList<TQXTextbaustein>& mod
     if (deleteCollection)
         deleteModules(database_, *deleteCollection);
     QHash<QString, int> targets = existingTargets(database_, anyWithoutCode(toStore));
-    Query insert(&database_);
-    insert.setSql(QStringLiteral("INSERT INTO Textbausteine (SammlungID, GruppeID, M, Fachbereich, KZ, Text, Format, "
-                                 "Wertung) VALUES (:SammlungID, :GruppeID, :M, :Fachbereich, :KZ, :Text, :Format, :Wertung)"));
-    insert.paramByName(QStringLiteral("M")).setAsBoolean(false);
-    Query update(&database_);
-    update.setSql(QStringLiteral("UPDATE Textbausteine SET SammlungID=:SammlungID, GruppeID=:GruppeID, "
-                                 "Fachbereich=:Fachbereich, KZ=:KZ, Text=:Text, Format=:Format, Wertung=:Wertung "
-                                 "WHERE ID=:ID"));
+    // A table cursor prepares its statements once; a query would translate each of them anew.
+    Table table(&database_);
+    table.setTableName(QStringLiteral("Textbausteine"));
+    table.open();
+    table.fieldByName(QStringLiteral("ID")).setRequired(false); // given by the table on insert
     Result result;
     for (const TQXTextbaustein& module : toStore) {
         if (progress)
             progress(module.Code);
-        const int target = targets.value(keyOf(module.SammlungID, module.Code, module.Text), -1);
-        Query& statement = target < 0 ? insert : update;
-        bindModule(statement, module);
-        if (target >= 0)
-            statement.paramByName(QStringLiteral("ID")).setAsInteger(target);
         try {
-            statement.execSql();
-            ++result.stored;
+            if (storeModule(table, module, targets.value(keyOf(module.SammlungID, module.Code, module.Text), -1)))
+                ++result.stored;
         } catch (const EngineError& error) {
             // SQLite ends the whole transaction on some errors (a full disk): nothing may go on then.
             if (!database_.inTransaction())
@@ -147,6 +161,7 @@ TextModuleStore::Result TextModuleStore::store(const QList<TQXTextbaustein>& mod
             result.failed.append(QStringLiteral("„%1“: %2").arg(module.Code, error.message()));
         }
     }
+    table.close();
     if (ownTransaction) {
         database_.commit();
         rollback.dismiss();

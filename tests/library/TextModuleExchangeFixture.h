@@ -49,10 +49,19 @@ protected:
         tb().SetFachbereiche();
     }
 
-    // "SammlungID|KZ|Text|Fachbereich|Wertung" of every module, ordered by collection and code.
+    // "SammlungID|KZ|Text|Fachbereich|Wertung" of every module, sorted; null and empty alike as "".
     QStringList stored()
     {
-        QStringList result = rows(QStringLiteral("SELECT SammlungID, KZ, Text, Fachbereich, Wertung FROM Textbausteine"));
+        Query query(&database);
+        query.setSql(QStringLiteral("SELECT SammlungID, KZ, Text, Fachbereich, Wertung FROM Textbausteine"));
+        query.open();
+        QStringList result;
+        for (query.first(); !query.eof(); query.next()) {
+            QStringList values;
+            for (Field* field : query.fields())
+                values.append(field->asString());
+            result.append(values.join(QLatin1Char('|')));
+        }
         result.sort();
         return result;
     }
