@@ -76,6 +76,13 @@ echo
 # sqlite3 -json of the same table.
 "$dir/bench/bench_exchange" 100000
 echo
+# The .xls workbook writer: 10,000 rows of four texts beside python3-xlwt writing the same grid.
+"$dir/bench/bench_xls"
+echo
+# The text-module list print: 5,000 modules through the preview and PDF beside QTextDocument
+# printing the same rows as an HTML table.
+"$dir/bench/bench_module_list"
+echo
 # The text-module exchange files: 10,000 modules exported to all five formats and three of them
 # imported into an empty and a full collection, beside sqlite3 and python3-xlwt.
 "$dir/bench/bench_textmodules" 10000

@@ -8,7 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-translations-l10n libgl-dev
   libsqlcipher-dev sqlcipher libzip-dev zip unzip libcurl4-openssl-dev libopenjp2-7-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3-pyftpdlib python3-dbfread python3-xlrd python3-xlwt libreoffice-calc-nogui poppler-utils sqlite3 xvfb xauth x11-apps imagemagick xdg-utils
+  python3-pyftpdlib python3-dbfread poppler-utils sqlite3 xvfb xauth x11-apps imagemagick xdg-utils
+  python3-xlrd python3-xlwt libreoffice-calc-nogui
   fonts-dejavu-core fonts-liberation2
 )
 

@@ -8,13 +8,20 @@
 
 bool ExportReportPdf(QWidget* parent, const PreparedReport& report, const QString& presetName, const QString& title)
 {
+    return ExportReportPdf(parent, report, presetName, PdfDocumentInfo{title, {}, {}, {}, {}});
+}
+
+bool ExportReportPdf(QWidget* parent, const PreparedReport& report, const QString& presetName, PdfDocumentInfo info)
+{
+    if (info.creator.isEmpty() && QXProgObj)
+        info.creator = QXProgObj->PName;
     const QString file = Ask::saveFileName(parent, QStringLiteral("PDF-Datei speichern unter..."),
                                            SpecialFolders::path(SpecialFolders::Folder::Documents) + presetName,
                                            QStringLiteral("PDF-Datei (*.pdf)"));
     if (file.isEmpty())
         return true;
     QString error;
-    if (!ReportPdfWriter::write(report, file, title, QXProgObj ? QXProgObj->PName : QString(), &error)) {
+    if (!ReportPdfWriter::write(report, file, info, &error)) {
         Ask::error(parent, QString(), error);
         return false;
     }

@@ -1,34 +1,15 @@
 #include "frame/TfrmQXAuswahldatenDBPrint.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPushButton>
-#include <QScopeGuard>
-#include <QScreen>
-#include <QToolButton>
-#include <QVBoxLayout>
-#include <QWheelEvent>
 
-#include "frame/DatasetRows.h"
 #include "frame/QXFile.h"
 #include "frame/QXProg.h"
 #include "frame/ReportPdfExport.h"
 #include "platform/dataset/Dataset.h"
-#include "platform/report/ReportEngine.h"
-#include "platform/report/ReportPreview.h"
-#include "platform/report/ReportPrinting.h"
 #include "platform/report/TemplateLoader.h"
-#include "platform/system/Clock.h"
 #include "platform/widgets/Ask.h"
 #include "platform/widgets/StatusPanels.h"
-#include "platform/widgets/UserDoor.h"
 
 namespace {
 
@@ -69,87 +50,20 @@ QString bezeichnung(const Dataset* table)
     }
 }
 
-QToolButton* zoomButton(QWidget* parent, const char* name, const QString& text, const QString& hint)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setText(text);
-    button->setToolTip(hint);
-    return button;
-}
-
 } // namespace
 
 TfrmQXAuswahldatenDBPrint::TfrmQXAuswahldatenDBPrint(QWidget* parent)
-    : QDialog(parent)
+    : ReportPreviewDialog(parent)
 {
     setObjectName(QStringLiteral("frmQXAuswahldatenDBPrint"));
     setWindowTitle(QStringLiteral(" Druckvorschau"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     setMinimumSize(660, 300);
-
-    auto* pnTop = new QWidget(this);
-    btClose = new QPushButton(QStringLiteral(" Schließen"), pnTop);
-    btClose->setObjectName(QStringLiteral("btClose"));
-    btClose->setToolTip(QStringLiteral("Fenster schließen [ESC]"));
-    btPrint = new QPushButton(QStringLiteral("Drucken"), pnTop);
-    btPrint->setObjectName(QStringLiteral("btPrint"));
-    btPrint->setToolTip(QStringLiteral("Formular drucken"));
-    btPDF = new QPushButton(QStringLiteral("PDF"), pnTop);
-    btPDF->setObjectName(QStringLiteral("btPDF"));
-    btPDF->setToolTip(QStringLiteral("Formular als PDF-Datei speichern"));
     cbBereich = new QComboBox(pnTop);
     cbTBWertung = new QComboBox(pnTop);
     cbBereich->hide();
     cbTBWertung->hide();
-    btZoom100 = zoomButton(pnTop, "btZoom100", QStringLiteral("100%"), QStringLiteral("Zoom 100%"));
-    btZoomWidth = zoomButton(pnTop, "btZoomWidth", QStringLiteral("Breite"), QStringLiteral("Zoom Seitenbreite"));
-    btZoomPage = zoomButton(pnTop, "btZoomPage", QStringLiteral("Seite"), QStringLiteral("Zoom ganze Seite"));
-    auto* row = new QHBoxLayout(pnTop);
-    row->setContentsMargins(5, 4, 5, 4);
-    row->setSpacing(2);
-    for (QWidget* widget : std::initializer_list<QWidget*>{btClose, btPrint, btPDF, cbBereich, cbTBWertung})
-        row->addWidget(widget);
-    row->addStretch(1);
-    for (QWidget* widget : std::initializer_list<QWidget*>{btZoom100, btZoomWidth, btZoomPage})
-        row->addWidget(widget);
-    for (QPushButton* button : {btClose, btPrint, btPDF})
-        button->setAutoDefault(false);
-
-    frxPreview1 = new ReportPreview(this);
-    frxPreview1->setObjectName(QStringLiteral("frxPreview1"));
-    frxPreview1->setReport(&report_);
-    frxPreview1->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto* pmPreview = new QMenu(this);
-    pmnuDeletePage = pmPreview->addAction(QStringLiteral("aktuelle Seite löschen"));
-    pmnuDeletePage->setObjectName(QStringLiteral("pmnuDeletePage"));
-
-    wpStatus = new StatusPanels(this);
-    wpStatus->setObjectName(QStringLiteral("wpStatus"));
-    wpStatus->addPanel(110, Qt::AlignLeft | Qt::AlignVCenter, QString());
-    wpStatus->addPanel(50, Qt::AlignLeft | Qt::AlignVCenter, QString());
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(pnTop);
-    layout->addWidget(frxPreview1, 1);
-    layout->addWidget(wpStatus);
-
-    connect(btClose, &QPushButton::clicked, this, &QDialog::close);
-    connect(btPrint, &QPushButton::clicked, this, &TfrmQXAuswahldatenDBPrint::btPrintClick);
-    connect(btPDF, &QPushButton::clicked, this, &TfrmQXAuswahldatenDBPrint::btPDFClick);
-    connect(btZoom100, &QToolButton::clicked, this, [this] {
-        frxPreview1->setZoomMode(ReportPreview::ZoomMode::Factor);
-        frxPreview1->setZoomFactor(1.0);
-    });
-    connect(btZoomWidth, &QToolButton::clicked, this,
-            [this] { frxPreview1->setZoomMode(ReportPreview::ZoomMode::PageWidth); });
-    connect(btZoomPage, &QToolButton::clicked, this,
-            [this] { frxPreview1->setZoomMode(ReportPreview::ZoomMode::WholePage); });
-    connect(pmnuDeletePage, &QAction::triggered, this, &TfrmQXAuswahldatenDBPrint::pmnuDeletePageClick);
-    connect(frxPreview1, &QWidget::customContextMenuRequested, this,
-            [this, pmPreview](const QPoint& pos) { pmPreview->popup(frxPreview1->mapToGlobal(pos)); });
+    addToolLeft(cbBereich);
+    addToolLeft(cbTBWertung);
 }
 
 QString TfrmQXAuswahldatenDBPrint::frxReport1GetValue(const QString& VarName, const Dataset* table)
@@ -166,17 +80,8 @@ QString TfrmQXAuswahldatenDBPrint::frxReport1GetValue(const QString& VarName, co
             return {};
         }
         const QString name = VarName.toLower();
-        const QDate today = Clock::today();
-        if (name == QLatin1String("datum"))
-            return today.toString(QStringLiteral("dd.MM.yyyy"));
-        if (name == QLatin1String("jahr"))
-            return today.toString(QStringLiteral("yyyy"));
-        if (name == QLatin1String("monat"))
-            return today.toString(QStringLiteral("MM"));
-        if (name == QLatin1String("pname"))
-            return programName();
-        if (name == QLatin1String("pversion"))
-            return QXProgObj ? QXProgObj->PVersion : QString();
+        if (const std::optional<QString> value = dateOrProgramValue(name))
+            return *value;
         if (name == QLatin1String("datenbank") || name == QLatin1String("datei"))
             return QXProgObj ? QFileInfo(QXProgObj->AFileName()).fileName() : QString();
         if (name == QLatin1String("titel"))
@@ -203,22 +108,8 @@ bool TfrmQXAuswahldatenDBPrint::prepare(Dataset* ADataSet)
         Ask::error(this, QString(), error);
         return false;
     }
-    if (FTable && FTable->isActive())
-        FTable->first();
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] {
-            if (QXProgObj)
-                QXProgObj->HideWaitInfo();
-            QApplication::restoreOverrideCursor();
-        });
-        DatasetRows rows(FTable);
-        const Dataset* table = FTable;
-        report_ = ReportEngine::prepare(*loaded, rows,
-                                        [table](const QString& name) { return frxReport1GetValue(name, table); });
-    }
-    frxPreview1->reportChanged();
-    UpdateStatus();
+    const Dataset* table = FTable;
+    layOut(*loaded, FTable, [table](const QString& name) { return frxReport1GetValue(name, table); });
     return true;
 }
 
@@ -226,67 +117,19 @@ bool TfrmQXAuswahldatenDBPrint::execute(Dataset* ADataSet)
 {
     if (!prepare(ADataSet))
         return false;
-    UserDoor::Prompt prompt;
-    prompt.kind = QStringLiteral("form:TfrmQXAuswahldatenDBPrint");
-    prompt.title = windowTitle();
-    prompt.text = TemplateName;
-    prompt.buttons = {btClose->text().trimmed(), btPrint->text(), btPDF->text()};
-    prompt.cancelAnswer = prompt.buttons.first();
-    const QVariant answer = UserDoor::ask(prompt);
-    if (!UserDoor::scripted()) {
-        if (const QScreen* where = screen())
-            setGeometry(where->availableGeometry());
-        setWindowState(windowState() | Qt::WindowMaximized);
-        exec();
-    } else if (answer == btPrint->text()) {
-        btPrintClick();
-    } else if (answer == btPDF->text()) {
-        btPDFClick();
-    }
+    run(QStringLiteral("TfrmQXAuswahldatenDBPrint"), TemplateName, QString());
     return false;
 }
 
 void TfrmQXAuswahldatenDBPrint::btPrintClick()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("Einstellungen"));
-    UserDoor::Prompt prompt;
-    prompt.kind = QStringLiteral("form:QPrintDialog");
-    prompt.title = QStringLiteral("Drucken");
-    prompt.text = QString::number(report_.pageCount());
-    prompt.buttons = {QStringLiteral("Drucken"), QStringLiteral("Abbrechen")};
-    const QVariant answer = UserDoor::ask(prompt);
-    bool chosen = false;
-    if (UserDoor::scripted()) {
-        chosen = answer.typeId() == QMetaType::QString && !answer.toString().isEmpty();
-        if (chosen) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(answer.toString());
-        }
-    } else {
-        QPrintDialog dialog(&printer, this);
-        dialog.setMinMax(1, report_.pageCount());
-        chosen = dialog.exec() == QDialog::Accepted;
-    }
-    if (chosen && !ReportPrinting::print(report_, printer)) {
-        Ask::error(this, QString(), QStringLiteral("Die Einstellungen konnten nicht gedruckt werden."));
-        return;
-    }
-    close();
+    printReport(QStringLiteral("Einstellungen"), QStringLiteral("Die Einstellungen konnten nicht gedruckt werden."));
 }
 
 void TfrmQXAuswahldatenDBPrint::btPDFClick()
 {
     if (ExportReportPdf(this, report_, QStringLiteral("Einstellungen.pdf"), QStringLiteral("Einstellungen")))
         close();
-}
-
-void TfrmQXAuswahldatenDBPrint::pmnuDeletePageClick()
-{
-    if (report_.pageCount() <= 1 || !report_.deletePage(frxPreview1->currentPage()))
-        return;
-    frxPreview1->reportChanged();
-    UpdateStatus();
 }
 
 void TfrmQXAuswahldatenDBPrint::UpdateStatus()
@@ -296,27 +139,5 @@ void TfrmQXAuswahldatenDBPrint::UpdateStatus()
     wpStatus->setPanelText(0, QString());
     wpStatus->setPanelText(1, QString::number(FTable && FTable->isActive() ? FTable->recordCount() : 0) +
                                   QStringLiteral(" Einträge"));
-    frxPreview1->setActiveFrameColor(report_.pageCount() == 1 ? QColor(0, 0, 128) : QColor(Qt::red));
-    pmnuDeletePage->setEnabled(report_.pageCount() > 1);
-}
-
-void TfrmQXAuswahldatenDBPrint::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void TfrmQXAuswahldatenDBPrint::wheelEvent(QWheelEvent* event)
-{
-    frxPreview1->scrollByWheel(event->angleDelta());
-    event->accept();
-}
-
-void TfrmQXAuswahldatenDBPrint::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    frxPreview1->setFocus();
+    showPageCountRules();
 }

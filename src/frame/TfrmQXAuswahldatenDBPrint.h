@@ -1,21 +1,14 @@
 #pragma once
 
-#include <QDialog>
 #include <QString>
 
-#include "platform/report/PreparedReport.h"
+#include "frame/ReportPreviewDialog.h"
 
 class Dataset;
-class QAction;
 class QComboBox;
-class QMenu;
-class QPushButton;
-class QToolButton;
-class ReportPreview;
-class StatusPanels;
 
 // The print preview of the stored settings and selection lists, grouped by category.
-class TfrmQXAuswahldatenDBPrint : public QDialog {
+class TfrmQXAuswahldatenDBPrint : public ReportPreviewDialog {
     Q_OBJECT
 public:
     explicit TfrmQXAuswahldatenDBPrint(QWidget* parent = nullptr);
@@ -30,32 +23,16 @@ public:
     // The value of a template variable for the current row of table.
     static QString frxReport1GetValue(const QString& VarName, const Dataset* table);
 
-    void btPrintClick();
-    void btPDFClick();
-    void pmnuDeletePageClick();
-    const PreparedReport& report() const { return report_; }
+    void btPrintClick() override;
+    void btPDFClick() override;
 
-    QPushButton* btClose = nullptr;
-    QPushButton* btPrint = nullptr;
-    QPushButton* btPDF = nullptr;
-    QToolButton* btZoom100 = nullptr;
-    QToolButton* btZoomWidth = nullptr;
-    QToolButton* btZoomPage = nullptr;
     QComboBox* cbBereich = nullptr;
     QComboBox* cbTBWertung = nullptr;
-    ReportPreview* frxPreview1 = nullptr;
-    QAction* pmnuDeletePage = nullptr;
-    StatusPanels* wpStatus = nullptr;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void UpdateStatus() override;
 
 private:
-    void UpdateStatus();
-
     Dataset* FTable = nullptr;
     QString FFormular;
-    PreparedReport report_;
 };

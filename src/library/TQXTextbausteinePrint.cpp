@@ -1,4 +1,10 @@
-// Placeholder bodies until the windows are built; each operation does nothing yet.
+// The print preview of the module list.
 #include "library/TQXTextbausteine.h"
 
-void TQXTextbausteine::PrintTBListe() {}
+#include "library/TfrmTBPreviewFR.h"
+
+void TQXTextbausteine::PrintTBListe()
+{
+    TfrmTBPreviewFR preview(*this);
+    preview.execute();
+}

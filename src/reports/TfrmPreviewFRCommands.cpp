@@ -1,60 +1,17 @@
 // The commands of the print preview.
 #include "reports/TfrmPreviewFR.h"
 
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QToolButton>
 
 #include "database/PrintSelection.h"
-#include "frame/QXProg.h"
 #include "frame/ReportPdfExport.h"
 #include "platform/report/ReportPreview.h"
-#include "platform/report/ReportPrinting.h"
-#include "platform/widgets/Ask.h"
 #include "platform/widgets/TaskDialog.h"
-#include "platform/widgets/UserDoor.h"
 #include "reports/TfrmFREditTextfeld.h"
-
-namespace {
-
-// The printer dialog at the user door. Scripted answer: a file name, printed to as PDF;
-// anything else cancels.
-bool choosePrinter(QPrinter& printer, int pageCount, QWidget* parent)
-{
-    UserDoor::Prompt prompt;
-    prompt.kind = QStringLiteral("form:QPrintDialog");
-    prompt.title = QStringLiteral("Drucken");
-    prompt.text = QString::number(pageCount);
-    prompt.buttons = {QStringLiteral("Drucken"), QStringLiteral("Abbrechen")};
-    const QVariant answer = UserDoor::ask(prompt);
-    if (UserDoor::scripted()) {
-        if (answer.typeId() != QMetaType::QString || answer.toString().isEmpty())
-            return false;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(answer.toString());
-        return true;
-    }
-    QPrintDialog dialog(&printer, parent);
-    dialog.setMinMax(1, pageCount);
-    return dialog.exec() == QDialog::Accepted;
-}
-
-} // namespace
-
-void TfrmPreviewFR::btCloseClick()
-{
-    close();
-}
 
 void TfrmPreviewFR::btPrintClick()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(PrintTitel);
-    if (choosePrinter(printer, report_.pageCount(), this) && !ReportPrinting::print(report_, printer)) {
-        Ask::error(this, QString(), QStringLiteral("Das Formular konnte nicht gedruckt werden."));
-        return;
-    }
-    close();
+    printReport(PrintTitel, QStringLiteral("Das Formular konnte nicht gedruckt werden."));
 }
 
 void TfrmPreviewFR::btPDFClick()
@@ -63,22 +20,6 @@ void TfrmPreviewFR::btPDFClick()
                                                                 : QStringLiteral("Formular.pdf");
     if (ExportReportPdf(this, report_, preset, PrintTitel))
         close();
-}
-
-void TfrmPreviewFR::btZoom100Click()
-{
-    frxPreview1->setZoomMode(ReportPreview::ZoomMode::Factor);
-    frxPreview1->setZoomFactor(1.0);
-}
-
-void TfrmPreviewFR::btZoomWidthClick()
-{
-    frxPreview1->setZoomMode(ReportPreview::ZoomMode::PageWidth);
-}
-
-void TfrmPreviewFR::btZoomPageClick()
-{
-    frxPreview1->setZoomMode(ReportPreview::ZoomMode::WholePage);
 }
 
 void TfrmPreviewFR::btTextEditClick()
@@ -93,14 +34,6 @@ void TfrmPreviewFR::btTextEditClick()
         "Ausdruckergebnis vornehmen, indem Sie direkt in der Druckvorschau Texte anklicken und ändern.<br><br>"
         "Diese Änderung gilt nur für den nachfolgenden Druck und wird nicht gespeichert.");
     TaskDialog::ask(options, this);
-}
-
-void TfrmPreviewFR::pmnuDeletePageClick()
-{
-    if (report_.pageCount() <= 1 || !report_.deletePage(frxPreview1->currentPage()))
-        return;
-    frxPreview1->reportChanged();
-    UpdateStatus();
 }
 
 void TfrmPreviewFR::frxReport1ClickObject(int page, int object, Qt::KeyboardModifiers modifiers)

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "database/TdmData.h"
+#include "library/TQXBrief.h"
 #include "library/TQXTextbausteine.h"
 #include "database/TQXDBStatus.h"
 #include "database/TQXSchule.h"
@@ -79,11 +80,13 @@ int start(int argc, char** argv)
     QXZeugnisInitialization();
     QXZeitbuchInitialization();
     QXSchuleInitialization();
+    QXBriefInitialization();
     QXDBStatusInitialization();
 
     const int exitCode = run(passwordAccepted);
 
     QXDBStatusFinalization();
+    QXBriefFinalization();
     QXSchuleFinalization();
     QXZeitbuchFinalization();
     QXZeugnisFinalization();

@@ -37,6 +37,7 @@ public:
     PreparedReport finish()
     {
         closeGroup();
+        closeColumn();
         if (report_.pageCount() == 0)
             startPage();
         fillInPageCount();
@@ -118,6 +119,7 @@ private:
         }
         column_ = 0;
         y_ = bodyTop_;
+        columnTop_ = bodyTop_;
     }
 
     void addToPage(int index, RenderedBand band)
@@ -128,7 +130,11 @@ private:
         objects.append(band.objects);
     }
 
-    bool columnUsed() const { return y_ > bodyTop_ + epsilonMm; }
+    // Whether the column holds data below its column header.
+    bool columnUsed() const { return y_ > columnTop_ + epsilonMm; }
+
+    // Where data ends in a column: room is kept for the column footer.
+    double dataBottom() const { return bodyBottom_ - (t_.columnFooter ? t_.columnFooter->heightMm : 0.0); }
 
     void nextColumn()
     {
@@ -140,36 +146,55 @@ private:
         }
     }
 
+    void openColumn()
+    {
+        if (t_.columnHeader)
+            place(render(*t_.columnHeader), bodyBottom_);
+        columnTop_ = y_;
+    }
+
+    void closeColumn()
+    {
+        if (!t_.columnFooter || report_.pageCount() == 0 || !columnUsed())
+            return;
+        y_ = std::min(y_, dataBottom());
+        place(render(*t_.columnFooter), bodyBottom_);
+    }
+
     // Moves on to a fresh column when `needed` does not fit below what this column
     // holds; an unused column takes anything (cut at its bottom), so nothing loops.
     void makeRoom(double needed, bool repeatGroupHeader)
     {
         if (report_.pageCount() == 0) {
             startPage();
-        } else if (y_ + needed > bodyBottom_ + epsilonMm && columnUsed()) {
+        } else if (y_ + needed > dataBottom() + epsilonMm && columnUsed()) {
+            closeColumn();
             nextColumn();
         } else {
             return;
         }
+        openColumn();
         if (repeatGroupHeader && t_.groupHeader && t_.groupHeader->reprintOnNewColumn && group_)
             place(render(*t_.groupHeader));
     }
 
-    void place(RenderedBand band)
+    void place(RenderedBand band) { place(std::move(band), dataBottom()); }
+
+    void place(RenderedBand band, double bottom)
     {
         band.translate(columnLeft(), y_);
         y_ += band.heightMm;
-        clip(band);
+        clip(band, bottom);
         addToPage(report_.pageCount() - 1, std::move(band));
     }
 
-    // Cuts what reaches below the column; only a row taller than a column does.
-    void clip(RenderedBand& band) const
+    // Cuts what reaches below bottom; only a row taller than a column does.
+    static void clip(RenderedBand& band, double bottom)
     {
         QList<int> newIndex;
         QList<PreparedObject> kept;
         for (PreparedObject& object : band.objects) {
-            newIndex.append(object.clipBottom(bodyBottom_) ? int(kept.size()) : -1);
+            newIndex.append(object.clipBottom(bottom) ? int(kept.size()) : -1);
             if (newIndex.last() >= 0)
                 kept.append(std::move(object));
         }
@@ -208,6 +233,7 @@ private:
     std::optional<RenderedBand> footer_;
     int column_ = 0;
     double y_ = 0.0;
+    double columnTop_ = 0.0;
     double bodyTop_ = 0.0;
     double bodyBottom_ = 0.0;
 };

@@ -9,8 +9,9 @@
 // at a time and places the bands: page header and footer on every page; the group
 // header where the group's text changes and again at the top of every new page and
 // column; the group footer after a group of more than one row; each master row together
-// with its child band, never split; a column filled
-// before the next, the last column before a new page. The second pass fills in the
+// with its child band, never split; the column header atop and the column footer right
+// under the data of every column that holds data; a column filled before the next, the
+// last column before a new page. The second pass fills in the
 // page count. Only the prepared pages are kept.
 class ReportEngine {
 public:

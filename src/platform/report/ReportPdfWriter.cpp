@@ -1,5 +1,6 @@
 #include "platform/report/ReportPdfWriter.h"
 
+#include "platform/report/PdfInfoUpdate.h"
 #include "platform/report/ReportPainter.h"
 #include "platform/system/AtomicFile.h"
 
@@ -24,14 +25,21 @@ bool fail(QString* error, const QString& fileName, const QString& reason)
 bool ReportPdfWriter::write(const PreparedReport& report, const QString& fileName, const QString& title,
                             const QString& creator, QString* error)
 {
+    return write(report, fileName, PdfDocumentInfo{title, {}, {}, creator, {}}, error);
+}
+
+bool ReportPdfWriter::write(const PreparedReport& report, const QString& fileName, const PdfDocumentInfo& info,
+                            QString* error)
+{
     AtomicFile file(fileName);
     if (!file.open())
         return fail(error, fileName, file.errorString());
+    PdfInfoUpdate output(file.device());
     {
-        QPdfWriter writer(file.device());
+        QPdfWriter writer(&output);
         writer.setResolution(resolutionDpi);
-        writer.setTitle(title);
-        writer.setCreator(creator);
+        writer.setTitle(info.title);
+        writer.setCreator(info.creator);
         const QSizeF size = report.pageCount() > 0 ? report.page(0).sizeMm : QSizeF(210, 297);
         writer.setPageSize(QPageSize(size, QPageSize::Millimeter));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -47,6 +55,8 @@ bool ReportPdfWriter::write(const PreparedReport& report, const QString& fileNam
         if (!painter.end())
             return fail(error, fileName, {});
     }
+    if (!output.finish(info))
+        return fail(error, fileName, file.errorString());
     if (!file.commit())
         return fail(error, fileName, file.errorString());
     return true;

@@ -54,7 +54,7 @@ struct ReportItem {
 };
 
 struct ReportBand {
-    enum class Kind { PageHeader, PageFooter, GroupHeader, GroupFooter, MasterData, Child };
+    enum class Kind { PageHeader, PageFooter, ColumnHeader, ColumnFooter, GroupHeader, GroupFooter, MasterData, Child };
     Kind kind = Kind::MasterData;
     QString name;
     double heightMm = 0.0;
@@ -86,6 +86,10 @@ struct ReportTemplate {
     ReportColumns columns;
     std::optional<ReportBand> pageHeader;
     std::optional<ReportBand> pageFooter;
+    // Heads every column that holds data, under the page header.
+    std::optional<ReportBand> columnHeader;
+    // Closes every column that holds data, right under its last band.
+    std::optional<ReportBand> columnFooter;
     std::optional<ReportBand> groupHeader;
     // Closes a group of the group header; left out for a group of a single row.
     std::optional<ReportBand> groupFooter;

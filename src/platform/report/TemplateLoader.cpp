@@ -40,6 +40,10 @@ public:
                 t.pageHeader = readBand(ReportBand::Kind::PageHeader, t);
             } else if (tag == QLatin1String("pagefooter")) {
                 t.pageFooter = readBand(ReportBand::Kind::PageFooter, t);
+            } else if (tag == QLatin1String("columnheader")) {
+                t.columnHeader = readBand(ReportBand::Kind::ColumnHeader, t);
+            } else if (tag == QLatin1String("columnfooter")) {
+                t.columnFooter = readBand(ReportBand::Kind::ColumnFooter, t);
             } else if (tag == QLatin1String("groupheader")) {
                 t.groupHeader = readBand(ReportBand::Kind::GroupHeader, t);
             } else if (tag == QLatin1String("groupfooter")) {
@@ -201,11 +205,11 @@ private:
     void checkBandHeights(const ReportTemplate& t) const
     {
         double fixed = 0;
-        for (const auto* band : {&t.pageHeader, &t.pageFooter})
+        for (const auto* band : {&t.pageHeader, &t.pageFooter, &t.columnHeader, &t.columnFooter})
             if (*band)
                 fixed += (*band)->heightMm;
         if (fixed >= t.pageHeightMm - t.marginTopMm - t.marginBottomMm)
-            fail(QStringLiteral("Seitenkopf und Seitenfuß lassen keinen Platz für die Daten"));
+            fail(QStringLiteral("Seiten- und Spaltenkopf und -fuß lassen keinen Platz für die Daten"));
     }
 
     ReportBand readBand(ReportBand::Kind kind, const ReportTemplate& t)

@@ -17,6 +17,8 @@
 //   <columns count="2" width="90" positions="0 92.5"/>
 //   <pageheader height="..."> items </pageheader>       optional
 //   <pagefooter height="..."> items </pagefooter>       optional
+//   <columnheader height="..."> items </columnheader>   optional; atop every column with data
+//   <columnfooter height="..."> items </columnfooter>   optional; right under a column's data
 //   <groupheader name="..." height="..." condition="Var" keepwithnext="true" reprint="true"> items </groupheader>
 //   <groupfooter name="..." height="..."> items </groupfooter>  optional; not after a group of one row
 //   <masterdata name="Zeitbuch" height="..."> items </masterdata>

@@ -96,6 +96,7 @@ TEST(TemplateLoader, MalformedTemplatesAreRefusedWithAGermanMessage)
         {"positions missing", minimal("<columns count=\"2\" width=\"50\" positions=\"0\"/><masterdata height=\"5\"/>"), "positions"},
         {"slanted line", minimal("<masterdata height=\"5\"><line x=\"0\" y=\"0\" width=\"5\" height=\"5\"/></masterdata>"), "Linie"},
         {"no room", minimal("<pageheader height=\"200\"/><pagefooter height=\"80\"/><masterdata height=\"5\"/>"), "keinen Platz"},
+        {"no room for column bands", minimal("<pageheader height=\"200\"/><columnheader height=\"50\"/><columnfooter height=\"30\"/><masterdata height=\"5\"/>"), "keinen Platz"},
         {"bad colour", minimal("<masterdata height=\"5\"><text x=\"0\" y=\"0\" width=\"5\" height=\"5\" fill=\"grünlich\"/></masterdata>"), "Farbe"},
     };
     for (const auto& c : cases) {

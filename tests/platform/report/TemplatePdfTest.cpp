@@ -4,6 +4,7 @@
 #include "platform/report/ReportPdfWriter.h"
 #include "platform/report/ReportPrinting.h"
 #include "platform/report/TemplateLoader.h"
+#include "support/PdfTools.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,20 +16,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess process;
-    process.start(program, args);
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QString pdfInfo(const QString& file, const QString& key)
-{
-    const QRegularExpression line(QStringLiteral("^%1:\\s*(.*)$").arg(key), QRegularExpression::MultilineOption);
-    return line.match(run("pdfinfo", {file})).captured(1).trimmed();
-}
 
 PreparedReport prepareBuiltIn(const QString& name, int rows = 60)
 {
@@ -60,7 +47,7 @@ TEST_P(TemplatePdf, ReadsBackAsText)
     EXPECT_EQ(pdfInfo(file, "Title"), "Chronik der Grundschule");
     EXPECT_TRUE(pdfInfo(file, "Page size").endsWith("(A4)"));
 
-    const QString text = run("pdftotext", {"-layout", file, "-"});
+    const QString text = runTool("pdftotext", {"-layout", file, "-"});
     EXPECT_TRUE(text.contains("Chronik der Grundschule"));
     EXPECT_TRUE(text.contains("Grundschule Am Deich"));
     EXPECT_TRUE(text.contains("JWD Zeitbuch 1.0"));
@@ -73,7 +60,7 @@ TEST_P(TemplatePdf, ReadsBackAsText)
         EXPECT_EQ(text.count("Uhrzeit"), total);
     }
 
-    const QString fonts = run("pdffonts", {file});
+    const QString fonts = runTool("pdffonts", {file});
     EXPECT_TRUE(fonts.contains("LiberationSans")) << fonts.toStdString();
     for (const QString& line : fonts.split('\n').mid(2, -1)) {
         if (!line.trimmed().isEmpty()) {
@@ -86,6 +73,39 @@ TEST_P(TemplatePdf, ReadsBackAsText)
 INSTANTIATE_TEST_SUITE_P(EightTemplates, TemplatePdf,
                          ::testing::Values("FR3_Zeitbuch", "FR3_Zeitbuch_B", "FR3_Zeitbuch_C", "FR3_Zeitbuch_Kategorien",
                                            "FR3_Zeitbuch_Orte", "FR3_Terminplan", "FR3_Terminplan_B", "FR3_Terminplan_C"));
+
+// The whole document information, umlauts and all, as a PDF reader shows it; the pages are
+// still read as before the information was updated.
+TEST(ReportPdfWriter, WritesAuthorSubjectAndProducer)
+{
+    const PreparedReport report = prepareBuiltIn("FR3_Zeitbuch", 30);
+    TempDir dir;
+    const QString file = dir.file("info.pdf");
+    const struct {
+        PdfDocumentInfo info;
+        const char* producer;
+    } cases[] = {
+        {{"Textbausteinsammlung", "", "JWD", "JWD Zeitbuch", "JWD Zeitbuch"}, "JWD Zeitbuch"},
+        {{"Größen (und) <Klammern>", "Über \\ alles", "Jörg Weiß", "Prüfer", ""}, "Qt " QT_VERSION_STR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.info.title.toStdString());
+        QString error;
+        ASSERT_TRUE(ReportPdfWriter::write(report, file, c.info, &error)) << error.toStdString();
+        EXPECT_EQ(pdfInfo(file, "Title"), c.info.title);
+        EXPECT_EQ(pdfInfo(file, "Subject"), c.info.subject);
+        EXPECT_EQ(pdfInfo(file, "Author"), c.info.author);
+        EXPECT_EQ(pdfInfo(file, "Creator"), c.info.creator);
+        EXPECT_EQ(pdfInfo(file, "Producer"), QString::fromLatin1(c.producer));
+        EXPECT_EQ(pdfInfo(file, "Pages"), QString::number(report.pageCount()));
+        const QString text = runTool("pdftotext", {"-layout", file, "-"});
+        EXPECT_TRUE(text.contains(QString("Seite %1 von %1").arg(report.pageCount())));
+        QProcess check;
+        check.start("pdfinfo", {file});
+        check.waitForFinished(60000);
+        EXPECT_TRUE(check.readAllStandardError().isEmpty());
+    }
+}
 
 TEST(ReportPdfWriter, AFailedWriteLeavesTheOldFileAndSaysWhy)
 {
@@ -109,7 +129,7 @@ TEST(ReportPrinting, PrintsTheChosenPageRange)
     printer.setFromTo(2, 3);
     ASSERT_TRUE(ReportPrinting::print(report, printer));
     EXPECT_EQ(pdfInfo(dir.file("druck.pdf"), "Pages"), "2");
-    const QString text = run("pdftotext", {"-layout", dir.file("druck.pdf"), "-"});
+    const QString text = runTool("pdftotext", {"-layout", dir.file("druck.pdf"), "-"});
     EXPECT_TRUE(text.contains(QString("Seite 2 von %1").arg(report.pageCount())));
     EXPECT_FALSE(text.contains(QString("Seite 1 von %1").arg(report.pageCount())));
 }

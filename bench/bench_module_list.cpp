@@ -1,0 +1,158 @@
+// The module list print: a collection of 5,000 text modules with texts of up to 2,000
+// characters, laid out by the print preview (query, variables, layout) and written as a PDF
+// file; beside it Qt's QTextDocument printing the same rows as an HTML table into a PDF.
+// Run: bench_module_list [modules]
+#include "frame/QXDB.h"
+#include "frame/QXProg.h"
+#include "library/TQXTextbausteine.h"
+#include "library/TfrmTBPreviewFR.h"
+#include "platform/dataset/Database.h"
+#include "platform/dataset/Query.h"
+#include "platform/dataset/Session.h"
+#include "platform/report/ReportPdfWriter.h"
+#include "platform/widgets/UserDoor.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kRuns = 3;
+
+double medianMs(const std::function<void()>& job)
+{
+    std::vector<double> times;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        job();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// A text of about length characters, cut after a word.
+QString moduleText(int length)
+{
+    static const QString sentence = QStringLiteral("Sie arbeitet im Unterricht aufmerksam mit, hilft anderen gern "
+                                                   "und bringt eigene Ideen in die Gruppenarbeit ein. ");
+    QString text = sentence.repeated(length / int(sentence.size()) + 1).left(length);
+    return text.left(text.lastIndexOf(QLatin1Char(' '))).trimmed();
+}
+
+void fillCollection(Database& database, int modules)
+{
+    static const char* const areas[] = {"Deutsch", "Mathematik", "Sachunterricht", "Sport", "Kunst", "Musik"};
+    database.startTransaction();
+    Query query(&database);
+    query.setSql(QStringLiteral("INSERT INTO Textbausteine (SammlungID, GruppeID, KZ, Text, Fachbereich, Wertung, Pos) "
+                                "VALUES (1, 0, :KZ, :T, :B, :W, :P)"));
+    for (int i = 0; i < modules; ++i) {
+        query.paramByName(QStringLiteral("KZ")).setAsString(QStringLiteral("TB%1").arg(i, 5, 10, QLatin1Char('0')));
+        query.paramByName(QStringLiteral("T")).setAsString(moduleText(40 + (i * 379) % 1960));
+        query.paramByName(QStringLiteral("B")).setAsString(QString::fromLatin1(areas[i % 6]));
+        query.paramByName(QStringLiteral("W")).setAsInteger(i % 10);
+        query.paramByName(QStringLiteral("P")).setAsFloat(i);
+        query.execSql();
+    }
+    database.commit();
+}
+
+QString htmlTable(Query& query)
+{
+    QString html = QStringLiteral("<html><body style=\"font-family:Arial\"><h2>Textbausteine</h2>"
+                                  "<table width=\"100%\" border=\"1\" cellspacing=\"0\">"
+                                  "<tr><th>Kürzel</th><th>Text</th><th>Fachbereich</th><th></th></tr>");
+    for (query.first(); !query.eof(); query.next()) {
+        const int wertung = query.fieldByName(QStringLiteral("Wertung")).asInteger();
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>")
+                    .arg(query.fieldByName(QStringLiteral("KZ")).asString().toHtmlEscaped(),
+                         query.fieldByName(QStringLiteral("Text")).asString().toHtmlEscaped(),
+                         query.fieldByName(QStringLiteral("Fachbereich")).asString().toHtmlEscaped(),
+                         wertung > 0 ? QString::number(wertung) : QString());
+    }
+    return html + QStringLiteral("</table></body></html>");
+}
+
+int pdfPages(const QString& file)
+{
+    QFile pdf(file);
+    if (!pdf.open(QIODevice::ReadOnly))
+        return -1;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
+    return int(QString::fromLatin1(pdf.readAll()).count(page));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int modules = argc > 1 ? QByteArray(argv[1]).toInt() : 5000;
+    QTemporaryDir home;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path() + QStringLiteral("/config"));
+    UserDoor::setScripted(true);
+    QXProgObj = new TQXProg(home.path() + QStringLiteral("/prog/jwd-zeitbuch"));
+    QXProgObj->GetVersionInfo();
+
+    Session session(QString::fromLatin1(QXDBSessionName));
+    Database database(&session, QString::fromLatin1(QXDBDataBaseName));
+    database.setDirectory(home.path() + QStringLiteral("/"));
+    database.connect();
+    QXTextbausteineInitialization();
+    TQXTextbausteine& tb = *QXTextbausteineObj;
+    if (!tb.Setup())
+        return 1;
+    fillCollection(database, modules);
+    tb.SetSammlungen();
+    tb.SetFachbereiche();
+
+    const QString reportFile = home.filePath(QStringLiteral("Textbausteine.pdf"));
+    const QString documentFile = home.filePath(QStringLiteral("Dokument.pdf"));
+    bool written = true;
+    const double reportMs = medianMs([&] {
+        TfrmTBPreviewFR preview(tb);
+        written = preview.prepare() &&
+                  ReportPdfWriter::write(preview.report(), reportFile,
+                                         {QStringLiteral("Textbausteinsammlung"), QString(), QStringLiteral("JWD"),
+                                          QXProgObj->PName, QXProgObj->PName},
+                                         nullptr) &&
+                  written;
+    });
+    const double documentMs = medianMs([&] {
+        Query query(&database);
+        query.setSql(QStringLiteral("SELECT * FROM Textbausteine WHERE SammlungID=1 ORDER BY Fachbereich,KZ,\"Pos\""));
+        query.open();
+        QTextDocument document;
+        document.setHtml(htmlTable(query));
+        QPdfWriter writer(documentFile);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        document.print(&writer);
+    });
+    if (!written)
+        return 1;
+
+    std::printf("== Module list, %d modules to PDF (median of %d, ms)\n", modules, kRuns);
+    std::printf("%-34s %8s %10s\n", "", "pages", "ms");
+    std::printf("%-34s %8d %10.1f\n", "preview (query, layout) + PDF", pdfPages(reportFile), reportMs);
+    std::printf("%-34s %8d %10.1f\n", "QTextDocument HTML table", pdfPages(documentFile), documentMs);
+    std::printf("ratio preview / QTextDocument: %.2f (target: at most 1)\n", reportMs / documentMs);
+    QXTextbausteineFinalization();
+    database.disconnect();
+    delete QXProgObj;
+    return reportMs <= documentMs ? 0 : 2;
+}
