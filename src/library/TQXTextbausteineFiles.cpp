@@ -12,6 +12,7 @@
 #include "library/TextModuleProblemList.h"
 #include "library/TextModuleSqliteFile.h"
 #include "library/TextModuleWaitInfo.h"
+#include "library/TextModuleXlsFile.h"
 #include "library/TfrmDLGTBExport.h"
 #include "library/TfrmDLGTBImport.h"
 #include "platform/widgets/Ask.h"
@@ -106,8 +107,15 @@ void TQXTextbausteine::ExportCSV(const QString& AExportFile)
         showWriteError(AExportFile, error);
 }
 
-void TQXTextbausteine::ExportXLS(const QString&)
+void TQXTextbausteine::ExportXLS(const QString& AExportFile)
 {
+    if (!QY.isActive())
+        return;
+    const TextModuleWriteResult result = TextModuleXlsFile::write(AExportFile, TextModuleExportRow::fromQuery(QY));
+    if (!result.written)
+        showWriteError(AExportFile, result.error);
+    else
+        showProblems(result.problems);
 }
 
 void TQXTextbausteine::ExportDBF(const QString& AExportFile)

@@ -3,14 +3,9 @@
 #include "TextbausteineFixture.h"
 
 
+#include "platform/xls/XlsReaders.h" // also shows failing texts as text
+
 #include <QVariantMap>
-
-#include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 // The collection with a handful of modules that every exchange file must carry unchanged:
 // umlauts, ";", line breaks, ratings 0 and 9, an area with ";" and one with "<".

@@ -202,6 +202,34 @@ TEST_F(TextModuleExchangeTest, TheDbaseExportNeverCutsACodeAndNamesWhatItCouldNo
     EXPECT_FALSE(shown.contains(QStringLiteral("KURZ")));
 }
 
+TEST_F(TextModuleExchangeTest, TheWorkbookIsReadByXlrdAndLibreOfficeAndNoTextIsCut)
+{
+    addSamples();
+    add({1, "MAX", QString(32767, QLatin1Char('m')).toUtf8().constData(), "Lang", 2});
+    add({1, "ZULANG", QString(32768, QLatin1Char('z')).toUtf8().constData(), "Lang", 3});
+    const QString file = temp.file(QStringLiteral("mappe.xls"));
+    exportTo(file, QVariantMap{{QStringLiteral("cbSammlung"), QStringLiteral("<alle>")}});
+    EXPECT_TRUE(messages().contains(u("„ZULANG“: Der Text ist länger als 32767 Zeichen"))) << messages().toStdString();
+
+    // In file order: by area, then code.
+    QList<QStringList> expected = {{u("KZ"), u("Text"), u("Fachbereich"), u("Wertung")},
+                                   {u("ÄßÜ"), u("Äpfel, Öl und Übermut"), u(""), u("1")},
+                                   {u("A1"), u("Grüße aus Köln; bis bald"), u("Deutsch"), u("0")},
+                                   {u("MAX"), QString(32767, QLatin1Char('m')), u("Lang"), u("2")},
+                                   {u("b2"), u("Zeile eins\r\nZeile zwei\nZeile drei"), u("Mathematik"), u("9")},
+                                   {u("Ö3"), u("Er hat \"sehr gut\" mitgearbeitet. Note < 3 & > 1"), u("Sport; Spiel"),
+                                    u("5")}};
+    const ReadSheet xlrd = readWithXlrd({file}).value(0);
+    ASSERT_EQ(xlrd.error, QString());
+    EXPECT_EQ(xlrd.sheetNames, QStringList({u("Textbausteine")}));
+    EXPECT_EQ(trimmedRows(xlrd.rows), trimmedRows(expected));
+    const ReadSheet calc = readWithSoffice(file, temp.path() + QStringLiteral("calc"));
+    ASSERT_EQ(calc.error, QString());
+    for (QStringList& row : expected)
+        row[1].replace(QStringLiteral("\r\n"), QStringLiteral("\n")); // Calc keeps a line break as LF
+    EXPECT_EQ(calc.rows, trimmedRows(expected));
+}
+
 TEST_F(TextModuleExchangeTest, TheTextListIsWrittenByteForByte)
 {
     const struct {
@@ -259,7 +287,7 @@ TEST_F(TextModuleExchangeTest, DeletedAreaIsLeftOutOfTheModuleListOnly)
 TEST_F(TextModuleExchangeTest, AnExportReplacesAnOldFileAndLeavesNoTemporaries)
 {
     addSamples();
-    for (const char* extension : {".qxtbs", ".tbs", ".dbf", ".csv"}) {
+    for (const char* extension : {".qxtbs", ".tbs", ".dbf", ".csv", ".xls"}) {
         SCOPED_TRACE(extension);
         const QString file = temp.write(QStringLiteral("alt") + QLatin1String(extension), "alte Datei");
         exportTo(file);
