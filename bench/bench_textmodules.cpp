@@ -7,6 +7,8 @@
 // Targets: the .qxtbs export within 2x of sqlite3, the .xls export not slower than xlwt, each
 // import under 2 s.
 // Run: bench_textmodules [modules]   (median of 3 runs each, ms)
+#include "MedianMs.h"
+
 #include "frame/QXDB.h"
 #include "frame/QXProg.h"
 #include "library/TQXTextbausteine.h"
@@ -31,24 +33,6 @@
 namespace {
 
 constexpr int kRuns = 3;
-
-double medianMs(const std::function<void()>& prepare, const std::function<bool()>& work)
-{
-    std::vector<double> times;
-    for (int run = 0; run < kRuns; ++run) {
-        prepare();
-        QElapsedTimer timer;
-        timer.start();
-        if (!work()) {
-            std::fprintf(stderr, "a run failed: %s %s\n", qPrintable(UserDoor::lastShown().text),
-                         qPrintable(UserDoor::lastShown().detail));
-            return -1;
-        }
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 const char* const kAreas[] = {"Arbeitsverhalten", "Sozialverhalten", "Deutsch", "Mathematik", "Sachunterricht",
                               "Englisch", "Sport", "Musik", "Kunst", "Religion"};

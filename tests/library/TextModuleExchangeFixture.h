@@ -47,18 +47,21 @@ protected:
     // "SammlungID|KZ|Text|Fachbereich|Wertung" of every module, sorted; null and empty alike as "".
     QStringList stored()
     {
-        Query query(&database);
-        query.setSql(QStringLiteral("SELECT SammlungID, KZ, Text, Fachbereich, Wertung FROM Textbausteine"));
-        query.open();
-        QStringList result;
-        for (query.first(); !query.eof(); query.next()) {
-            QStringList values;
-            for (Field* field : query.fields())
-                values.append(field->asString());
-            result.append(values.join(QLatin1Char('|')));
-        }
+        QStringList result = modules();
+        const QStringList ratings = rows(QStringLiteral("SELECT Wertung FROM Textbausteine ORDER BY ID"));
+        for (qsizetype i = 0; i < result.size(); ++i)
+            result[i] += QLatin1Char('|') + ratings.value(i);
         result.sort();
         return result;
+    }
+
+    // The same line of a module that another program read, its values named by keys.
+    static QString line(const QVariantMap& values, const char* sammlung)
+    {
+        QStringList fields;
+        for (const char* key : {sammlung, "KZ", "Text", "Fachbereich", "Wertung"})
+            fields.append(values.value(QString::fromLatin1(key)).toString());
+        return fields.join(QLatin1Char('|'));
     }
 
     static QStringList expectedRows(const QList<Sample>& list, int sammlung = 0)

@@ -57,12 +57,8 @@ TEST_F(TextModuleExchangeTest, TheSqliteFileIsPlainWithTheDeclaredTableAndReadab
         sqlite3Json(file, QStringLiteral("SELECT M, SammlungID, KZ, Text, Fachbereich, Wertung FROM Textbausteine"));
     QStringList read;
     for (const QVariant& row : rowsRead) {
-        const QVariantMap r = row.toMap();
-        EXPECT_TRUE(r.value(QStringLiteral("M")).isNull());
-        read.append(QStringLiteral("%1|%2|%3|%4|%5")
-                        .arg(r.value(QStringLiteral("SammlungID")).toString(), r.value(QStringLiteral("KZ")).toString(),
-                             r.value(QStringLiteral("Text")).toString(), r.value(QStringLiteral("Fachbereich")).toString(),
-                             r.value(QStringLiteral("Wertung")).toString()));
+        EXPECT_TRUE(row.toMap().value(QStringLiteral("M")).isNull());
+        read.append(line(row.toMap(), "SammlungID"));
     }
     read.sort();
     EXPECT_EQ(read, expectedRows(samples()));
@@ -173,13 +169,8 @@ TEST_F(TextModuleExchangeTest, TheDbaseTableIsReadByDbfreadWithItsFieldsAndValue
                                    u("Fachbereich C 100"), u("KZ C 20"), u("Wertung N 11"), u("Titel C 200"),
                                    u("Text M 10")}));
     QStringList read;
-    for (const QVariant& record : table.value(QStringLiteral("records")).toList()) {
-        const QVariantMap r = record.toMap();
-        read.append(QStringLiteral("%1|%2|%3|%4|%5")
-                        .arg(r.value(QStringLiteral("Sammlung")).toString(), r.value(QStringLiteral("KZ")).toString(),
-                             r.value(QStringLiteral("Text")).toString(), r.value(QStringLiteral("Fachbereich")).toString(),
-                             r.value(QStringLiteral("Wertung")).toString()));
-    }
+    for (const QVariant& record : table.value(QStringLiteral("records")).toList())
+        read.append(line(record.toMap(), "Sammlung"));
     read.sort();
     EXPECT_EQ(read, expectedRows(samples()));
 }
