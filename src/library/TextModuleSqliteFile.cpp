@@ -174,11 +174,12 @@ TextModuleFileContent read(const QString& fileName, const PasswordSource& passwo
     const QFileInfo info(fileName);
     if (!info.exists())
         return {};
-    if (!info.isFile() || info.size() > TextModuleLimits::MaxFileBytes)
-        return TextModuleFileContent::refused(
-            QStringLiteral("Die Datei „%1“ ist keine Textbausteindatei oder größer als %2 MB und wird nicht gelesen.")
-                .arg(shown(fileName))
-                .arg(TextModuleLimits::MaxFileBytes / (1024 * 1024)));
+    if (!info.isFile())
+        return TextModuleFileContent::refused(QStringLiteral("„%1“ ist keine Datei.").arg(shown(fileName)));
+    if (info.size() > TextModuleLimits::MaxFileBytes)
+        return TextModuleFileContent::refused(QStringLiteral("Die Datei „%1“ ist größer als %2 MB und wird nicht gelesen.")
+                                                  .arg(shown(fileName))
+                                                  .arg(TextModuleLimits::MaxFileBytes / (1024 * 1024)));
     if (!mayBeSqlite(fileName))
         return TextModuleFileContent::refused(
             QStringLiteral("Die Datei „%1“ ist keine SQLite-Datei und kann nicht eingelesen werden.").arg(shown(fileName)));

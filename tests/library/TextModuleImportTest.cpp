@@ -1,6 +1,7 @@
 #include "TextModuleExchangeFixture.h"
 
 #include "library/TbsFile.h"
+#include "library/TextModuleFileContent.h"
 #include "library/TextModuleImportFile.h"
 #include "library/TfrmDLGTBImport.h"
 #include "platform/dataset/SQLiteFile.h"
@@ -109,6 +110,22 @@ TEST_F(TextModuleImportTest, DeleteFirstWithARefusedFileLeavesTheCollectionAsItW
         EXPECT_EQ(stored(), before);
         EXPECT_TRUE(messages().contains(u(c.message))) << messages().toStdString();
         EXPECT_FALSE(asked(QStringLiteral("password")));
+    }
+}
+
+TEST_F(TextModuleImportTest, AFileOverTheSizeLimitIsRefusedUnread)
+{
+    for (const char* name : {"riesig.qxtbs", "riesig.dbf"}) {
+        SCOPED_TRACE(name);
+        UserDoor::clear();
+        QFile file(temp.file(u(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(TextModuleLimits::MaxFileBytes + 512)); // sparse: takes no room on disk
+        file.close();
+        importFrom(file.fileName());
+        EXPECT_TRUE(messages().contains(u("größer als 256 MB"))) << messages().toStdString();
+        EXPECT_FALSE(asked(QStringLiteral("password")));
+        EXPECT_EQ(stored(), QStringList());
     }
 }
 
