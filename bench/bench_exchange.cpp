@@ -7,6 +7,7 @@
 // Targets: the XML export within 1.5x of sqlite3 -json; the import under 10x of the export.
 // Run: bench_exchange [events]   (median of 3 runs each, ms)
 #include "ChronicleGenerator.h"
+#include "MedianMs.h"
 
 #include "database/EventTable.h"
 #include "database/TdmData.h"
@@ -33,23 +34,6 @@
 namespace {
 
 constexpr int kRuns = 3;
-
-double medianMs(const std::function<void()>& prepare, const std::function<bool()>& work)
-{
-    std::vector<double> times;
-    for (int run = 0; run < kRuns; ++run) {
-        prepare();
-        QElapsedTimer timer;
-        timer.start();
-        if (!work()) {
-            std::fprintf(stderr, "a run failed: %s\n", qPrintable(UserDoor::lastShown().text));
-            return -1;
-        }
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 bool sqliteJson(const QString& table, const QString& out)
 {

@@ -87,3 +87,7 @@ echo
 # The text-module table window over 5,000 modules with texts of up to 2,000 characters: opening it
 # and reloading its list with every row fitted to its wrapped text.
 QT_QPA_PLATFORM=offscreen "$dir/bench/bench_tbtable" 5000
+echo
+# The text-module exchange files: 10,000 modules exported to all five formats and three of them
+# imported into an empty and a full collection, beside sqlite3 and python3-xlwt.
+"$dir/bench/bench_textmodules" 10000

@@ -3,11 +3,16 @@
 #include "database/TQXZeugnis.h"
 #include "frame/QXDB.h"
 #include "frame/QXMessageDlg.h"
+#include "frame/QXProg.h"
 #include "frame/QXText.h"
+#include "library/TextModuleImportFile.h"
 #include "platform/dataset/DatabaseNames.h"
 #include "platform/dataset/DialectFunctions.h"
+#include "platform/widgets/LightMarkup.h"
 
 #include <QCollator>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 
 TQXTextbausteine* QXTextbausteineObj = nullptr;
@@ -29,6 +34,38 @@ QString str(const char* text)
     return QString::fromLatin1(text);
 }
 
+// Imports a file into the empty table when it exists; a refusal or failure is shown under
+// instruction with the file's path.
+void importIntoEmpty(TQXTextbausteine& collection, TextModuleImportFile::Kind kind, const QString& file, int sammlung,
+                     const QString& instruction)
+{
+    if (!QFileInfo::exists(file))
+        return;
+    const TextModuleImportFile::Outcome outcome = TextModuleImportFile::run(collection, kind, file, {sammlung, 0, {}});
+    if (!outcome.message.isEmpty())
+        QXMessageDlg(nullptr, instruction,
+                     LightMarkup::escape(outcome.message) + QStringLiteral("<br><br>") +
+                         LightMarkup::escape(QDir::toNativeSeparators(file)),
+                     QStringLiteral("I"));
+}
+
+// A new table gets the modules of the database folder's "Textbausteine.tbs", else the program's sample.
+void fillEmptyTable(TQXTextbausteine& collection)
+{
+    if (!QXProgObj)
+        return;
+    const QString databaseFolder = QXProgObj->DataDir() + QXProgObj->DataBase() + QLatin1Char('/');
+    importIntoEmpty(collection, TextModuleImportFile::Kind::Tbs, databaseFolder + QStringLiteral("Textbausteine.tbs"), 1,
+                    QStringLiteral("Fehler Übernahme der Textbausteine"));
+    if (collection.TBAnzahl() != 0)
+        return;
+    QString sample = QXProgObj->ProgDir() + QStringLiteral("Mustertextbausteine.qxtbs");
+    if (!QFileInfo::exists(sample))
+        sample = QXProgObj->ProgDir() + QStringLiteral("Mustertextbausteine.db");
+    importIntoEmpty(collection, TextModuleImportFile::Kind::Sqlite, sample, -1,
+                    QStringLiteral("Fehler Übernahme der Mustertextbausteine"));
+}
+
 } // namespace
 
 bool TQXTextbausteine::Setup()
@@ -43,15 +80,23 @@ bool TQXTextbausteine::Setup()
         result = false;
     }
     // The lists report their own failure here, not through the general message.
-    ++guardDepth_;
-    const auto leave = qScopeGuard([this] { --guardDepth_; });
-    try {
+    {
+        ++guardDepth_;
+        const auto leave = qScopeGuard([this] { --guardDepth_; });
+        try {
+            SetSammlungen();
+            SetFachbereiche();
+            result = true;
+        } catch (const EngineError& error) {
+            QXMessageDlg(nullptr, QStringLiteral("Fehler beim Einrichten der Textbausteintabellen"), error.message(),
+                         QStringLiteral("I"));
+            return result;
+        }
+    }
+    if (TBAnzahl() == 0) {
+        fillEmptyTable(*this);
         SetSammlungen();
         SetFachbereiche();
-        result = true;
-    } catch (const EngineError& error) {
-        QXMessageDlg(nullptr, QStringLiteral("Fehler beim Einrichten der Textbausteintabellen"), error.message(),
-                     QStringLiteral("I"));
     }
     return result;
 }

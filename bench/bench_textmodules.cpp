@@ -1,0 +1,216 @@
+// The text-module exchange files over a collection of 10,000 modules, in one run:
+//   export        ExportFile to .qxtbs, .tbs, .dbf, .csv and .xls
+//   import        ImportFile of the .qxtbs, .tbs and .dbf files into an empty collection and
+//                 again into the full one (every module updated)
+// beside the sqlite3 shell copying the same table into a new file (ATTACH + INSERT ... SELECT)
+// and python3-xlwt writing the same rows as an .xls workbook.
+// Targets: the .qxtbs export within 2x of sqlite3, the .xls export not slower than xlwt, each
+// import under 2 s.
+// Run: bench_textmodules [modules]   (median of 3 runs each, ms)
+#include "MedianMs.h"
+
+#include "frame/QXDB.h"
+#include "frame/QXProg.h"
+#include "library/TQXTextbausteine.h"
+#include "platform/dataset/Database.h"
+#include "platform/dataset/Query.h"
+#include "platform/dataset/Session.h"
+#include "platform/widgets/UserDoor.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kRuns = 3;
+
+const char* const kAreas[] = {"Arbeitsverhalten", "Sozialverhalten", "Deutsch", "Mathematik", "Sachunterricht",
+                              "Englisch", "Sport", "Musik", "Kunst", "Religion"};
+
+// A remark of about 200 characters with umlauts, ";" and a line break.
+QString remark(int n)
+{
+    return QStringLiteral("<Vorname> arbeitet im Unterricht aufmerksam mit; Hausaufgaben erledigt <er/sie> "
+                          "zuverlässig und sorgfältig.\r\nIm Umgang mit Mitschülerinnen und Mitschülern zeigt "
+                          "<er/sie> sich hilfsbereit und freundlich (Nr. %1).")
+        .arg(n);
+}
+
+void fill(Database& database, int modules)
+{
+    database.startTransaction();
+    Query insert(&database);
+    insert.setSql(QStringLiteral("INSERT INTO Textbausteine (SammlungID, GruppeID, M, KZ, Text, Format, Fachbereich, "
+                                 "Wertung) VALUES (1, 0, :M, :KZ, :Text, '', :Fachbereich, :Wertung)"));
+    for (int n = 0; n < modules; ++n) {
+        insert.paramByName(QStringLiteral("M")).setAsBoolean(n % 7 == 0);
+        insert.paramByName(QStringLiteral("KZ")).setAsString(QStringLiteral("K%1").arg(n, 5, 10, QLatin1Char('0')));
+        insert.paramByName(QStringLiteral("Text")).setAsString(remark(n));
+        insert.paramByName(QStringLiteral("Fachbereich")).setAsString(QString::fromLatin1(kAreas[n % 10]));
+        insert.paramByName(QStringLiteral("Wertung")).setAsInteger(n % 10);
+        insert.execSql();
+    }
+    database.commit();
+}
+
+bool run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(600000) || process.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
+        return false;
+    }
+    if (output)
+        *output = process.readAllStandardOutput();
+    return true;
+}
+
+bool sqliteCopy(const QString& table, const QString& out)
+{
+    QFile::remove(out);
+    return run(QStringLiteral("sqlite3"),
+               {out, QStringLiteral("CREATE TABLE \"Textbausteine\" (\"ID\" INTEGER PRIMARY KEY, \"M\" BOOLEAN, "
+                                    "\"SammlungID\" INTEGER, \"GruppeID\" INTEGER, \"Nummer\" INTEGER, "
+                                    "\"Fachbereich\" VARCHAR(100), \"Text\" TEXT, \"KZ\" VARCHAR(40), "
+                                    "\"Format\" VARCHAR(8), \"Wertung\" INTEGER);"
+                                    "ATTACH '%1' AS s; BEGIN;"
+                                    "INSERT INTO Textbausteine (SammlungID, GruppeID, Nummer, KZ, Text, Format, "
+                                    "Fachbereich, Wertung) SELECT SammlungID, GruppeID, Nummer, KZ, Text, Format, "
+                                    "Fachbereich, Wertung FROM s.Textbausteine ORDER BY Fachbereich, KZ, Pos; COMMIT;")
+                         .arg(table)});
+}
+
+// python3-xlwt writing the rows of the table (read beforehand, not timed); prints its ms.
+double xlwtMs(const QString& table, const QString& out)
+{
+    static const char* script = R"(
+import sqlite3, sys, time, xlwt
+rows = sqlite3.connect(sys.argv[1]).execute(
+    "SELECT KZ, Text, Fachbereich, Wertung FROM Textbausteine ORDER BY Fachbereich, KZ, Pos").fetchall()
+start = time.perf_counter()
+book = xlwt.Workbook(encoding="utf-8")
+sheet = book.add_sheet("Textbausteine")
+for c, name in enumerate(["KZ", "Text", "Fachbereich", "Wertung"]):
+    sheet.write(0, c, name)
+for r, row in enumerate(rows, 1):
+    for c, value in enumerate(row):
+        sheet.write(r, c, "" if value is None else str(value))
+book.save(sys.argv[2])
+print((time.perf_counter() - start) * 1000)
+)";
+    std::vector<double> times;
+    for (int i = 0; i < kRuns; ++i) {
+        QByteArray output;
+        if (!run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), table, out},
+                 &output))
+            return -1;
+        times.push_back(output.trimmed().toDouble());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int modules = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
+    QTemporaryDir home;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path() + QStringLiteral("/config"));
+    const QString work = home.path() + QStringLiteral("/");
+    const QString folder = work + QStringLiteral("Daten/");
+    QDir().mkpath(folder);
+
+    UserDoor::setScripted(true);
+    QXProgObj = new TQXProg(work + QStringLiteral("prog/jwd-zeitbuch"));
+    QXProgObj->GetVersionInfo();
+    Session session(QString::fromLatin1(QXDBSessionName));
+    Database database(&session, QString::fromLatin1(QXDBDataBaseName));
+    database.setDirectory(folder);
+    database.connect();
+    QXTextbausteineInitialization();
+    TQXTextbausteine& tb = *QXTextbausteineObj;
+    tb.Setup();
+    fill(database, modules);
+    tb.SetSammlungen();
+    tb.SetFachbereiche();
+
+    std::printf("== Text-module exchange files, %d modules (median of %d runs, ms)\n", modules, kRuns);
+    const auto none = [] {};
+    const auto exportTo = [&](const QString& file) {
+        return [&tb, file] {
+            UserDoor::clear();
+            UserDoor::queueAnswer(true);
+            UserDoor::queueAnswer(file);
+            tb.ASammlungID = 1;
+            tb.ExportFile(nullptr);
+            return QFile::exists(file) && UserDoor::shown().size() == 2;
+        };
+    };
+    const QString table = database.tableFileName(QStringLiteral("Textbausteine"));
+    const double reference = medianMs(none, [&] { return sqliteCopy(table, work + QStringLiteral("sqlite3.qxtbs")); });
+    const double xlwt = xlwtMs(table, work + QStringLiteral("xlwt.xls"));
+    std::printf("%-40s %10s %8s\n", "step", "ms", "ratio");
+    std::printf("%-40s %10.1f\n", "sqlite3 ATTACH + INSERT ... SELECT", reference);
+    std::printf("%-40s %10.1f\n", "python3-xlwt", xlwt);
+    double exportSqlite = 0;
+    double exportXls = 0;
+    for (const char* extension : {"qxtbs", "tbs", "dbf", "csv", "xls"}) {
+        const QString file = work + QStringLiteral("export.") + QLatin1String(extension);
+        const double ms = medianMs([&] { QFile::remove(file); }, exportTo(file));
+        if (QLatin1String(extension) == QLatin1String("qxtbs"))
+            exportSqlite = ms;
+        if (QLatin1String(extension) == QLatin1String("xls"))
+            exportXls = ms;
+        std::printf("%-40s %10.1f", qPrintable(QStringLiteral("export .") + QLatin1String(extension)), ms);
+        if (QLatin1String(extension) == QLatin1String("qxtbs"))
+            std::printf(" %7.2fx   (of sqlite3; target: within 2x)", ms / reference);
+        if (QLatin1String(extension) == QLatin1String("xls"))
+            std::printf(" %7.2fx   (of xlwt; target: not slower)", ms / xlwt);
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+
+    bool importsMet = true;
+    for (const char* extension : {"qxtbs", "tbs", "dbf"}) {
+        const QString file = work + QStringLiteral("export.") + QLatin1String(extension);
+        const auto importFile = [&tb, file] {
+            UserDoor::clear();
+            UserDoor::queueAnswer(true);
+            tb.ASammlungID = 1;
+            tb.ImportFile(file, nullptr);
+            return UserDoor::shown().size() == 1;
+        };
+        const double empty = medianMs([&] { tb.DeleteAll(-1); }, importFile);
+        const double full = medianMs(none, importFile);
+        const bool complete = tb.TBAnzahl() == modules;
+        importsMet = importsMet && complete && empty > 0 && full > 0 && empty < 2000 && full < 2000;
+        std::printf("%-40s %10.1f            (target: under 2000)\n",
+                    qPrintable(QStringLiteral("import .%1, empty collection").arg(QLatin1String(extension))), empty);
+        std::printf("%-40s %10.1f            (target: under 2000)%s\n",
+                    qPrintable(QStringLiteral("import .%1, full collection").arg(QLatin1String(extension))), full,
+                    complete ? "" : "  MODULES MISSING");
+        std::fflush(stdout);
+    }
+
+    QXTextbausteineFinalization();
+    database.disconnect();
+    delete QXProgObj;
+    QXProgObj = nullptr;
+    const bool met = importsMet && exportSqlite > 0 && exportSqlite <= 2 * reference && exportXls > 0 && exportXls <= xlwt;
+    return met ? 0 : 1;
+}

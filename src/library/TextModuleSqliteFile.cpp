@@ -1,0 +1,213 @@
+#include "library/TextModuleSqliteFile.h"
+
+#include "platform/dataset/EngineError.h"
+#include "platform/dataset/SQLiteFile.h"
+#include "platform/system/AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+namespace {
+
+const QString TableName = QStringLiteral("Textbausteine");
+const QString CancelText = QStringLiteral("***Cancel***");
+
+const char* const CreateTable = "CREATE TABLE IF NOT EXISTS \"Textbausteine\" (\n"
+                                "\"ID\" INTEGER PRIMARY KEY,\n"
+                                "\"M\" BOOLEAN,\n"
+                                "\"SammlungID\" INTEGER,\n"
+                                "\"GruppeID\" INTEGER,\n"
+                                "\"Nummer\" INTEGER,\n"
+                                "\"Fachbereich\" VARCHAR(100),\n"
+                                "\"Text\" TEXT,\n"
+                                "\"KZ\" VARCHAR(40),\n"
+                                "\"Format\" VARCHAR(8),\n"
+                                "\"Wertung\" INTEGER\n"
+                                ")";
+
+const char* const Insert = "INSERT INTO Textbausteine (\n"
+                           "SammlungID, GruppeID, Nummer, KZ, Text, Format, Fachbereich, Wertung\n"
+                           ") VALUES (\n"
+                           "?, ?, ?, ?, ?, ?, ?, ?\n"
+                           ")";
+
+QString shown(const QString& fileName)
+{
+    return QFileInfo(fileName).fileName();
+}
+
+QString named(const TextModuleExportRow& row, const QString& reason)
+{
+    return QStringLiteral("„%1“: %2").arg(row.KZ, reason);
+}
+
+void insertRows(SQLiteFile& file, const QList<TextModuleExportRow>& rows,
+                const std::function<void(const QString&)>& progress, QStringList* problems)
+{
+    const std::unique_ptr<SQLiteFile::Statement> insert = file.prepare(QString::fromLatin1(Insert));
+    for (const TextModuleExportRow& row : rows) {
+        if (progress)
+            progress(row.KZ);
+        try {
+            insert->run({row.SammlungID, row.GruppeID, row.Nummer, row.KZ, row.Text, row.Format, row.Fachbereich,
+                         row.wertungOrZero()});
+        } catch (const EngineError& error) {
+            problems->append(named(row, error.message()));
+        }
+    }
+}
+
+// SQLite files start with this; a keyed file shows no header, only whole pages of at least 512 bytes.
+bool mayBeSqlite(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    if (file.read(16) == QByteArray("SQLite format 3", 16))
+        return true;
+    return size > 0 && size % 512 == 0;
+}
+
+// The real names of the columns the import takes, by their lower-case names.
+QHash<QString, QString> importColumns(SQLiteFile& file)
+{
+    static const QStringList wanted = {QStringLiteral("SammlungID"), QStringLiteral("GruppeID"),
+                                       QStringLiteral("Fachbereich"), QStringLiteral("KZ"),
+                                       QStringLiteral("Text"), QStringLiteral("Format"), QStringLiteral("Wertung")};
+    QHash<QString, QString> present;
+    for (const SQLiteFile::Column& column : file.columns(TableName)) {
+        for (const QString& name : wanted) {
+            if (column.name.compare(name, Qt::CaseInsensitive) == 0)
+                present.insert(name, column.name);
+        }
+    }
+    return present;
+}
+
+TextModuleFileContent readTable(SQLiteFile& file, const QString& fileName)
+{
+    const QString noModules = QStringLiteral("Die Datei \"%1\" enthält keine verwendbaren Textbausteine.").arg(shown(fileName));
+    if (!file.tableNames().contains(TableName, Qt::CaseInsensitive))
+        return TextModuleFileContent::refused(noModules, QStringLiteral("Hinweis"), QStringLiteral("I"));
+    const QHash<QString, QString> present = importColumns(file);
+    if (!present.contains(QStringLiteral("KZ")))
+        return TextModuleFileContent::refused(noModules, QStringLiteral("Hinweis"), QStringLiteral("I"));
+    const QString table = SQLiteFile::quoted(TableName);
+    const qint64 count = file.select(QStringLiteral("SELECT COUNT(*) FROM ") + table).value(0).value(0).toLongLong();
+    if (count > TextModuleLimits::MaxModules)
+        return TextModuleFileContent::refused(
+            QStringLiteral("Die Datei „%1“ enthält mehr als %2 Bausteine und wird nicht gelesen.")
+                .arg(shown(fileName))
+                .arg(TextModuleLimits::MaxModules));
+
+    const QStringList order = {QStringLiteral("SammlungID"), QStringLiteral("GruppeID"), QStringLiteral("Fachbereich"),
+                               QStringLiteral("KZ"),         QStringLiteral("Text"),     QStringLiteral("Format"),
+                               QStringLiteral("Wertung")};
+    QStringList columns;
+    for (const QString& name : order)
+        columns.append(present.contains(name) ? SQLiteFile::quoted(present.value(name)) : QStringLiteral("NULL"));
+    const std::unique_ptr<SQLiteFile::Statement> select =
+        file.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns.join(QStringLiteral(", ")), table));
+    select->bindAll({});
+    TextModuleFileContent content;
+    content.modules.reserve(count);
+    while (select->step()) {
+        if (content.modules.size() >= TextModuleLimits::MaxModules)
+            break; // rows added since the count are not taken
+        TQXTextbaustein module;
+        const QVariant sammlung = select->column(0);
+        module.SammlungID = sammlung.isNull() ? 1 : sammlung.toInt();
+        module.GruppeID = select->column(1).toInt();
+        module.Bereich = select->column(2).toString();
+        module.Code = select->column(3).toString();
+        module.Text = select->column(4).toString();
+        module.Format = select->column(5).toString();
+        module.Wertung = select->column(6).toInt();
+        content.modules.append(module);
+    }
+    return content;
+}
+
+} // namespace
+
+namespace TextModuleSqliteFile {
+
+TextModuleWriteResult write(const QString& fileName, const QList<TextModuleExportRow>& rows,
+                            const std::function<void(const QString&)>& progress)
+{
+    TextModuleWriteResult result;
+    AtomicFile target(fileName);
+    if (!target.open()) {
+        result.error = target.errorString();
+        return result;
+    }
+    SQLiteFile file;
+    try {
+        // The temporary is still empty, which SQLite takes for a new database.
+        file.open(target.temporaryName(), SQLiteFile::Mode::Create);
+        file.exec(QStringLiteral("PRAGMA encoding = 'UTF-8'"));
+        file.begin();
+        try {
+            file.exec(QString::fromLatin1(CreateTable));
+        } catch (const EngineError&) {
+            // a table that is there already takes the rows as it is
+        }
+        insertRows(file, rows, progress, &result.problems);
+        file.commit();
+        file.close();
+    } catch (const EngineError& error) {
+        file.close(); // rolls back
+        result.error = error.message();
+        return result;
+    }
+    result.written = target.commit();
+    if (!result.written)
+        result.error = target.errorString();
+    return result;
+}
+
+TextModuleFileContent read(const QString& fileName, const PasswordSource& password)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        return {};
+    if (!info.isFile())
+        return TextModuleFileContent::refused(QStringLiteral("„%1“ ist keine Datei.").arg(shown(fileName)));
+    if (info.size() > TextModuleLimits::MaxFileBytes)
+        return TextModuleFileContent::refused(QStringLiteral("Die Datei „%1“ ist größer als %2 MB und wird nicht gelesen.")
+                                                  .arg(shown(fileName))
+                                                  .arg(TextModuleLimits::MaxFileBytes / (1024 * 1024)));
+    if (!mayBeSqlite(fileName))
+        return TextModuleFileContent::refused(
+            QStringLiteral("Die Datei „%1“ ist keine SQLite-Datei und kann nicht eingelesen werden.").arg(shown(fileName)));
+    const QString key = SQLiteFile::opensWithoutKey(fileName) ? QString() : password(fileName);
+    if (key == CancelText) {
+        TextModuleFileContent cancelled;
+        cancelled.status = TextModuleFileContent::Status::Cancelled;
+        return cancelled;
+    }
+    SQLiteFile file;
+    try {
+        file.open(fileName, SQLiteFile::Mode::ReadOnly, key);
+    } catch (const EngineError& error) {
+        if (key.isEmpty())
+            return TextModuleFileContent::refused(
+                QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden: %2").arg(shown(fileName), error.message()));
+        return TextModuleFileContent::refused(
+            QStringLiteral("Die Datei „%1“ lässt sich mit diesem Kennwort nicht öffnen. Entweder ist das Kennwort "
+                           "falsch, oder die Datei wurde von einem anderen Programm mit einem Verfahren verschlüsselt, "
+                           "das dieses Programm nicht lesen kann.")
+                .arg(shown(fileName)));
+    }
+    try {
+        return readTable(file, fileName);
+    } catch (const EngineError& error) {
+        return TextModuleFileContent::refused(
+            QStringLiteral("Die Datei „%1“ kann nicht gelesen werden: %2").arg(shown(fileName), error.message()));
+    }
+}
+
+} // namespace TextModuleSqliteFile

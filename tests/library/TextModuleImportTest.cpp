@@ -1,0 +1,194 @@
+#include "TextModuleExchangeFixture.h"
+
+#include "library/TbsFile.h"
+#include "library/TextModuleFileContent.h"
+#include "library/TextModuleImportFile.h"
+#include "library/TfrmDLGTBImport.h"
+#include "platform/dataset/SQLiteFile.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+using TextModuleImportTest = TextModuleExchangeFixture;
+using Kind = TextModuleImportFile::Kind;
+
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+TQXTextbaustein module(const char* code, const char* text, const char* bereich = "", int wertung = 0)
+{
+    TQXTextbaustein m;
+    m.Code = u(code);
+    m.Text = u(text);
+    m.Bereich = u(bereich);
+    m.Wertung = wertung;
+    return m;
+}
+
+TEST_F(TextModuleImportTest, TheExtensionChoosesTheReaderAndTheDialogsPresets)
+{
+    const struct {
+        const char* file;
+        Kind kind;
+        int current; // the collection's current number
+        const char* field;
+    } cases[] = {
+        {"a.tbs", Kind::Tbs, 1, "1"},     {"A.TBS", Kind::Tbs, 3, "3"},       {"x.dbf", Kind::Dbf, 0, "1"},
+        {"x.qxtbs", Kind::Sqlite, 3, ""}, {"x.QXTBS", Kind::Sqlite, 1, ""},   {"x.db", Kind::Sqlite, 2, "2"},
+        {"x.txt", Kind::Sqlite, -1, "1"}, {"ohne", Kind::Sqlite, 5, "5"},
+    };
+    tb().Bereiche = QStringList({u("Deutsch"), u("Sport")});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(TextModuleImportFile::kindOf(u(c.file)), c.kind);
+        tb().ASammlungID = c.current;
+        TfrmDLGTBImport dialog(tb());
+        UserDoor::queueAnswer(true);
+        EXPECT_TRUE(dialog.execute(temp.file(u(c.file))));
+        EXPECT_EQ(dialog.eBausteinsammlungID->text(), u(c.field));
+        EXPECT_EQ(dialog.lbFileName->text(), u("aus Datei: ") + u(c.file));
+        EXPECT_EQ(dialog.cbFachbereich->currentText(), u("<Angaben aus Datei übernehmen>"));
+        EXPECT_EQ(dialog.cbFachbereich->count(), 3);
+    }
+}
+
+TEST_F(TextModuleImportTest, DeleteFirstWithAGoodFileLeavesOnlyItsModules)
+{
+    addSamples();
+    add({2, "ANDERE", "bleibt in Sammlung 2", "", 0});
+    tb().ASammlungID = 1;
+    ASSERT_TRUE(TbsFile::write(temp.file(QStringLiteral("neu.tbs")), {module("a1", "neu", "Deutsch", 4)}));
+    importFrom(temp.file(QStringLiteral("neu.tbs")), QVariantMap{{QStringLiteral("cbDeleteEigeneBausteine"), true}});
+    EXPECT_EQ(stored(), QStringList({u("1|a1|neu|Deutsch|4"), u("2|ANDERE|bleibt in Sammlung 2||0")}));
+    EXPECT_EQ(messages(), QString());
+}
+
+// An SQLite file whose one table is not "Textbausteine".
+QByteArray otherTable()
+{
+    TempDir dir;
+    {
+        SQLiteFile file;
+        file.open(dir.file(QStringLiteral("t.db")), SQLiteFile::Mode::Create);
+        file.exec(QStringLiteral("CREATE TABLE Noten (KZ TEXT, Text TEXT)"));
+    }
+    QFile bytes(dir.file(QStringLiteral("t.db")));
+    return bytes.open(QIODevice::ReadOnly) ? bytes.readAll() : QByteArray();
+}
+
+TEST_F(TextModuleImportTest, DeleteFirstWithARefusedFileLeavesTheCollectionAsItWas)
+{
+    const QByteArray goodTbs = TbsFile::serialize({module("N", "neu")});
+    const struct {
+        const char* file;
+        QByteArray content;
+        const char* message;
+    } cases[] = {
+        {"kaputt.tbs", goodTbs.left(goodTbs.size() - 3), "Fehler beim Einlesen"},
+        {"kopf.tbs", QByteArray::fromHex("0603") + "ABC", "Ungültiges Format der Textbausteindatei"},
+        {"fremd.tbs", "Hallo Welt", "Ungültiger Eigenschaftswert"},
+        {"fremd.dbf", "Hallo Welt", "keine dBase-Tabelle"},
+        {"fremd.qxtbs", "Hallo Welt, ich bin keine Datenbank.", "ist keine SQLite-Datei"},
+        {"leer.db", "", "ist keine SQLite-Datei"},
+        {"andere.db", otherTable(), "enthält keine verwendbaren Textbausteine"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        UserDoor::clear();
+        tb().DeleteAll(-1);
+        addSamples();
+        const QStringList before = stored();
+        const QString file = temp.write(u(c.file), c.content);
+        importFrom(file, QVariantMap{{QStringLiteral("eBausteinsammlungID"), QStringLiteral("1")},
+                                     {QStringLiteral("cbDeleteEigeneBausteine"), true}});
+        EXPECT_EQ(stored(), before);
+        EXPECT_TRUE(messages().contains(u(c.message))) << messages().toStdString();
+        EXPECT_FALSE(asked(QStringLiteral("password")));
+    }
+}
+
+TEST_F(TextModuleImportTest, AFileOverTheSizeLimitIsRefusedUnread)
+{
+    for (const char* name : {"riesig.qxtbs", "riesig.dbf"}) {
+        SCOPED_TRACE(name);
+        UserDoor::clear();
+        QFile file(temp.file(u(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(TextModuleLimits::MaxFileBytes + 512)); // sparse: takes no room on disk
+        file.close();
+        importFrom(file.fileName());
+        EXPECT_TRUE(messages().contains(u("größer als 256 MB"))) << messages().toStdString();
+        EXPECT_FALSE(asked(QStringLiteral("password")));
+        EXPECT_EQ(stored(), QStringList());
+    }
+}
+
+TEST_F(TextModuleImportTest, TheFieldsOfTheDialogReplaceTheFilesValues)
+{
+    add({3, "ab", "alt", "Alt", 0});
+    add({3, "äb", "andere Buchstaben", "", 0});
+    ASSERT_TRUE(TbsFile::write(temp.file(QStringLiteral("drei.tbs")),
+                               {module("AB", "neu", "Datei", 2), module("ÄB", "neu mit Umlaut", "Datei", 3),
+                                module("leer", ""), module("AB", "noch neuer", "Datei", 5)}));
+    importFrom(temp.file(QStringLiteral("drei.tbs")),
+               QVariantMap{{QStringLiteral("eBausteinsammlungID"), QStringLiteral("3")},
+                           {QStringLiteral("cbFachbereich"), u("Sprachen")}});
+    EXPECT_EQ(stored(), QStringList({u("3|AB|noch neuer|Sprachen|5"), u("3|ÄB|neu mit Umlaut|Sprachen|3"),
+                                     u("3|äb|andere Buchstaben||0")}));
+    EXPECT_EQ(tb().ASammlungID, 3);
+    EXPECT_EQ(tb().ABereich, QString());
+    EXPECT_EQ(tb().Sammlungen, QStringList({QStringLiteral("3")}));
+}
+
+TEST_F(TextModuleImportTest, ACancelledDialogOrAnEmptyFileChangesNothing)
+{
+    addSamples();
+    const QStringList before = stored();
+    ASSERT_TRUE(TbsFile::write(temp.file(QStringLiteral("x.tbs")), {module("N", "neu")}));
+    importFrom(temp.file(QStringLiteral("x.tbs")), false);
+    EXPECT_EQ(tb().ASammlungID, -1);
+    EXPECT_EQ(stored(), before);
+
+    ASSERT_TRUE(TbsFile::write(temp.file(QStringLiteral("leer.tbs")), {}));
+    importFrom(temp.file(QStringLiteral("leer.tbs")), QVariantMap{{QStringLiteral("cbDeleteEigeneBausteine"), false}});
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(messages(), QString());
+}
+
+TEST_F(TextModuleImportTest, SetupFillsAnEmptyTableFromTheDatabaseFolderElseFromTheSample)
+{
+    QXProgObj->setDataDir(temp.path());
+    QXProgObj->setDataBase(QStringLiteral("db"));
+    const QString tbs = dbDir() + QStringLiteral("Textbausteine.tbs");
+    ASSERT_TRUE(TbsFile::write(tbs, {module("T", "aus der Datenbank")}));
+    // The sample: an export of collection 4.
+    add({4, "M", "aus dem Muster", "Muster", 2});
+    ASSERT_TRUE(QDir().mkpath(progDir()));
+    exportTo(progDir() + QStringLiteral("Mustertextbausteine.qxtbs"),
+             QVariantMap{{QStringLiteral("cbSammlung"), QStringLiteral("4")}});
+    const struct {
+        bool withTbs;
+        QStringList modules;
+    } cases[] = {
+        {true, {u("1|T|aus der Datenbank||0")}},
+        {false, {u("4|M|aus dem Muster|Muster|2")}},
+    };
+    for (const auto& c : cases) {
+        if (!c.withTbs)
+            QFile::remove(tbs);
+        tb().DeleteAll(-1);
+        ASSERT_TRUE(tb().Setup());
+        EXPECT_EQ(stored(), c.modules);
+        ASSERT_TRUE(tb().Setup()); // a table with modules stays as it is
+        EXPECT_EQ(stored(), c.modules);
+    }
+    EXPECT_EQ(messages(), QString());
+}
+
+} // namespace
