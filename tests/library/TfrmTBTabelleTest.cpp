@@ -583,6 +583,7 @@ TEST_F(TfrmTBTabelleTest, ANegativeCollectionIsDeletedAsThatOneCollection)
 // current; the window's commands still act on the collection it shows.
 TEST_F(TfrmTBTabelleTest, CommandsActOnTheShownCollectionWhateverTheStateLeft)
 {
+    const auto exportFile = [this] { return QVariant(dbDir() + u("Sammlung2.qxtbs")); };
     const struct {
         const char* name;
         std::function<void(TfrmTBTabelle&)> run;
@@ -591,12 +592,15 @@ TEST_F(TfrmTBTabelleTest, CommandsActOnTheShownCollectionWhateverTheStateLeft)
     } cases[] = {
         {"Sammlung löschen", [](TfrmTBTabelle& w) { w.mnuTBDeleteAllClick(); }, {u("Alle Textbausteine löschen")},
          {u("2|C|c|DE")}},
-        {"Export, dann Sammlung löschen",
+        // The export chose collection 2: the window now shows it, and the deletion hits it.
+        {"Export der Sammlung 2, dann Sammlung löschen",
          [](TfrmTBTabelle& w) {
              w.mnuExportClick();
+             EXPECT_EQ(w.cbSammlung->currentText(), u("2"));
              w.mnuTBDeleteAllClick();
          },
-         {u("Alle Textbausteine löschen")}, {u("2|C|c|DE")}},
+         {QVariantMap{{u("cbSammlung"), u("2")}}, exportFile(), u("Alle Textbausteine löschen")},
+         {u("1|A|a|DE"), u("1|B|b|MA")}},
         {"Drucken, dann Sammlung löschen",
          [](TfrmTBTabelle& w) {
              w.btPrintClick();
