@@ -1,3 +1,4 @@
+#include "Shots.h"
 #include "TextbausteineFixture.h"
 
 #include "library/TfrmDLGTBExport.h"
@@ -25,17 +26,6 @@ QStringList items(const QComboBox* combo)
     for (int i = 0; i < combo->count(); ++i)
         list.append(combo->itemText(i));
     return list;
-}
-
-// With ZB_SHOTS=<folder> the dialog is saved there as a picture, to look at.
-void shoot(QWidget& dialog, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("ZB_SHOTS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    dialog.adjustSize();
-    dialog.grab().save(QDir(folder).filePath(name));
 }
 
 TEST_F(TextModuleDialogsTest, TheExportDialogOffersTheCollectionsAndAreasAndTakesTheChoices)
@@ -112,12 +102,14 @@ TEST_F(TextModuleDialogsTest, Screenshots)
     UserDoor::queueAnswer(QVariantMap{{QStringLiteral("cbTBMark"), true}});
     UserDoor::queueAnswer(temp.file(QStringLiteral("x.qxtbs")));
     ASSERT_TRUE(exportDialog.execute(u("Sozialverhalten")));
-    shoot(exportDialog, QStringLiteral("TfrmDLGTBExport.png"));
+    exportDialog.adjustSize();
+    shoot(&exportDialog, QStringLiteral("TfrmDLGTBExport"));
 
     TfrmDLGTBImport importDialog(tb());
     UserDoor::queueAnswer(true);
     ASSERT_TRUE(importDialog.execute(temp.file(QStringLiteral("JWD_Textbausteine-2.tbs"))));
-    shoot(importDialog, QStringLiteral("TfrmDLGTBImport.png"));
+    importDialog.adjustSize();
+    shoot(&importDialog, QStringLiteral("TfrmDLGTBImport"));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QTextBrowser>
 #include <QWheelEvent>
 
+#include "Shots.h"
 #include "frame/ProgFixture.h"
 #include "library/ShowRTFHinweis.h"
 #include "library/TfrmQXRTFMessageWPT.h"
@@ -65,6 +66,8 @@ TEST_F(HelpViewerTest, HelpTextHasItsSectionsAndLook)
     EXPECT_TRUE(titleFormat.fontFamilies().toStringList().contains("Arial"));
     const QTextCharFormat body = title.next().begin().fragment().charFormat();
     EXPECT_DOUBLE_EQ(body.fontPointSize(), 10.0);
+    window.resize(760, 640);
+    shoot(&window, QStringLiteral("help-viewer"));
 }
 
 TEST_F(HelpViewerTest, ReadOnlyWithoutCaretAndScrollingOnlyVertically)

@@ -1,3 +1,4 @@
+#include "Shots.h"
 #include "TextbausteineFixture.h"
 
 #include <QAction>
@@ -224,12 +225,11 @@ TEST_F(TBPreviewTest, FilterBoxesChooseTheListedModules)
         EXPECT_EQ(form.report().pageCount(), c.codes.isEmpty() ? 0 : 1);
     }
 
-    if (const QString shots = qEnvironmentVariable("ZB_SHOTS"); !shots.isEmpty()) {
+    if (!shotsFolder().isEmpty()) {
         form.resize(1100, 760);
         form.show();
         form.btZoomWidthClick();
-        QDir().mkpath(shots);
-        EXPECT_TRUE(form.grab().save(shots + QStringLiteral("/tbpreview.png")));
+        shoot(&form, QStringLiteral("tbpreview"));
     }
 }
 
@@ -333,7 +333,7 @@ TEST_F(TBPreviewTest, PdfOfTheList)
     EXPECT_TRUE(chooser.text.endsWith(QStringLiteral("/Textbausteine.pdf"))) << chooser.text.toStdString();
     ASSERT_TRUE(QFile::exists(file));
     EXPECT_EQ(launched, QStringList(QUrl::fromLocalFile(file).toString()));
-    if (const QString shots = qEnvironmentVariable("ZB_SHOTS"); !shots.isEmpty()) {
+    if (const QString shots = shotsFolder(); !shots.isEmpty()) {
         QFile::remove(shots + QStringLiteral("/Textbausteine.pdf"));
         QFile::copy(file, shots + QStringLiteral("/Textbausteine.pdf"));
     }

@@ -1,3 +1,4 @@
+#include "Shots.h"
 #include "TextbausteineFixture.h"
 
 #include "frame/QXFile.h"
@@ -109,15 +110,9 @@ protected:
             window->ShowTBListe();
     }
 
-    // ZB_SHOTS=<folder>: the window as shown, saved as <folder>/<name>.png for a person to look at.
     void shoot(const char* name)
     {
-        const QString folder = qEnvironmentVariable("ZB_SHOTS");
-        if (folder.isEmpty())
-            return;
-        QApplication::processEvents();
-        QDir().mkpath(folder);
-        window->grab().save(folder + u("/") + u(name) + u(".png"));
+        ::shoot(window.get(), u(name));
     }
 
     std::unique_ptr<TfrmTBTabelle> window;
