@@ -28,3 +28,12 @@ inline double medianMs(const std::function<void()>& prepare, const std::function
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
+
+// The median wall time of runs of job in ms.
+inline double medianMs(const std::function<void()>& job, int runs = 3)
+{
+    return medianMs([] {}, [&] {
+        job();
+        return true;
+    }, runs);
+}

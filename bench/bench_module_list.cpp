@@ -2,6 +2,7 @@
 // characters, laid out by the print preview (query, variables, layout) and written as a PDF
 // file; beside it Qt's QTextDocument printing the same rows as an HTML table into a PDF.
 // Run: bench_module_list [modules]
+#include "MedianMs.h"
 #include "frame/QXDB.h"
 #include "frame/QXProg.h"
 #include "library/TQXTextbausteine.h"
@@ -28,20 +29,6 @@
 
 namespace {
 
-constexpr int kRuns = 3;
-
-double medianMs(const std::function<void()>& job)
-{
-    std::vector<double> times;
-    for (int run = 0; run < kRuns; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        job();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 // A text of about length characters, cut after a word.
 QString moduleText(int length)
@@ -146,7 +133,7 @@ int main(int argc, char** argv)
     if (!written)
         return 1;
 
-    std::printf("== Module list, %d modules to PDF (median of %d, ms)\n", modules, kRuns);
+    std::printf("== Module list, %d modules to PDF (median of 3, ms)\n", modules);
     std::printf("%-34s %8s %10s\n", "", "pages", "ms");
     std::printf("%-34s %8d %10.1f\n", "preview (query, layout) + PDF", pdfPages(reportFile), reportMs);
     std::printf("%-34s %8d %10.1f\n", "QTextDocument HTML table", pdfPages(documentFile), documentMs);

@@ -10,6 +10,7 @@
 //            beside it Qt's QTextDocument printing the same rows as an HTML table into a PDF,
 //            and the peak memory (VmHWM) of the report run, measured before QTextDocument runs.
 // Run: bench_report [--benchmark_filter=...]   or   bench_report formA [events]
+#include "MedianMs.h"
 #include "ChronicleGenerator.h"
 #include "ProcessStatus.h"
 
@@ -128,21 +129,8 @@ BENCHMARK(Pdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // --- "Zeitbuch - Form A" beside QTextDocument
 
-constexpr int kFormARuns = 3;
 constexpr double kLimitMiB = 200;
 
-double medianMs(const std::function<void()>& job)
-{
-    std::vector<double> times;
-    for (int run = 0; run < kFormARuns; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        job();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 void openPrintQuery(Query& query)
 {
@@ -235,7 +223,7 @@ int benchFormA(const QString& program, int events)
     });
     documentPages = pdfPages(dir.filePath(QStringLiteral("Dokument.pdf")));
 
-    std::printf("== \"Zeitbuch - Form A\", %d events to PDF (median of %d, ms)\n", events, kFormARuns);
+    std::printf("== \"Zeitbuch - Form A\", %d events to PDF (median of 3, ms)\n", events);
     std::printf("%-28s %8s %10s\n", "", "pages", "ms");
     std::printf("%-28s %8d %10.1f\n", "report (query, layout, PDF)", pages, reportMs);
     std::printf("%-28s %8d %10.1f\n", "QTextDocument HTML table", documentPages, documentMs);
