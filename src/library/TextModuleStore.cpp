@@ -7,6 +7,7 @@
 #include "platform/dataset/Table.h"
 
 #include <QHash>
+#include <QSet>
 #include <QScopeGuard>
 
 namespace {
@@ -87,6 +88,22 @@ void deleteModules(Database& database, int collection)
     query.execSql();
 }
 
+// The file keeps its own collection numbers when no collection is given (0): then "delete first"
+// means the collections the file brings, not the collection numbered 0, which holds none.
+void deleteBeforeImport(Database& database, int collection, const TextModuleStore::Overrides& overrides,
+                        const QList<TQXTextbaustein>& toStore)
+{
+    if (collection != 0 || overrides.sammlungID > 0) {
+        deleteModules(database, collection);
+        return;
+    }
+    QSet<int> brought;
+    for (const TQXTextbaustein& module : toStore)
+        brought.insert(module.SammlungID);
+    for (int own : brought)
+        deleteModules(database, own);
+}
+
 void setModule(Table& table, const TQXTextbaustein& module)
 {
     table.fieldByName(QStringLiteral("SammlungID")).setAsInteger(module.SammlungID);
@@ -140,7 +157,7 @@ TextModuleStore::Result TextModuleStore::store(const QList<TQXTextbaustein>& mod
     });
 
     if (deleteCollection)
-        deleteModules(database_, *deleteCollection);
+        deleteBeforeImport(database_, *deleteCollection, overrides, toStore);
     QHash<QString, int> targets = existingTargets(database_, anyWithoutCode(toStore));
     // A table cursor prepares its statements once; a query would translate each of them anew.
     Table table(&database_);

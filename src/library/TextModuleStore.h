@@ -33,7 +33,8 @@ public:
     {
     }
 
-    // deleteCollection: first deletes that collection, every collection when negative. Throws
+    // deleteCollection: first deletes that collection, every collection when negative, and with
+    // 0 and no collection override the collections the file brings. Throws
     // EngineError when the transaction cannot be completed; the table is then as it was.
     Result store(const QList<TQXTextbaustein>& modules, const Overrides& overrides,
                  std::optional<int> deleteCollection = std::nullopt,

@@ -69,6 +69,19 @@ TEST_F(TextModuleImportTest, DeleteFirstWithAGoodFileLeavesOnlyItsModules)
     EXPECT_EQ(messages(), QString());
 }
 
+// A .qxtbs file keeps its collection numbers (the field stays empty): "delete first" then empties
+// the collections the file brings and leaves the others.
+TEST_F(TextModuleImportTest, DeleteFirstWithTheFilesOwnCollectionsReplacesThoseCollections)
+{
+    add({2, "Z1", "aus Sammlung 2", "Deutsch", 3});
+    add({1, "EINS", "bleibt in Sammlung 1", "", 0});
+    exportTo(temp.file(QStringLiteral("zwei.qxtbs")), QVariantMap{{QStringLiteral("cbSammlung"), QStringLiteral("2")}});
+    add({2, "ALT", "wird gelöscht", "", 0});
+    importFrom(temp.file(QStringLiteral("zwei.qxtbs")), QVariantMap{{QStringLiteral("cbDeleteEigeneBausteine"), true}});
+    EXPECT_EQ(stored(), QStringList({u("1|EINS|bleibt in Sammlung 1||0"), u("2|Z1|aus Sammlung 2|Deutsch|3")}));
+    EXPECT_EQ(messages(), QString());
+}
+
 // An SQLite file whose one table is not "Textbausteine".
 QByteArray otherTable()
 {
