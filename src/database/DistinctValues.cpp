@@ -52,6 +52,51 @@ class Attachment {
     TableDef def_;
 };
 
+// Whether SQLite finds the next value after a given one by a search of an index, without
+// sorting: then the list costs one search per value instead of a pass over every row.
+bool seeksByIndex(Connection& connection, const QString& sql)
+{
+    Statement plan(connection, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+    plan.bind(1, QStringLiteral("A"));
+    bool searches = false;
+    bool sorts = false;
+    while (plan.step()) {
+        const QString step = plan.column(3).toString();
+        searches = searches || (step.startsWith(QLatin1String("SEARCH")) && step.contains(QLatin1String("INDEX")));
+        sorts = sorts || step.contains(QLatin1String("TEMP B-TREE"));
+    }
+    return searches && !sorts;
+}
+
+void appendShown(QStringList& values, const QVariant& value)
+{
+    const QString text = value.toString();
+    if (!text.isEmpty())
+        values.append(text);
+}
+
+// One search per value, from the first one on, each for the next greater one.
+QStringList bySearches(Connection& connection, const QString& firstSql, const QString& nextSql)
+{
+    QStringList values;
+    Statement first(connection, firstSql);
+    if (!first.step())
+        return values;
+    QVariant value = first.column(0);
+    first.reset();
+    Statement next(connection, nextSql);
+    for (;;) {
+        appendShown(values, value);
+        next.reset();
+        next.bind(1, value);
+        if (!next.step())
+            break;
+        value = next.column(0);
+    }
+    next.reset();
+    return values;
+}
+
 } // namespace
 
 QStringList of(Database& database, const QString& table, const QString& field)
@@ -59,14 +104,19 @@ QStringList of(Database& database, const QString& table, const QString& field)
     const Attachment attached(database, tableFile(database, table));
     const QString column = attached.column(field);
     const QString german = column + QStringLiteral(" COLLATE ") + QString::fromLatin1(kDialectGermanCollation);
+    const QString nextSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 > ?1 ORDER BY %3 LIMIT 1")
+                                .arg(column, attached.table(), german);
+    if (seeksByIndex(attached.connection(), nextSql)) {
+        return bySearches(attached.connection(),
+                          QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL ORDER BY %3 LIMIT 1")
+                              .arg(column, attached.table(), german),
+                          nextSql);
+    }
     Statement statement(attached.connection(), QStringLiteral("SELECT %1 FROM %2 GROUP BY %3 ORDER BY %3")
                                                    .arg(column, attached.table(), german));
     QStringList values;
-    while (statement.step()) {
-        const QString value = statement.column(0).toString();
-        if (!value.isEmpty())
-            values.append(value);
-    }
+    while (statement.step())
+        appendShown(values, statement.column(0));
     return values;
 }
 

@@ -73,6 +73,17 @@ TEST_F(DistinctValuesTest, EachValueOnceInGermanOrderWithoutEmptiesAsTheDialectG
     }
 }
 
+// The indexed fields are read by one search per value; a field without an index by grouping.
+TEST_F(DistinctValuesTest, AFieldWithoutAnIndexGivesItsListAsAnIndexedOneDoes)
+{
+    Query copy(&database);
+    copy.addSql(QStringLiteral("UPDATE zeitbuch SET Bemerkung = Kategorie"));
+    copy.execSql();
+    const QStringList values = DistinctValues::of(database, QStringLiteral("zeitbuch"), QStringLiteral("Bemerkung"));
+    EXPECT_EQ(values, DistinctValues::of(database, QStringLiteral("zeitbuch"), QStringLiteral("Kategorie")));
+    EXPECT_EQ(values, byDialect(QStringLiteral("Bemerkung")));
+}
+
 TEST_F(DistinctValuesTest, UnknownTableOrFieldIsAnEngineError)
 {
     try {

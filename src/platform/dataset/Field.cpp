@@ -91,6 +91,11 @@ QVariant Field::convert(const QVariant& value) const
     const bool isText = value.typeId() == QMetaType::QString;
     switch (def_.type) {
     case FieldType::String: {
+        if (isText) { // the common case: the text as it is, without a copy
+            const qsizetype size = static_cast<const QString*>(value.constData())->size();
+            if (size > 0 && (def_.size <= 0 || size <= def_.size))
+                return value;
+        }
         const QString text = value.toString();
         if (text.isEmpty())
             return {};

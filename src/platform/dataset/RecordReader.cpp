@@ -5,25 +5,50 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <type_traits>
+#include <utility>
+
 namespace {
 
-// A short ASCII text, as dates are stored, goes into the text the value already holds: a walk
-// reuses its records, so the text's memory is there and nothing needs decoding.
+// Puts a value into a slot that may already hold one of its type: then the slot's own value is
+// assigned, without the variant's type-erased destruction and copy. A walk reuses its records,
+// so nearly every slot holds the type of its column already.
+template <typename T> void put(QVariant& slot, T&& value)
+{
+    using Plain = std::decay_t<T>;
+    if (slot.metaType() == QMetaType::fromType<Plain>())
+        *static_cast<Plain*>(slot.data()) = std::forward<T>(value);
+    else
+        slot = QVariant::fromValue(std::forward<T>(value));
+}
+
+// Copies an ASCII text into text, which keeps its memory where it has room; false (text
+// undefined) when the text is not ASCII.
+bool copyAscii(QString& text, QByteArrayView utf8)
+{
+    const qsizetype size = utf8.size();
+    if (text.size() != size)
+        text.resize(size);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    unsigned char high = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        high |= c;
+        out[i] = c;
+    }
+    return high < 0x80;
+}
+
+// A short ASCII text, as dates and most words are stored, goes into the text the value already
+// holds: a walk reuses its records, so the text's memory is there and nothing needs decoding.
+// An empty text keeps the form the decoding gives it.
 void setText(QVariant& value, QByteArrayView utf8)
 {
-    constexpr qsizetype kShort = 32;
-    bool ascii = utf8.size() <= kShort && value.typeId() == QMetaType::QString;
-    for (qsizetype i = 0; ascii && i < utf8.size(); ++i)
-        ascii = static_cast<unsigned char>(utf8[i]) < 0x80;
-    if (!ascii) {
-        value = QString::fromUtf8(utf8);
+    constexpr qsizetype kShort = 256;
+    if (utf8.size() > 0 && utf8.size() <= kShort && value.metaType() == QMetaType::fromType<QString>() &&
+        copyAscii(*static_cast<QString*>(value.data()), utf8))
         return;
-    }
-    QString& text = *static_cast<QString*>(value.data());
-    text.resize(utf8.size());
-    QChar* out = text.data();
-    for (qsizetype i = 0; i < utf8.size(); ++i)
-        out[i] = QLatin1Char(utf8[i]);
+    value = QString::fromUtf8(utf8);
 }
 
 // The stored and the typed value of one column; the common cases need no second conversion.
@@ -36,8 +61,10 @@ void readValue(const Statement& statement, int column, FieldType type, QVariant&
         return;
     }
     if (storage == SQLITE_TEXT && (type == FieldType::String || type == FieldType::Memo)) {
-        raw = statement.columnText(column);
-        value = raw; // shares the text
+        if (value.metaType() == QMetaType::fromType<QString>())
+            static_cast<QString*>(value.data())->clear(); // the raw text alone, so it can take the new one
+        setText(raw, statement.columnUtf8(column));
+        put(value, *static_cast<const QString*>(raw.constData())); // shares the text
         return;
     }
     if (storage == SQLITE_TEXT && FieldTypes::isDateTime(type)) {
@@ -48,18 +75,18 @@ void readValue(const Statement& statement, int column, FieldType type, QVariant&
     }
     if (storage == SQLITE_INTEGER) {
         const qint64 number = statement.columnInt64(column);
-        raw = number;
+        put(raw, number);
         switch (type) {
         case FieldType::Boolean:
-            value = number != 0;
+            put(value, number != 0);
             return;
         case FieldType::SmallInt:
         case FieldType::Integer:
         case FieldType::Word:
-            value = static_cast<int>(number);
+            put(value, static_cast<int>(number));
             return;
         case FieldType::LargeInt:
-            value = raw;
+            put(value, number);
             return;
         default:
             break;

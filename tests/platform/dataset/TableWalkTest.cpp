@@ -103,6 +103,51 @@ TEST_F(TableWalk, EveryOrderWalksForwardsAsItDoesBackwards)
     }
 }
 
+// A walk reads each row into the memory of a row read before it: texts of every kind and
+// length in one column must each read back as written, and the rows must stay editable.
+TEST_F(TableWalk, TextsOfEveryKindReadBackExactlyWhereAWalkReusesItsRows)
+{
+    const QStringList texts = {QStringLiteral("Aula"), QStringLiteral("Öffentliche Übergabe"), QString(),
+                               QString(300, QLatin1Char('a')) + QLatin1Char('z'), QStringLiteral("A"),
+                               QString(256, QLatin1Char('b')), QStringLiteral("Straße 7"), QStringLiteral("x")};
+    addRows(kRows);
+    table.setIndexName("ixDatum");
+    database.startTransaction();
+    for (table.first(); !table.eof(); table.next()) {
+        const QString text = texts.at((table.recNo() - 1) % texts.size());
+        table.edit();
+        table.fieldByName("Bemerkung").setAsString(text);
+        table.fieldByName("Bereich").setAsInteger(table.recNo() % 3 == 0 ? 1 : 0);
+        table.post();
+    }
+    database.commit();
+    Query update(&database); // an empty text is stored only by SQL; the rows of Bereich 1
+    update.addSql("UPDATE events SET Bemerkung='' WHERE Bemerkung IS NULL AND Bereich=1");
+    update.execSql();
+    table.refresh();
+    int row = 0;
+    for (table.first(); !table.eof(); table.next(), ++row) {
+        const QString expected = texts.at(row % texts.size());
+        const Field& field = table.fieldByName("Bemerkung");
+        ASSERT_EQ(field.asString(), expected) << "row " << row;
+        if (expected.isEmpty() && (row + 1) % 3 != 0) {
+            EXPECT_TRUE(field.isNull()) << "row " << row;
+        }
+        EXPECT_EQ(table.fieldByName("ID").asString(), QStringLiteral("{%1}").arg(row, 4, 10, QLatin1Char('0')));
+    }
+    EXPECT_EQ(row, kRows);
+    table.setRecNo(kRows - 5); // read in the walk: its stored values are those an edit compares
+    EXPECT_EQ(errorCode([&] {
+                  table.edit();
+                  table.fieldByName("Bemerkung").setAsString("geändert");
+                  table.post();
+              }),
+              0);
+    table.refresh();
+    table.setRecNo(kRows - 5);
+    EXPECT_EQ(table.fieldByName("Bemerkung").asString(), "geändert");
+}
+
 TEST_F(TableWalk, RowsAddedMovedAndDeletedByAnotherUserAheadOfAWalk)
 {
     addRows(kRows);
