@@ -39,6 +39,22 @@ bool copyAscii(QString& text, QByteArrayView utf8)
     return high < 0x80;
 }
 
+// Whether a stored text equals the ASCII text a reused slot holds; dates repeat from row to row.
+bool sameAscii(const QVariant& slot, QByteArrayView utf8)
+{
+    if (slot.metaType() != QMetaType::fromType<QString>())
+        return false;
+    const QString& text = *static_cast<const QString*>(slot.constData());
+    if (text.size() != utf8.size())
+        return false;
+    const char16_t* held = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        if (held[i] != static_cast<unsigned char>(utf8[i]))
+            return false;
+    }
+    return true;
+}
+
 // A short ASCII text, as dates and most words are stored, goes into the text the value already
 // holds: a walk reuses its records, so the text's memory is there and nothing needs decoding.
 // An empty text keeps the form the decoding gives it.
@@ -69,6 +85,8 @@ void readValue(const Statement& statement, int column, FieldType type, QVariant&
     }
     if (storage == SQLITE_TEXT && FieldTypes::isDateTime(type)) {
         const QByteArrayView text = statement.columnUtf8(column);
+        if (value.isValid() && sameAscii(raw, text))
+            return; // the row before had the same date: both values stand
         setText(raw, text);
         value = ValueCodec::dateTimeFromStoredText(type, text);
         return;

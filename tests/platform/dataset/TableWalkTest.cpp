@@ -148,6 +148,50 @@ TEST_F(TableWalk, TextsOfEveryKindReadBackExactlyWhereAWalkReusesItsRows)
     EXPECT_EQ(table.fieldByName("Bemerkung").asString(), "geändert");
 }
 
+// Dates repeat from row to row; a reused row keeps its date only where the stored text is the same.
+TEST_F(TableWalk, RepeatedAndMissingDatesReadBackWhereAWalkReusesItsRows)
+{
+    addRows(kRows);
+    const TDateTime shared = DateTimeValue::fromDate(QDate(2024, 5, 1)) + 8 / 24.0;
+    database.startTransaction();
+    for (int i = 0; i < kRows; ++i) {
+        if (i % 10 > 4)
+            continue;
+        Query update(&database);
+        update.addSql("UPDATE events SET TStart = :T WHERE ID = :ID");
+        update.paramByName("ID").setAsString(QStringLiteral("{%1}").arg(i, 4, 10, QLatin1Char('0')));
+        if (i % 10 < 3)
+            update.paramByName("T").setAsDateTime(shared);
+        else if (i % 10 == 3)
+            update.paramByName("T").clear();
+        else
+            update.paramByName("T").setAsDate(DateTimeValue::fromDate(QDate(2024, 5, 1)));
+        update.execSql();
+    }
+    database.commit();
+    table.setIndexName("");
+    table.refresh();
+    const TDateTime start = DateTimeValue::fromDate(QDate(2024, 1, 1));
+    int row = 0;
+    for (table.first(); !table.eof(); table.next(), ++row) {
+        const Field& field = table.fieldByName("TStart");
+        switch (row % 10) {
+        case 0: case 1: case 2:
+            ASSERT_DOUBLE_EQ(field.asDateTime(), shared) << "row " << row;
+            break;
+        case 3:
+            ASSERT_TRUE(field.isNull()) << "row " << row;
+            break;
+        case 4:
+            ASSERT_DOUBLE_EQ(field.asDateTime(), DateTimeValue::fromDate(QDate(2024, 5, 1))) << "row " << row;
+            break;
+        default:
+            ASSERT_NEAR(field.asDateTime(), start + row / 1440.0, 1e-6) << "row " << row;
+        }
+    }
+    EXPECT_EQ(row, kRows);
+}
+
 TEST_F(TableWalk, RowsAddedMovedAndDeletedByAnotherUserAheadOfAWalk)
 {
     addRows(kRows);
