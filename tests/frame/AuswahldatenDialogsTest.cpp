@@ -9,6 +9,7 @@
 #include "frame/TfrmDLGAuswahldatenDBSelect.h"
 #include "frame/TfrmQXAuswahldatenDBPrint.h"
 #include "platform/dataset/SQLiteFile.h"
+#include "support/PdfTools.h"
 
 namespace {
 
@@ -23,10 +24,7 @@ protected:
 
     QString pdfText(const QString& file)
     {
-        QProcess process;
-        process.start("pdftotext", {"-layout", file, "-"});
-        EXPECT_TRUE(process.waitForFinished(30000));
-        return QString::fromUtf8(process.readAllStandardOutput());
+        return runTool("pdftotext", {"-layout", file, "-"});
     }
 };
 
@@ -188,6 +186,9 @@ TEST_F(AuswahldatenDialogsTest, ThePrintShowsTheChosenCategoriesButNeverDatei)
         EXPECT_TRUE(text.contains("Einstellungen " + QXProgObj->PName)) << text.toStdString();
         EXPECT_TRUE(text.contains("Nr. / Kürzel"));
         EXPECT_TRUE(text.contains("Seite 1 von 1"));
+        EXPECT_EQ(pdfInfo(pdf, "Author"), "JWD");
+        EXPECT_EQ(pdfInfo(pdf, "Title"), "Einstellungen");
+        EXPECT_EQ(pdfInfo(pdf, "Creator"), QXProgObj->PName);
         for (const QString& shown : c.shown)
             EXPECT_TRUE(text.contains(shown)) << shown.toStdString();
         for (const QString& hidden : c.hidden)

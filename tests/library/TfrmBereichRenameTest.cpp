@@ -1,5 +1,5 @@
 #include "QStringPrinter.h"
-#include "Shots.h"
+#include "support/Shots.h"
 #include "TextbausteineFixture.h"
 
 #include "library/TfrmBereichRename.h"

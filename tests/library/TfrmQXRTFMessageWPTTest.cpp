@@ -10,7 +10,7 @@
 #include <QTextBrowser>
 #include <QWheelEvent>
 
-#include "Shots.h"
+#include "support/Shots.h"
 #include "frame/ProgFixture.h"
 #include "library/ShowRTFHinweis.h"
 #include "library/TfrmQXRTFMessageWPT.h"

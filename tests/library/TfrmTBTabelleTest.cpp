@@ -1,4 +1,4 @@
-#include "Shots.h"
+#include "support/Shots.h"
 #include "TextbausteineFixture.h"
 
 #include "frame/QXFile.h"

@@ -6,6 +6,7 @@
 #include "platform/widgets/StatusPanels.h"
 #include "reports/PrintQuery.h"
 #include "reports/TfrmPreviewFR.h"
+#include "support/Shots.h"
 
 #include <QAction>
 #include <QFile>
@@ -73,6 +74,8 @@ TEST_F(PreviewTest, PreparesOverTheOpenDatasetAndKeepsItOpen)
     EXPECT_EQ(dmData->QYPrint.recNo(), 1);
     EXPECT_GE(objectWithText(form, QStringLiteral("Konzert")), 0);
     EXPECT_GE(objectWithText(form, QStringLiteral("Grundschule Am Deich")), 0);
+    form.resize(1100, 760);
+    shoot(&form, QStringLiteral("druckvorschau"));
 
     TfrmPreviewFR none;
     EXPECT_FALSE(none.prepare(QString(), &dmData->QYPrint, QString()));
