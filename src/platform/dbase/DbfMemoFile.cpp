@@ -9,6 +9,7 @@
 namespace {
 
 const QByteArray Dbase3End(1, DbfFormat::FileEnd);
+const char* const SharedText = "mehrere Datensätze verweisen auf denselben Text";
 
 // dBase IV allows multiples of 64 bytes, FoxPro any size; 0 means the classic 512.
 qint64 blockSizeOf(const QByteArray& header, DbfMemoFile::Kind kind)
@@ -55,6 +56,7 @@ bool DbfMemoFile::open(const QString& fileName, Kind kind)
         return false;
     }
     size_ = file_.size();
+    handedOut_ = 0;
     if (size_ > DbfFormat::MaxMemoFileSize)
         return fail(QStringLiteral("sie ist zu groß"));
     const QByteArray header = file_.read(24);
@@ -99,8 +101,13 @@ bool DbfMemoFile::readCounted(qint64 offset, qint64 length, QByteArray* bytes)
         return fail(QStringLiteral("ein Text ist länger als erlaubt"));
     if (length > size_ - offset)
         return fail(QStringLiteral("ein Text reicht über das Dateiende hinaus"));
+    if (exceedsFile(length))
+        return fail(QString::fromUtf8(SharedText));
     *bytes = file_.read(length);
-    return bytes->size() == length || fail(QStringLiteral("sie kann nicht gelesen werden"));
+    if (bytes->size() != length)
+        return fail(QStringLiteral("sie kann nicht gelesen werden"));
+    handedOut_ += length;
+    return true;
 }
 
 // dBase III marks a memo's end with 0x1A 0x1A; the first 0x1A ends it, as some writers
@@ -113,12 +120,13 @@ bool DbfMemoFile::readUpToEnd(qint64 offset, QByteArray* bytes)
         const QByteArray chunk = file_.read(DbfFormat::MemoBlockSize);
         const qsizetype end = chunk.indexOf(Dbase3End);
         bytes->append(end < 0 ? chunk : chunk.left(end));
-        if (end >= 0)
-            return true;
-        if (chunk.isEmpty())
+        if (exceedsFile(bytes->size()))
+            return fail(QString::fromUtf8(SharedText));
+        if (end >= 0 || chunk.isEmpty())
             break;
         if (bytes->size() > DbfFormat::MaxMemoLength)
             return fail(QStringLiteral("ein Text ist länger als erlaubt"));
     }
+    handedOut_ += bytes->size();
     return true;
 }

@@ -260,6 +260,12 @@ TEST(DbfReader, RefusesForeignAndDamagedFilesWithAGermanMessage)
          "reicht über das Dateiende hinaus", false},
         {"Memokopf abgeschnitten", [](QByteArray&, QByteArray& dbt) { dbt.truncate(10); },
          "Dateikopf ist unvollständig"},
+        {"zwei Verweise auf einen langen Text", // 2 x 1,000 bytes from a memo file of 1,536
+         [](QByteArray& dbf, QByteArray& dbt) {
+             dbt.replace(516, 4, littleEndian32(8 + 1000));
+             dbf.replace(321 + 2 * 376 - 10, 10, "         1");
+         },
+         "verweisen auf denselben Text", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
