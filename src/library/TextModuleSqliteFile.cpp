@@ -149,6 +149,9 @@ TextModuleWriteResult write(const QString& fileName, const QList<TextModuleExpor
         // The temporary is still empty, which SQLite takes for a new database.
         file.open(target.temporaryName(), SQLiteFile::Mode::Create);
         file.exec(QStringLiteral("PRAGMA encoding = 'UTF-8'"));
+        // The temporary is renamed into place only when complete; a journal file beside it
+        // would outlive a kill, which the cleanup of our temporaries does not know.
+        file.exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
         file.begin();
         try {
             file.exec(QString::fromLatin1(CreateTable));

@@ -1,5 +1,6 @@
 #include "TextModuleExchangeFixture.h"
 
+#include "library/TextModuleSqliteFile.h"
 #include "platform/dataset/SQLiteFile.h"
 #include "platform/dbase/DbfTestTable.h"
 #include "support/Sqlite3Shell.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 namespace {
 
@@ -287,6 +289,27 @@ TEST_F(TextModuleExchangeTest, AnExportReplacesAnOldFileAndLeavesNoTemporaries)
         EXPECT_NE(written.readAll(), QByteArray("alte Datei"));
         EXPECT_TRUE(QDir(temp.path()).entryList({QStringLiteral("*.zbtmp"), QStringLiteral("*-journal")}).isEmpty());
     }
+}
+
+// A kill during the export leaves only the temporary, which later writes clean up; a journal
+// beside it would stay for good.
+TEST_F(TextModuleExchangeTest, TheSqliteExportKeepsNoJournalBesideItsTemporary)
+{
+    QList<TextModuleExportRow> rows(3);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        rows[i].KZ = QStringLiteral("K%1").arg(i);
+        rows[i].Text = QStringLiteral("Text %1").arg(i);
+    }
+    QStringList seen;
+    const QString file = temp.file(QStringLiteral("journal.qxtbs"));
+    const TextModuleWriteResult result = TextModuleSqliteFile::write(file, rows, [&](const QString&) {
+        seen += QDir(temp.path()).entryList(QDir::Files | QDir::Hidden);
+    });
+    ASSERT_TRUE(result.written) << result.error.toStdString();
+    const QStringList journals = seen.filter(QStringLiteral("-journal"));
+    EXPECT_TRUE(journals.isEmpty()) << journals.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(seen.filter(QRegularExpression(QStringLiteral("\\.zbtmp$"))).size(), 3); // the temporary was there
+    EXPECT_EQ(sqlite3Shell(file, {QStringLiteral("SELECT group_concat(KZ) FROM Textbausteine")}), u("K0,K1,K2"));
 }
 
 } // namespace
