@@ -267,22 +267,9 @@ void TfrmTBSelect::loadRows()
 {
     Query& qy = tb.QY;
     const auto closeQuery = qScopeGuard([&qy] { qy.close(); });
-    qy.close();
-    if (!tb.isBound())
+    tb.openModuleList(false);
+    if (!qy.isActive())
         return;
-    qy.clearSql();
-    qy.addSql(QStringLiteral("SELECT * FROM Textbausteine WHERE SammlungID=:SammlungID"));
-    if (!tb.ABereich.isEmpty())
-        qy.addSql(QStringLiteral("AND Fachbereich = :Fachbereich"));
-    if (tb.AWertung > 0)
-        qy.addSql(QStringLiteral("AND Wertung = :Wertung"));
-    qy.addSql(QStringLiteral("ORDER BY Fachbereich,KZ,\"Pos\""));
-    qy.paramByName(QStringLiteral("SammlungID")).setAsInteger(tb.ASammlungID);
-    if (!tb.ABereich.isEmpty())
-        qy.paramByName(QStringLiteral("Fachbereich")).setAsString(tb.ABereich);
-    if (tb.AWertung > 0)
-        qy.paramByName(QStringLiteral("Wertung")).setAsInteger(tb.AWertung);
-    qy.open();
     sgTB->setUpdatesEnabled(false);
     const auto repaint = qScopeGuard([this] { sgTB->setUpdatesEnabled(true); });
     auto field = [&qy](const char* name) -> Field& { return qy.fieldByName(QString::fromLatin1(name)); };
