@@ -404,6 +404,29 @@ void TQXTextbausteine::SetFachbereiche()
     });
 }
 
+void TQXTextbausteine::openModuleList(bool anyBelowOne)
+{
+    QY.close();
+    if (!isBound())
+        return;
+    const bool bySammlung = ASammlungID > 0 || !anyBelowOne;
+    setSql({"SELECT * FROM Textbausteine WHERE (ID IS NOT NULL)"});
+    if (bySammlung)
+        QY.addSql(QStringLiteral("AND SammlungID = :SammlungID"));
+    if (!ABereich.isEmpty())
+        QY.addSql(QStringLiteral("AND Fachbereich = :Fachbereich"));
+    if (AWertung > 0)
+        QY.addSql(QStringLiteral("AND Wertung = :Wertung"));
+    QY.addSql(QStringLiteral("ORDER BY Fachbereich,KZ,\"Pos\""));
+    if (bySammlung)
+        QY.paramByName(QStringLiteral("SammlungID")).setAsInteger(ASammlungID);
+    if (!ABereich.isEmpty())
+        QY.paramByName(QStringLiteral("Fachbereich")).setAsString(ABereich);
+    if (AWertung > 0)
+        QY.paramByName(QStringLiteral("Wertung")).setAsInteger(AWertung);
+    QY.open();
+}
+
 qsizetype TQXTextbausteine::indexOfText(const QStringList& list, const QString& text)
 {
     static const QCollator collator = [] {

@@ -76,6 +76,11 @@ public:
     void SetSammlungen();
     void SetFachbereiche();
 
+    // Opens QY on the modules of ASammlungID, ABereich (empty: every area) and AWertung (0: every
+    // rating) in list order; unbound it stays closed. anyBelowOne: a collection number of 0 or
+    // below lists every collection. An engine error passes to the caller.
+    void openModuleList(bool anyBelowOne);
+
     // Puts a text at the top of the recent-modules list.
     void ListeLetzteBausteineAdd(const QString& ABaustein);
     // The texts of the codes joined by "+", placeholders filled.

@@ -141,7 +141,7 @@ void TfrmTBPreviewFR::RunReport()
     tb_.ABereich = cbBereich->currentIndex() < 1 ? QString() : cbBereich->currentText();
     tb_.AWertung = std::max(0, cbTBWertung->currentIndex());
     try {
-        openQuery();
+        tb_.openModuleList(false);
     } catch (const EngineError& error) {
         tb_.QY.close();
         QXMessageDlg(this, QStringLiteral("Fehler beim Zugriff auf die Textbausteine"), error.message(),
@@ -154,27 +154,6 @@ void TfrmTBPreviewFR::RunReport()
     report_ = PreparedReport();
     frxPreview1->reportChanged();
     UpdateStatus();
-}
-
-void TfrmTBPreviewFR::openQuery()
-{
-    Query& query = tb_.QY;
-    query.close();
-    if (!tb_.isBound())
-        return;
-    query.clearSql();
-    query.addSql(QStringLiteral("SELECT * FROM Textbausteine WHERE SammlungID=:ASammlung"));
-    if (!tb_.ABereich.isEmpty())
-        query.addSql(QStringLiteral("AND Fachbereich = :AFachbereich"));
-    if (tb_.AWertung > 0)
-        query.addSql(QStringLiteral("AND Wertung = :AWertung"));
-    query.addSql(QStringLiteral("ORDER BY Fachbereich,KZ,\"Pos\""));
-    query.paramByName(QStringLiteral("ASammlung")).setAsInteger(tb_.ASammlungID);
-    if (!tb_.ABereich.isEmpty())
-        query.paramByName(QStringLiteral("AFachbereich")).setAsString(tb_.ABereich);
-    if (tb_.AWertung > 0)
-        query.paramByName(QStringLiteral("AWertung")).setAsInteger(tb_.AWertung);
-    query.open();
 }
 
 QString TfrmTBPreviewFR::frxReport1GetValue(const QString& VarName) const

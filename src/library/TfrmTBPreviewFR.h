@@ -52,7 +52,6 @@ protected:
     void done(int result) override;
 
 private:
-    void openQuery();
     QString moduleValue(const QString& name) const;
 
     TQXTextbausteine& tb_;

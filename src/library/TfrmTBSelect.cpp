@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -16,10 +15,10 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <QtMath>
 
 #include "frame/QXMessageDlg.h"
 #include "library/TBFormat.h"
+#include "library/TBTabelleIcons.h"
 #include "library/TQXTextbausteine.h"
 #include "platform/widgets/UserDoor.h"
 
@@ -43,22 +42,8 @@ public:
         QStyledItemDelegate::paint(painter, option, index);
         if (index.siblingAtColumn(ColBereich).data(MarkRole).toInt() != Marked)
             return;
-        const qreal radius = 6.5;
-        const QPointF centre(option.rect.right() - radius - 3, option.rect.top() + radius + 3);
-        QPainterPath star;
-        for (int point = 0; point < 10; ++point) {
-            const qreal r = point % 2 == 0 ? radius : radius * 0.45;
-            const qreal angle = qDegreesToRadians(-90.0 + point * 36.0);
-            const QPointF corner = centre + QPointF(r * qCos(angle), r * qSin(angle));
-            point == 0 ? star.moveTo(corner) : star.lineTo(corner);
-        }
-        star.closeSubpath();
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(QColor(160, 120, 0), 1));
-        painter->setBrush(QColor(255, 215, 0));
-        painter->drawPath(star);
-        painter->restore();
+        const int size = 14;
+        TBTabelleIcons::star().paint(painter, QRect(option.rect.right() - size - 2, option.rect.top() + 3, size, size));
     }
 };
 
@@ -267,22 +252,9 @@ void TfrmTBSelect::loadRows()
 {
     Query& qy = tb.QY;
     const auto closeQuery = qScopeGuard([&qy] { qy.close(); });
-    qy.close();
-    if (!tb.isBound())
+    tb.openModuleList(false);
+    if (!qy.isActive())
         return;
-    qy.clearSql();
-    qy.addSql(QStringLiteral("SELECT * FROM Textbausteine WHERE SammlungID=:SammlungID"));
-    if (!tb.ABereich.isEmpty())
-        qy.addSql(QStringLiteral("AND Fachbereich = :Fachbereich"));
-    if (tb.AWertung > 0)
-        qy.addSql(QStringLiteral("AND Wertung = :Wertung"));
-    qy.addSql(QStringLiteral("ORDER BY Fachbereich,KZ,\"Pos\""));
-    qy.paramByName(QStringLiteral("SammlungID")).setAsInteger(tb.ASammlungID);
-    if (!tb.ABereich.isEmpty())
-        qy.paramByName(QStringLiteral("Fachbereich")).setAsString(tb.ABereich);
-    if (tb.AWertung > 0)
-        qy.paramByName(QStringLiteral("Wertung")).setAsInteger(tb.AWertung);
-    qy.open();
     sgTB->setUpdatesEnabled(false);
     const auto repaint = qScopeGuard([this] { sgTB->setUpdatesEnabled(true); });
     auto field = [&qy](const char* name) -> Field& { return qy.fieldByName(QString::fromLatin1(name)); };

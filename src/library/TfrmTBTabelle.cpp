@@ -402,24 +402,8 @@ void TfrmTBTabelle::ShowTBListe()
     QList<ListRow> rows;
     try {
         const auto closeQuery = qScopeGuard([&t] { t.QY.close(); });
-        t.QY.close();
-        t.QY.clearSql();
-        t.QY.addSql(QStringLiteral("SELECT * FROM Textbausteine WHERE (ID IS Not Null)"));
-        if (t.ASammlungID > 0)
-            t.QY.addSql(QStringLiteral("AND SammlungID = :Sammlung"));
-        if (!t.ABereich.isEmpty())
-            t.QY.addSql(QStringLiteral("AND Fachbereich = :Fachbereich"));
-        if (t.AWertung > 0)
-            t.QY.addSql(QStringLiteral("AND Wertung =:Wertung"));
-        t.QY.addSql(QStringLiteral("ORDER BY Fachbereich,KZ,\"Pos\""));
-        if (QueryParam* p = t.QY.findParam(QStringLiteral("Sammlung")))
-            p->setAsInteger(t.ASammlungID);
-        if (QueryParam* p = t.QY.findParam(QStringLiteral("Fachbereich")))
-            p->setAsString(t.ABereich);
-        if (QueryParam* p = t.QY.findParam(QStringLiteral("Wertung")))
-            p->setAsInteger(t.AWertung);
-        if (t.isBound()) {
-            t.QY.open();
+        t.openModuleList(true);
+        if (t.QY.isActive()) {
             Field& id = t.QY.fieldByName(QStringLiteral("ID"));
             Field& kz = t.QY.fieldByName(QStringLiteral("KZ"));
             Field& text = t.QY.fieldByName(QStringLiteral("Text"));
