@@ -406,6 +406,11 @@ void TQXTextbausteine::SetFachbereiche()
 
 void TQXTextbausteine::openModuleList(bool anyBelowOne)
 {
+    openModuleList(ABereich, AWertung, false, anyBelowOne);
+}
+
+void TQXTextbausteine::openModuleList(const QString& bereich, int wertung, bool nurMarkierte, bool anyBelowOne)
+{
     QY.close();
     if (!isBound())
         return;
@@ -413,17 +418,21 @@ void TQXTextbausteine::openModuleList(bool anyBelowOne)
     setSql({"SELECT * FROM Textbausteine WHERE (ID IS NOT NULL)"});
     if (bySammlung)
         QY.addSql(QStringLiteral("AND SammlungID = :SammlungID"));
-    if (!ABereich.isEmpty())
+    if (!bereich.isEmpty())
         QY.addSql(QStringLiteral("AND Fachbereich = :Fachbereich"));
-    if (AWertung > 0)
+    if (wertung > 0)
         QY.addSql(QStringLiteral("AND Wertung = :Wertung"));
+    if (nurMarkierte)
+        QY.addSql(QStringLiteral("AND M =:Mark"));
     QY.addSql(QStringLiteral("ORDER BY Fachbereich,KZ,\"Pos\""));
     if (bySammlung)
         QY.paramByName(QStringLiteral("SammlungID")).setAsInteger(ASammlungID);
-    if (!ABereich.isEmpty())
-        QY.paramByName(QStringLiteral("Fachbereich")).setAsString(ABereich);
-    if (AWertung > 0)
-        QY.paramByName(QStringLiteral("Wertung")).setAsInteger(AWertung);
+    if (!bereich.isEmpty())
+        QY.paramByName(QStringLiteral("Fachbereich")).setAsString(bereich);
+    if (wertung > 0)
+        QY.paramByName(QStringLiteral("Wertung")).setAsInteger(wertung);
+    if (nurMarkierte)
+        QY.paramByName(QStringLiteral("Mark")).setAsBoolean(true);
     QY.open();
 }
 

@@ -80,6 +80,8 @@ public:
     // rating) in list order; unbound it stays closed. anyBelowOne: a collection number of 0 or
     // below lists every collection. An engine error passes to the caller.
     void openModuleList(bool anyBelowOne);
+    // The same with its own area, rating and marked-only filter, as the export chooses them.
+    void openModuleList(const QString& bereich, int wertung, bool nurMarkierte, bool anyBelowOne);
 
     // Puts a text at the top of the recent-modules list.
     void ListeLetzteBausteineAdd(const QString& ABaustein);

@@ -161,25 +161,7 @@ void TQXTextbausteine::ExportFile(QWidget* AOwner)
         return;
     const auto done = qScopeGuard([] { beep(); });
     guarded([&] {
-        setSql({"SELECT * FROM Textbausteine WHERE ID IS NOT NULL"});
-        if (ASammlungID > 0)
-            QY.addSql(QStringLiteral("AND SammlungID = :SammlungID"));
-        if (!ABaustein.Bereich.isEmpty())
-            QY.addSql(QStringLiteral("AND Fachbereich = :Fachbereich"));
-        if (ABaustein.Wertung > 0)
-            QY.addSql(QStringLiteral("AND Wertung = :Wertung"));
-        if (ABaustein.M)
-            QY.addSql(QStringLiteral("AND M =:Mark"));
-        QY.addSql(QStringLiteral("ORDER BY Fachbereich,KZ,\"Pos\""));
-        if (ASammlungID > 0)
-            QY.paramByName(QStringLiteral("SammlungID")).setAsInteger(ASammlungID);
-        if (!ABaustein.Bereich.isEmpty())
-            QY.paramByName(QStringLiteral("Fachbereich")).setAsString(ABaustein.Bereich);
-        if (ABaustein.Wertung > 0)
-            QY.paramByName(QStringLiteral("Wertung")).setAsInteger(ABaustein.Wertung);
-        if (ABaustein.M)
-            QY.paramByName(QStringLiteral("Mark")).setAsBoolean(true);
-        QY.open();
+        openModuleList(ABaustein.Bereich, ABaustein.Wertung, ABaustein.M, true);
 
         const WaitCursor wait;
         const QString suffix = QFileInfo(file).suffix().toUpper();
