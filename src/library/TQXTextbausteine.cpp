@@ -277,13 +277,14 @@ void TQXTextbausteine::AddTBString(const QString& aCode, const QString& aText, c
     AddTBABaustein();
 }
 
-void TQXTextbausteine::BausteinMarkID(int ATBID, bool aM)
+bool TQXTextbausteine::BausteinMarkID(int ATBID, bool aM)
 {
-    guarded([&] {
+    return guarded(false, [&] {
         setSql({"UPDATE Textbausteine SET M=:Mark WHERE ID=:ID"});
         QY.paramByName(QStringLiteral("Mark")).setAsBoolean(aM);
         QY.paramByName(QStringLiteral("ID")).setAsInteger(ATBID);
         QY.execSql();
+        return true;
     });
 }
 

@@ -62,7 +62,7 @@ public:
     int AddTBABaustein(); // 1 stored, 0 empty text (or a failure)
     void AddTBString(const QString& aCode, const QString& aText, const QString& aBereich, int aWertung);
 
-    void BausteinMarkID(int ATBID, bool aM);
+    bool BausteinMarkID(int ATBID, bool aM); // false after a failure, which was shown
     void BausteinMoveFachbereichMark(const QString& ANewFachbereich);
 
     // Each gives the number of rows deleted (0 after a failure).

@@ -714,7 +714,8 @@ void TfrmTBTabelle::btTBMarkierenClick()
         return;
     QTableWidgetItem* markItem = sgTB->item(row, TBTabelleDelegate::MarkColumn);
     const bool marked = markItem->data(TBTabelleDelegate::MarkRole).toInt() == TBTabelleDelegate::MarkValue;
-    tb().BausteinMarkID(FTBID, !marked);
+    if (!tb().BausteinMarkID(FTBID, !marked))
+        return; // the star keeps showing what is stored
     markItem->setData(TBTabelleDelegate::MarkRole, marked ? QVariant() : QVariant(TBTabelleDelegate::MarkValue));
     sgTB->viewport()->update();
 }

@@ -471,6 +471,13 @@ TEST_F(TfrmTBTabelleTest, MarkFlipsTheStarOfTheSelectedRow)
         EXPECT_EQ(grid().value(0).endsWith(u("*")), expected);
         EXPECT_FALSE(grid().value(1).endsWith(u("*")));
     }
+    // A mark the table refuses is shown as a message, and the star keeps what is stored.
+    removeTable();
+    UserDoor::clear();
+    window->sgTB->selectRow(0);
+    window->btTBMarkieren->click();
+    EXPECT_EQ(UserDoor::shown().value(0).text, u("Fehler beim Zugriff auf die Textbausteine"));
+    EXPECT_FALSE(grid().value(0).endsWith(u("*")));
 }
 
 TEST_F(TfrmTBTabelleTest, QuestionsOfTheGroupCommandsAndCancellingChangesNothing)
@@ -730,8 +737,6 @@ TEST_F(TfrmTBTabelleTest, AFailingTableEndsAsAMessageAndAnEmptyList)
     EXPECT_FALSE(tb().QY.isActive());
 }
 
-} // namespace
-
 TEST_F(TfrmTBTabelleTest, HelpShowsTheModuleHelpTextUnderTheProgramName)
 {
     open();
@@ -740,3 +745,5 @@ TEST_F(TfrmTBTabelleTest, HelpShowsTheModuleHelpTextUnderTheProgramName)
     EXPECT_EQ(help.kind, u("form:TfrmQXRTFMessageWPT"));
     EXPECT_TRUE(help.title.endsWith(u(" -  Hilfe"))) << help.title.toStdString();
 }
+
+} // namespace
