@@ -3,6 +3,7 @@
 // file; beside it Qt's QTextDocument printing the same rows as an HTML table into a PDF.
 // Run: bench_module_list [modules]
 #include "MedianMs.h"
+#include "PdfPages.h"
 #include "frame/QXDB.h"
 #include "frame/QXProg.h"
 #include "library/TQXTextbausteine.h"
@@ -17,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPdfWriter>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -71,15 +71,6 @@ QString htmlTable(Query& query)
                          wertung > 0 ? QString::number(wertung) : QString());
     }
     return html + QStringLiteral("</table></body></html>");
-}
-
-int pdfPages(const QString& file)
-{
-    QFile pdf(file);
-    if (!pdf.open(QIODevice::ReadOnly))
-        return -1;
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
-    return int(QString::fromLatin1(pdf.readAll()).count(page));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "MedianMs.h"
 #include "ChronicleGenerator.h"
 #include "ProcessStatus.h"
+#include "PdfPages.h"
 
 #include "database/PrintSelection.h"
 #include "platform/dataset/Database.h"
@@ -33,7 +34,6 @@
 #include <QFile>
 #include <QPdfWriter>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -163,16 +163,6 @@ QString htmlTable(Query& query)
             html += QStringLiteral("<tr><td></td><td colspan=\"3\">%1</td></tr>").arg(text.toHtmlEscaped());
     }
     return html + QStringLiteral("</table></body></html>");
-}
-
-// The pages of a PDF file as its page objects count them.
-int pdfPages(const QString& file)
-{
-    QFile pdf(file);
-    if (!pdf.open(QIODevice::ReadOnly))
-        return -1;
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
-    return int(QString::fromLatin1(pdf.readAll()).count(page));
 }
 
 int benchFormA(const QString& program, int events)

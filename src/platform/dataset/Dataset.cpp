@@ -130,6 +130,11 @@ void Dataset::closeWithoutHandlers()
     }
     keys_.clear();
     invalidateCache();
+    // Reads reuse these rows and keep a value whose stored text repeats; the file opened next
+    // may lay out its columns otherwise, so no row read here is kept.
+    cache_ = std::make_unique<RowCache>(kCacheSize);
+    spareRecords_.clear();
+    spareSaved_ = Record();
     cur_ = -1;
     bof_ = eof_ = true;
     emitReset();

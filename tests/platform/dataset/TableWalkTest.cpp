@@ -436,3 +436,41 @@ TEST_F(TableWalk, KeptStatementsFollowASchemaChangeAndAReplacedFile)
     EXPECT_EQ(column(table, "Notiz"), QStringList{"neu"});
     EXPECT_EQ(column(table), QStringList{"Erstes"});
 }
+
+// A table reopened on another file must not take the rows it read before for its own: a text
+// column there is no date column here, though both hold the same stored text.
+TEST_F(TableWalk, ATableReopenedOnAnotherLayoutReadsItsOwnTypes)
+{
+    const struct {
+        const char* name;
+        FieldType type;
+    } layouts[] = {{"texte", FieldType::String}, {"tage", FieldType::Date}};
+    for (const auto& layout : layouts) {
+        TableDef def;
+        def.fields = {{QStringLiteral("Nr"), FieldType::Integer, 0, false},
+                      {QStringLiteral("Tag"), layout.type, 20, false}};
+        database.createTable(QLatin1String(layout.name), def);
+        Query fill(&database);
+        fill.addSql(QStringLiteral("INSERT INTO %1 (Nr, Tag) VALUES (:Nr, '2024-05-01')")
+                        .arg(QLatin1String(layout.name)));
+        database.startTransaction();
+        for (int i = 0; i < kRows; ++i) {
+            fill.paramByName("Nr").setAsInteger(i);
+            fill.execSql();
+        }
+        database.commit();
+    }
+    table.setTableName(QStringLiteral("texte.dat"));
+    table.open();
+    for (table.first(); !table.eof(); table.next())
+        ASSERT_EQ(table.fieldByName("Tag").asString(), "2024-05-01");
+    table.close();
+    table.setTableName(QStringLiteral("tage.dat"));
+    table.open();
+    int row = 0;
+    for (table.first(); !table.eof(); table.next(), ++row) {
+        ASSERT_DOUBLE_EQ(table.fieldByName("Tag").asDateTime(), DateTimeValue::fromDate(QDate(2024, 5, 1)));
+        ASSERT_EQ(table.fieldByName("Tag").asString(), "01.05.2024") << "row " << row;
+    }
+    EXPECT_EQ(row, kRows);
+}
