@@ -3,7 +3,8 @@
 //                 100,000 events: the program's list (DistinctValues, grouped by the German
 //                 collation that the indexes carry) beside the grouping of the SQL dialect;
 //   start         from the launch of the program to the first paint of its main window with
-//                 the sample database, beside the first paint of an empty window; both in
+//                 the sample database, beside the first paint of an empty window and of a
+//                 window with one line of text (what the font system alone costs); all in
 //                 fresh processes on the offscreen platform, median of several runs;
 //   phases        what the start does before the first paint, step by step, in one process.
 // Run: bench_ui [lists|start|phases]... (all three without an argument)
@@ -30,6 +31,7 @@
 #include "ui/TQXSplashFRM.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -163,11 +165,14 @@ int childProgram(int argc, char** argv)
     return ProgramEntry::start(argc, argv);
 }
 
-int childEmpty(int argc, char** argv)
+// An empty window, or with text one line of it: the first text loads the font system.
+int childEmpty(int argc, char** argv, bool text)
 {
     QApplication app(argc, argv);
     QWidget window;
     window.resize(783, 555);
+    if (text)
+        (new QLabel(QStringLiteral("Chronik der Musterschule"), &window))->move(10, 10);
     window.installEventFilter(new FirstPaint(QString(), [] { reportAndExit(childLaunch); }));
     window.show();
     return QApplication::exec();
@@ -233,17 +238,21 @@ int benchStart()
         return 1;
     std::vector<double> program;
     std::vector<double> empty;
+    std::vector<double> text;
     runChild(QStringLiteral("program"), home.path()); // warms the file cache
     for (int run = 0; run < kStartRuns; ++run) {
         empty.push_back(runChild(QStringLiteral("empty"), home.path()));
+        text.push_back(runChild(QStringLiteral("text"), home.path()));
         program.push_back(runChild(QStringLiteral("program"), home.path()));
     }
     const double programMs = median(program);
     const double emptyMs = median(empty);
+    const double textMs = median(text);
     std::printf("== Start to the first paint, offscreen, from the launch of the process (median of %d, ms)\n",
                 kStartRuns);
     std::printf("main window with the sample database %8.1f\n", programMs);
     std::printf("empty window                         %8.1f\n", emptyMs);
+    std::printf("window with one line of text         %8.1f  (%.2fx the empty window)\n", textMs, textMs / emptyMs);
     std::printf("ratio                                %8.2fx (target: at most 1.5x)\n", programMs / emptyMs);
     return 0;
 }
@@ -301,8 +310,8 @@ int main(int argc, char** argv)
         argc = 1; // the application sees no arguments of ours
         if (mode == "program")
             return childProgram(argc, argv);
-        if (mode == "empty")
-            return childEmpty(argc, argv);
+        if (mode == "empty" || mode == "text")
+            return childEmpty(argc, argv, mode == "text");
         if (mode == "prepare")
             return childPrepare(argc, argv);
         if (mode == "phases")
