@@ -35,14 +35,14 @@ awk -F, '
     if (!(key in seen)) { seen[key] = 1; order[++n] = key }
   }
   END {
-    printf "%-24s %8s %10s %10s %7s %10s %7s\n", "step", "events", "engine", "direct", "ratio", "+keys", "ratio"
+    printf "%-24s %8s %10s %10s %8s %10s %8s\n", "step", "events", "engine", "direct", "ratio", "+keys", "ratio"
     for (i = 1; i <= n; ++i) {
       key = order[i]
       if (!(("Engine", key) in value) || !(("Direct", key) in value)) continue
       split(key, parts, "/")
       e = value["Engine", key]; d = value["Direct", key]
-      keys = (("DirectKeys", key) in value) ? sprintf("%10.3f %6.1fx", value["DirectKeys", key], e / value["DirectKeys", key]) : ""
-      printf "%-24s %8s %10.3f %10.3f %6.1fx %s\n", parts[1], parts[2], e, d, e / d, keys
+      keys = (("DirectKeys", key) in value) ? sprintf("%10.3f %7.2fx", value["DirectKeys", key], e / value["DirectKeys", key]) : ""
+      printf "%-24s %8s %10.3f %10.3f %7.2fx %s\n", parts[1], parts[2], e, d, e / d, keys
     }
   }' "$out/results.csv"
 
