@@ -22,6 +22,13 @@ template <typename T> void put(QVariant& slot, T&& value)
         slot = QVariant::fromValue(std::forward<T>(value));
 }
 
+// Empties a slot; one that is empty already, as NULL columns mostly are row after row, is left alone.
+void clear(QVariant& slot)
+{
+    if (slot.isValid())
+        slot = QVariant();
+}
+
 // Copies an ASCII text into text, which keeps its memory where it has room; false (text
 // undefined) when the text is not ASCII.
 bool copyAscii(QString& text, QByteArrayView utf8)
@@ -72,8 +79,8 @@ void readValue(const Statement& statement, int column, FieldType type, QVariant&
 {
     const int storage = statement.columnType(column);
     if (storage == SQLITE_NULL) {
-        raw = QVariant();
-        value = QVariant();
+        clear(raw);
+        clear(value);
         return;
     }
     if (storage == SQLITE_TEXT && (type == FieldType::String || type == FieldType::Memo)) {
@@ -88,7 +95,7 @@ void readValue(const Statement& statement, int column, FieldType type, QVariant&
         if (value.isValid() && sameAscii(raw, text))
             return; // the row before had the same date: both values stand
         setText(raw, text);
-        value = ValueCodec::dateTimeFromStoredText(type, text);
+        put(value, ValueCodec::dateTimeFromStoredText(type, text));
         return;
     }
     if (storage == SQLITE_INTEGER) {
@@ -119,7 +126,7 @@ void readValue(const Statement& statement, int column, FieldType type, QVariant&
 QVariant typedValue(FieldType type, const QVariant& stored)
 {
     if (stored.typeId() == QMetaType::QString && FieldTypes::isDateTime(type))
-        return ValueCodec::dateTimeFromStoredText(type, stored.toString().toUtf8());
+        return QVariant(ValueCodec::dateTimeFromStoredText(type, stored.toString().toUtf8()));
     if (stored.typeId() == QMetaType::QString && FieldTypes::isText(type))
         return stored;
     return ValueCodec::fromStored(type, stored);

@@ -190,7 +190,7 @@ TDateTime toDateTimeValue(const QVariant& value)
 }
 
 // A date, time or date-time field's value of a stored value's date-time.
-QVariant typedDateTime(FieldType type, TDateTime value)
+TDateTime typedDateTime(FieldType type, TDateTime value)
 {
     switch (type) {
     case FieldType::Date:
@@ -316,7 +316,7 @@ QVariant fromStored(FieldType type, const QVariant& stored)
     return stored;
 }
 
-QVariant dateTimeFromStoredText(FieldType type, QByteArrayView utf8)
+TDateTime dateTimeFromStoredText(FieldType type, QByteArrayView utf8)
 {
     std::optional<TDateTime> value = parseExactStored(utf8.data(), static_cast<int>(utf8.size()));
     if (!value)

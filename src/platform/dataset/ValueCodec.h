@@ -39,7 +39,7 @@ QVariant toStored(FieldType type, const QVariant& typed);
 // SQLite value -> typed value of the field type; Unknown keeps the value.
 QVariant fromStored(FieldType type, const QVariant& stored);
 // The same for the stored text of a date, time or date-time field, as SQLite hands it out.
-QVariant dateTimeFromStoredText(FieldType type, QByteArrayView utf8);
+TDateTime dateTimeFromStoredText(FieldType type, QByteArrayView utf8);
 
 // German texts: "05.03.2024", "14:05:00", decimal comma.
 QString germanText(FieldType type, const QVariant& typed);
