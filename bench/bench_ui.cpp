@@ -165,7 +165,7 @@ int childProgram(int argc, char** argv)
     return ProgramEntry::start(argc, argv);
 }
 
-// An empty window, or with text one line of it: the first text loads the font system.
+// An empty window, or one with a line of text: the first text loads the font system.
 int childEmpty(int argc, char** argv, bool text)
 {
     QApplication app(argc, argv);
@@ -253,7 +253,7 @@ int benchStart()
     std::printf("main window with the sample database %8.1f\n", programMs);
     std::printf("empty window                         %8.1f\n", emptyMs);
     std::printf("window with one line of text         %8.1f  (%.2fx the empty window)\n", textMs, textMs / emptyMs);
-    std::printf("ratio                                %8.2fx (target: at most 1.5x)\n", programMs / emptyMs);
+    std::printf("ratio main window / empty window      %8.2fx (target: at most 1.5x)\n", programMs / emptyMs);
     return 0;
 }
 
