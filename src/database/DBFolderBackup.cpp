@@ -1,6 +1,7 @@
 #include "database/DBFolderBackup.h"
 
 #include "platform/dataset/EngineError.h"
+#include "platform/dataset/PresenceLock.h"
 #include "platform/dataset/TableFile.h"
 #include "platform/dataset/TableSnapshot.h"
 
@@ -34,6 +35,8 @@ void collect(const Walk& walk, const QString& folder, const QString& storedPrefi
             continue;
         }
         const QString stored = storedPrefix + entry.fileName();
+        if (PresenceLock::isLockFileName(entry.fileName()))
+            continue; // who uses the database now, not what it holds
         if (!entry.isFile() || !walk.mask.match(entry.fileName()).hasMatch() || walk.taken->contains(stored))
             continue;
         walk.taken->insert(stored);

@@ -3,6 +3,7 @@
 #include "database/TdmData.h"
 #include "frame/QXProg.h"
 #include "platform/dataset/Database.h"
+#include "platform/dataset/PresenceLock.h"
 #include "platform/dataset/TableFile.h"
 #include "platform/widgets/Ask.h"
 
@@ -15,6 +16,7 @@ namespace {
 // named and the others still go. The folder itself is the dialog's to remove.
 bool dropTables(const QString& folder)
 {
+    const PresenceLock hold = PresenceLock::exclusiveFolder(folder); // refuses while the database is in use
     for (const QString& table : Database::tableNamesIn(folder)) {
         const QString file = QDir(folder).filePath(table + QStringLiteral(".dat"));
         TableFile::removeWithJournal(file);

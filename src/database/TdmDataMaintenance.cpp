@@ -10,6 +10,7 @@
 #include "frame/QXSound.h"
 #include "platform/dataset/BackupFile.h"
 #include "platform/dataset/EngineError.h"
+#include "platform/dataset/PresenceLock.h"
 #include "platform/dataset/TableFile.h"
 #include "platform/dataset/TableMaintenance.h"
 #include "platform/system/Clock.h"
@@ -124,8 +125,12 @@ void TdmData::DBRepair(const QString& sDataBase)
     Session.addPassword(QXProgObj->Password);
     MakeDirFilesWritable(sDataBase);
     const int busyMs = DataBase.busyTimeout();
-    repairOtherTables(sDataBase, &Session, busyMs);
-    repairEventTable(eventFileIn(sDataBase), &Session, busyMs);
+    {
+        // No other program has a table of the folder open while its files are rewritten.
+        const PresenceLock hold = PresenceLock::exclusiveFolder(sDataBase);
+        repairOtherTables(sDataBase, &Session, busyMs);
+        repairEventTable(eventFileIn(sDataBase), &Session, busyMs);
+    }
     normaliseEvents(sDataBase, &Session, busyMs);
 }
 
@@ -149,6 +154,8 @@ void TdmData::DBSetPassword(const QString& NewPassword)
     Session.addPassword(QXProgObj->Password);
     const QString file = eventFileIn(DBDir());
     const int busyMs = DataBase.busyTimeout();
+    // Nothing is written while another program has the table open.
+    const PresenceLock hold = PresenceLock::exclusive(file);
     TableProperties properties = TableMaintenance::readProperties(file, &Session, busyMs);
     properties.locale = 1031;
     properties.userMajorVersion = QXDBStatusObj->DBMajorVersion;
@@ -204,10 +211,11 @@ void TdmData::DataBaseRestore(const QString& ABackupFile)
     auto wait = waitWindow(QStringLiteral("Wiederherstellung der Datenbank"));
     try {
         BackupFile::restore(ABackupFile, folder, info.tableNames());
-    } catch (const EngineError&) {
+    } catch (const EngineError& error) {
         wait.dismiss();
         QXProgObj->HideWaitInfo();
-        Ask::error(nullptr, QXMessageTitle(), QStringLiteral("Fehler beim Wiederherstellen der Datenbank"));
+        Ask::error(nullptr, QXMessageTitle(),
+                   QStringLiteral("Fehler beim Wiederherstellen der Datenbank\n\n") + error.message());
     }
 }
 
@@ -229,6 +237,15 @@ bool TdmData::DBDelete(const QString& sDataBase)
     const bool current = DataBase.isConnected() && sameFolder(folder, DBDir());
     if (current)
         DBClose(); // open files cannot be deleted everywhere
+    PresenceLock hold;
+    try {
+        hold = PresenceLock::exclusiveFolder(folder);
+    } catch (const EngineError& error) {
+        if (current)
+            DBOpen();
+        Ask::error(nullptr, QStringLiteral("Datenbank"), error.message());
+        return false;
+    }
     QStringList left;
     for (const QString& name : QXDBStatusObj->DBFiles) {
         const QString file = AddBackslash(folder) + name;
@@ -236,6 +253,7 @@ bool TdmData::DBDelete(const QString& sDataBase)
         if (QFileInfo::exists(file) && !QFile::remove(file))
             left.append(name);
     }
+    hold.release();
     QXMessageSound(QString());
     if (!left.isEmpty()) {
         if (current)

@@ -122,6 +122,7 @@ TEST_F(TdmDataMaintenanceTest, EngineBackupOfTheOpenDatabaseIsASnapshotAndRestor
 
     dmData->DataBaseBackup();
     writer.exec(QStringLiteral("ROLLBACK"));
+    writer.release(tableFile(QStringLiteral("Musterschule")));
 
     const QString file = dataDir() + QStringLiteral("_Backup/ZTB_Musterschule_20240303-1405.bkp");
     ASSERT_TRUE(QFile::exists(file)) << prompts().join('\n').toStdString();
@@ -208,34 +209,43 @@ TEST_F(TdmDataMaintenanceTest, RepairOfADamagedTableKeepsTheReadableRowsAndTheOr
     EXPECT_TRUE(TableMaintenance::verify(file, nullptr).isEmpty());
 }
 
-TEST_F(TdmDataMaintenanceTest, FailedRepairOptimiseAndPasswordChangeReachTheCaller)
+// Another program that has the table open keeps it from being rewritten or replaced; one that
+// holds it exclusively keeps it from being read as well. Nothing is written either way.
+TEST_F(TdmDataMaintenanceTest, MaintenanceRefusesWhileAnotherProgramHasTheTableOpen)
 {
     const QString file = tableFile(QStringLiteral("Musterschule"));
-    Session other;
-    Connection holder(50);
-    holder.acquire(file, &other, false, true); // another program holds the table exclusively
     dmData->DataBase.setBusyTimeout(50);
+    const QString backup = temp.file(QStringLiteral("vorher.bkp"));
+    BackupFile::write(backup, QStringLiteral("Musterschule # Datenbanksicherung"), QDateTime::currentDateTime(),
+                      dbDir(), {QStringLiteral("zeitbuch")}, nullptr);
     const std::pair<const char*, std::function<void()>> operations[] = {
         {"repair", [&] { dmData->DBRepair(dbDir()); }},
         {"optimise", [&] { dmData->DBOptimize(dbDir()); }},
         {"password", [&] { QXProgObj->setAFileName("Musterschule"); dmData->DBSetPassword("neu"); }},
+        {"engine backup restore", [&] { BackupFile::restore(backup, dbDir()); }},
     };
-    const QByteArray before = bytes(file);
-    for (const auto& [name, operation] : operations) {
-        SCOPED_TRACE(name);
-        UserDoor::clear();
-        int code = 0;
-        try {
-            operation();
-        } catch (const EngineError& error) {
-            code = error.code();
+    for (const bool exclusive : {false, true}) {
+        Session other;
+        Connection holder(50);
+        holder.acquire(file, &other, false, exclusive);
+        const QByteArray before = bytes(file);
+        for (const auto& [name, operation] : operations) {
+            SCOPED_TRACE(std::string(name) + (exclusive ? " beside an exclusive holder" : " beside an open table"));
+            UserDoor::clear();
+            int code = 0;
+            try {
+                operation();
+            } catch (const EngineError& error) {
+                code = error.code();
+            }
+            EXPECT_TRUE(code == EngineError::InUse || (exclusive && code == EngineError::TableLocked)) << code;
+            EXPECT_FALSE(prompts().join('\n').contains(QStringLiteral("geändert"))) << prompts().join('\n').toStdString();
+            EXPECT_EQ(bytes(file), before);
         }
-        EXPECT_EQ(code, EngineError::TableLocked);
-        EXPECT_FALSE(prompts().join('\n').contains(QStringLiteral("geändert"))) << prompts().join('\n').toStdString();
+        holder.release(file);
     }
-    holder.release(file);
-    EXPECT_EQ(bytes(file), before);
     EXPECT_EQ(TableFile::probe(file), TableFile::Kind::Plain);
+    dmData->DBOptimize(dbDir()); // with the other program gone the operation runs
 }
 
 TEST_F(TdmDataMaintenanceTest, PasswordIsSetChangedRemovedAndAWrongOneChangesNothing)

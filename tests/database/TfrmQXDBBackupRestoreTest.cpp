@@ -3,6 +3,7 @@
 #include "BackupDialogFixture.h"
 #include "database/DBFolderBackup.h"
 #include "database/DBZipRestore.h"
+#include "platform/dataset/PresenceLock.h"
 #include "platform/widgets/PromptKind.h"
 
 #include <QDir>
@@ -146,7 +147,8 @@ TEST_F(TfrmQXDBBackupRestoreTest, RestoreReplacesTheDatabaseFolderWholeAndDropsS
     EXPECT_TRUE(UserDoor::lastShown().detail.endsWith(QStringLiteral("Datenordner:<br><br>") + dataDir()));
     QStringList expected = backedUp;
     expected.removeIf([](const QString& f) { return f.startsWith(QLatin1String("Dokumente/Extern")) ||
-                                                    f.endsWith(QLatin1String("verweis.txt")); });
+                                                    f.endsWith(QLatin1String("verweis.txt")) ||
+                                                    PresenceLock::isLockFileName(f); });
     EXPECT_EQ(filesBelow(dbDir()), expected);
     QFile ini(dbDir() + QStringLiteral("schule.ini"));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));

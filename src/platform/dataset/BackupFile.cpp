@@ -1,6 +1,7 @@
 #include "platform/dataset/BackupFile.h"
 
 #include "platform/dataset/EngineError.h"
+#include "platform/dataset/PresenceLock.h"
 #include "platform/dataset/TableFile.h"
 #include "platform/dataset/TableSnapshot.h"
 #include "platform/system/AtomicFile.h"
@@ -379,6 +380,8 @@ void restore(const QString& file, const QString& folder, const QStringList& tabl
             damaged(file, table.name);
         inflateInto(in, table, outs.back()->device(), file);
     }
+    // No program may have a table of the folder open while its file is replaced.
+    const PresenceLock hold = PresenceLock::exclusiveFolder(folder);
     for (size_t i = 0; i < outs.size(); ++i) {
         // A journal of the replaced table would be rolled back into the restored one.
         QFile::remove(TableFile::journalPathOf(targets.at(qsizetype(i))));

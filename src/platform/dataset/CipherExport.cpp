@@ -77,6 +77,9 @@ void exportFile(const QString& source, const QString& sourcePassword, const QStr
 {
     Handle handle(source, sourcePassword, busyTimeoutMs);
     handle.attach(target, "zb_export", targetPassword);
+    // The target is a temporary that an interrupted export leaves only to be removed: without a
+    // journal of its own the export's commit needs no super-journal beside the source either.
+    handle.exec("PRAGMA zb_export.journal_mode=OFF");
     // No other connection writes to the source while it is exported. A walk of this thread that
     // holds its read open on the source would keep the lock waiting until the timeout.
     Connection::releaseReaders();
@@ -85,7 +88,8 @@ void exportFile(const QString& source, const QString& sourcePassword, const QStr
         handle.exec("SELECT sqlcipher_export('zb_export')");
         handle.exec("COMMIT");
     } catch (...) {
-        sqlite3_exec(handle.raw(), "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!sqlite3_get_autocommit(handle.raw()))
+            sqlite3_exec(handle.raw(), "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
     handle.exec("DETACH DATABASE zb_export");

@@ -66,6 +66,7 @@ Connection::~Connection()
 
 void Connection::setBusyTimeout(int ms)
 {
+    busyTimeoutMs_ = ms;
     sqlite3_busy_timeout(db_, ms);
 }
 
@@ -79,6 +80,23 @@ void Connection::exec(const QString& sql)
     sqlite3_free(error);
     if (rc != SQLITE_OK)
         fail(rc);
+}
+
+void Connection::rollbackQuietly(const QString& savepoint)
+{
+    // After SQLITE_FULL and the like SQLite has already rolled the whole transaction back.
+    if (!inTransaction())
+        return;
+    try {
+        if (savepoint.isEmpty()) {
+            exec(QStringLiteral("ROLLBACK"));
+        } else {
+            exec(QStringLiteral("ROLLBACK TO ") + quoted(savepoint));
+            exec(QStringLiteral("RELEASE ") + quoted(savepoint));
+        }
+    } catch (const EngineError&) {
+        // the error that led here is the one to tell
+    }
 }
 
 int Connection::changes() const
@@ -117,6 +135,10 @@ EngineError Connection::errorFor(int rc, const QString& sqliteMessage, const QSt
     default:
         break;
     }
+    // A function that runs statements of its own (sqlcipher_export) hands their failure on as
+    // a plain error with the message of its cause.
+    if ((rc & 0xff) == SQLITE_ERROR && sqliteMessage == QString::fromUtf8(sqlite3_errstr(SQLITE_FULL)))
+        rc = SQLITE_FULL;
     switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -129,7 +151,7 @@ EngineError Connection::errorFor(int rc, const QString& sqliteMessage, const QSt
     case SQLITE_CORRUPT:
         return make(EngineError::Corrupt, QStringLiteral("Die Tabellendatei ist beschädigt."));
     case SQLITE_FULL:
-        return make(EngineError::General, QStringLiteral("Der Datenträger ist voll."));
+        return make(EngineError::DiskFull, QStringLiteral("Der Datenträger ist voll."));
     case SQLITE_CANTOPEN:
         return make(EngineError::TableNotFound,
                     QStringLiteral("Die Tabellendatei konnte nicht geöffnet werden."));
@@ -238,6 +260,9 @@ const Connection::Attachment& Connection::acquire(const QString& path, Session* 
             EngineError::General,
             QStringLiteral("Die Tabelle %1 kann während einer laufenden Transaktion nicht geöffnet werden.")
                 .arg(quotedName(path)));
+    // Taken before the file is attached: a table that is being replaced is attached only when it
+    // is complete, and it is not replaced while attached here.
+    std::shared_ptr<PresenceLock> presence = presenceFor(key, readOnly, exclusive);
     switch (TableFile::probe(key)) {
     case TableFile::Kind::Missing:
         throw EngineError(
@@ -260,13 +285,13 @@ const Connection::Attachment& Connection::acquire(const QString& path, Session* 
                 EngineError::NotATable,
                 QStringLiteral("Die Datei %1 ist keine lesbare SQLite-Datei und wird nicht verändert:\n%2")
                     .arg(quotedName(path), key));
-        found = attachments_.insert(key, Attachment{schema, key, {}, readOnly, false, 0});
+        found = attachments_.insert(key, Attachment{schema, key, {}, readOnly, false, 0, presence});
         break;
     }
     case TableFile::Kind::Encrypted: {
         const QString schema = nextSchema();
         attachWithPasswords(key, schema, session, readOnly, ask);
-        found = attachments_.insert(key, Attachment{schema, key, {}, readOnly, false, 0});
+        found = attachments_.insert(key, Attachment{schema, key, {}, readOnly, false, 0, presence});
         break;
     }
     }
@@ -296,6 +321,13 @@ const Connection::Attachment& Connection::acquire(const QString& path, Session* 
     }
     ++found->users;
     return *found;
+}
+
+std::shared_ptr<PresenceLock> Connection::presenceFor(const QString& path, bool readOnly, bool exclusive) const
+{
+    if (exclusive && !readOnly)
+        return std::make_shared<PresenceLock>(PresenceLock::exclusive(path, PresenceLock::Covers::Itself));
+    return std::make_shared<PresenceLock>(PresenceLock::shared(path, busyTimeoutMs_, !readOnly));
 }
 
 void Connection::release(const QString& path)

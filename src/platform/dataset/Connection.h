@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dataset/EngineError.h"
+#include "platform/dataset/PresenceLock.h"
 
 #include <QMap>
 #include <QString>
@@ -28,6 +29,7 @@ class Connection {
         bool readOnly = false;
         bool exclusive = false;
         int users = 0;
+        std::shared_ptr<PresenceLock> presence; // held while the file is attached
     };
 
     explicit Connection(int busyTimeoutMs);
@@ -41,6 +43,9 @@ class Connection {
     int changes() const;
     qint64 lastInsertRowId() const;
     bool inTransaction() const;
+    // Rolls the running transaction (or back to a savepoint of it) back, if SQLite has not done
+    // so already; never throws, so the error that led here stays the one reported.
+    void rollbackQuietly(const QString& savepoint = {});
     // Counts the transactions that ended, committed or rolled back (also to a savepoint): what
     // one wrote is known to stand only while the count stays the same.
     quint64 transactionsEnded() const { return transactionsEnded_; }
@@ -82,8 +87,10 @@ class Connection {
                              bool ask);
     QString nextSchema();
     void releaseOwnReaders();
+    std::shared_ptr<PresenceLock> presenceFor(const QString& path, bool readOnly, bool exclusive) const;
 
     sqlite3* db_ = nullptr;
+    int busyTimeoutMs_ = 0;
     QMap<QString, Attachment> attachments_;
     int schemaCounter_ = 0;
     std::unordered_map<QString, std::unique_ptr<Statement>> statements_;

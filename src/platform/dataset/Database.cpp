@@ -5,6 +5,7 @@
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/EngineError.h"
 #include "platform/dataset/TableFile.h"
+#include "platform/system/FolderSync.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,12 +65,7 @@ void Database::disconnect()
             dataset->closeWithoutHandlers();
         }
     }
-    if (connection_->inTransaction()) {
-        try {
-            connection_->exec(QStringLiteral("ROLLBACK"));
-        } catch (const EngineError&) {
-        }
-    }
+    connection_->rollbackQuietly();
     pinned_.clear();
     connection_.reset();
     if (firstError)
@@ -175,6 +171,7 @@ void Database::moveIntoPlace(const QString& temporary, const QString& path)
     if (!QFile::rename(temporary, path))
         throw EngineError(EngineError::General,
                           QStringLiteral("Die Tabellendatei „%1“ konnte nicht angelegt werden.").arg(path));
+    FolderSync::syncParentOf(path);
 }
 
 void Database::startTransaction()

@@ -28,6 +28,8 @@ class EngineError : public std::exception {
         SqlError = 16,         // a statement failed (syntax, missing column, ...)
         FolderNotFound = 17,
         Corrupt = 18,
+        InUse = 19,    // another program has the database open; it cannot be replaced now
+        DiskFull = 20, // the disk (or the user's quota) has no room for the write
 
         RecordChanged = 8708, // the row no longer holds what was read
         KeyViolation = 9729,  // unique or primary key constraint

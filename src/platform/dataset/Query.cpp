@@ -295,13 +295,8 @@ void Query::execSql()
         if (ownTransaction)
             db.exec(QStringLiteral("COMMIT"));
     } catch (...) {
-        if (ownTransaction) {
-            try {
-                db.exec(QStringLiteral("ROLLBACK"));
-            } catch (const EngineError&) {
-                // the first error is the one to report
-            }
-        }
+        if (ownTransaction)
+            db.rollbackQuietly();
         database()->datasetsChanged(this);
         throw;
     }

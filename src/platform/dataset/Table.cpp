@@ -803,10 +803,8 @@ void Table::insertWithNewId(const QVariantList& values)
             connection.exec(QStringLiteral("RELEASE zb_insert"));
     } catch (...) {
         c.lastReserved = -1;
-        if (own) {
-            connection.exec(QStringLiteral("ROLLBACK TO zb_insert"));
-            connection.exec(QStringLiteral("RELEASE zb_insert"));
-        }
+        if (own)
+            connection.rollbackQuietly(QStringLiteral("zb_insert"));
         throw;
     }
     c.nextRowId = connection.lastInsertRowId() + 1;

@@ -5,7 +5,9 @@
 #include "platform/dataset/EngineError.h"
 #include "platform/dataset/Statement.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -69,6 +71,17 @@ void removeWithJournal(const QString& path)
 {
     QFile::remove(path);
     QFile::remove(journalPathOf(path));
+}
+
+void removeSuperJournals(const QString& path)
+{
+    const QFileInfo file(path);
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-fA-F]{1,16}$"));
+    const QString prefix = file.fileName() + QStringLiteral("-mj");
+    const QDir folder = file.absoluteDir();
+    for (const QString& name : folder.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden))
+        if (hex.match(name.mid(prefix.size())).hasMatch())
+            QFile::remove(folder.filePath(name));
 }
 
 Kind probe(const QString& path)
@@ -203,8 +216,7 @@ void create(Connection& connection, const QString& schema, const QString& tableN
         }
         connection.exec(QStringLiteral("RELEASE zb_create"));
     } catch (...) {
-        connection.exec(QStringLiteral("ROLLBACK TO zb_create"));
-        connection.exec(QStringLiteral("RELEASE zb_create"));
+        connection.rollbackQuietly(QStringLiteral("zb_create"));
         throw;
     }
 }

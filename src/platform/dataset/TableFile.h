@@ -36,6 +36,9 @@ bool hasContent(const QString& path);
 QString journalPathOf(const QString& path);
 // Removes a file of our own together with its journal.
 void removeWithJournal(const QString& path);
+// Removes SQLite's super-journals of a transaction over several files that named this file
+// first ("<file>-mj<hex>"); only while no program has the table open.
+void removeSuperJournals(const QString& path);
 
 // "a", "b" -> "\"a\", \"b\"": column names quoted for SQL.
 QString columnList(const QStringList& names);

@@ -4,12 +4,16 @@
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/EngineError.h"
 #include "platform/dataset/KeyedAttach.h"
+#include "platform/dataset/PresenceLock.h"
 #include "platform/dataset/Statement.h"
 #include "platform/dataset/TableFile.h"
 #include "platform/dataset/TableSalvage.h"
 #include "platform/system/Clock.h"
+#include "platform/system/FolderSync.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <filesystem>
 #include <system_error>
@@ -27,18 +31,36 @@ QString q(const QString& identifier)
     return Connection::quoted(identifier);
 }
 
+// How an operation holds the table's folder: shared for reading or writing in place, exclusive
+// for replacing the file, or not at all when its caller already holds it exclusively.
+enum class Hold { Shared, Exclusive, Held };
+
+PresenceLock presence(const QString& path, Hold hold, int busyMs)
+{
+    switch (hold) {
+    case Hold::Shared:
+        if (PresenceLock::heldExclusivelyHere(path))
+            return {}; // a step of an operation that holds the folder as a whole
+        return PresenceLock::shared(path, busyMs);
+    case Hold::Exclusive:
+        return PresenceLock::exclusive(path);
+    case Hold::Held:
+        break;
+    }
+    return {};
+}
+
 // One file attached for the maintenance work; detached again on every way out.
 class Attached {
   public:
-    Attached(const QString& path, Session* session, bool readOnly, int busyMs)
-        : connection_(busyMs), schema_(kOld),
+    Attached(const QString& path, Session* session, bool readOnly, int busyMs, Hold hold)
+        : presence_(presence(path, hold, busyMs)), connection_(busyMs), schema_(kOld),
           password_(KeyedAttach::attach(connection_, path, kOld, session, readOnly, true))
     {
     }
     ~Attached()
     {
-        if (connection_.inTransaction())
-            sqlite3Rollback();
+        connection_.rollbackQuietly();
         KeyedAttach::detachQuietly(connection_, schema_);
     }
     Attached(const Attached&) = delete;
@@ -49,14 +71,7 @@ class Attached {
     const QString& password() const { return password_; }
 
   private:
-    void sqlite3Rollback()
-    {
-        try {
-            connection_.exec(QStringLiteral("ROLLBACK"));
-        } catch (const EngineError&) {
-        }
-    }
-
+    PresenceLock presence_; // released last, after the file is detached
     Connection connection_;
     QString schema_;
     QString password_;
@@ -107,8 +122,20 @@ void replaceWith(const QString& temporary, const QString& path)
         TableFile::removeWithJournal(temporary);
         throw EngineError(EngineError::General,
                           QStringLiteral("Die Tabellendatei „%1“ konnte nicht ersetzt werden; sie ist unverändert.")
-                              .arg(path));
+                              .arg(QDir::toNativeSeparators(path)));
     }
+    FolderSync::syncParentOf(path);
+}
+
+// A full disk named with the file that could not be written; other errors as they are.
+[[noreturn]] void rethrowNamed(const EngineError& error, const QString& path)
+{
+    if (error.code() == EngineError::DiskFull)
+        throw EngineError(EngineError::DiskFull,
+                          QStringLiteral("Der Datenträger ist voll: Die Tabelle „%1“ kann nicht neu geschrieben "
+                                         "werden; sie ist unverändert.")
+                              .arg(QDir::toNativeSeparators(path)));
+    throw error;
 }
 
 void keepOriginal(const QString& path, const QString& kept)
@@ -141,20 +168,22 @@ bool writeFresh(Attached& old, const QString& path, const QList<IndexDef>& index
     TableFile::removeWithJournal(temporary);
     if (!KeyedAttach::tryAttach(c, temporary, kNew, old.password(), false))
         throw EngineError(EngineError::General, QStringLiteral("Die Tabellendatei konnte nicht angelegt werden."));
+    auto removeNew = qScopeGuard([&] {
+        c.rollbackQuietly();
+        KeyedAttach::detachQuietly(c, kNew);
+        TableFile::removeWithJournal(temporary);
+    });
     try {
         c.exec(QStringLiteral("BEGIN EXCLUSIVE"));
         TableFile::create(c, kNew, table, def);
         const TableSalvage::Result copied = TableSalvage::copyRows(c, kOld, kNew, table, fieldNames(def));
         c.exec(QStringLiteral("COMMIT"));
         KeyedAttach::detachQuietly(c, kNew);
+        removeNew.dismiss();
         *rows = copied.rowsCopied;
         return copied.complete;
-    } catch (...) {
-        if (c.inTransaction())
-            c.exec(QStringLiteral("ROLLBACK"));
-        KeyedAttach::detachQuietly(c, kNew);
-        TableFile::removeWithJournal(temporary);
-        throw;
+    } catch (const EngineError& error) {
+        rethrowNamed(error, path);
     }
 }
 
@@ -170,7 +199,7 @@ void writeProperty(Statement& insert, const char* key, const QString& value)
 
 QStringList verify(const QString& path, Session* session, int busyMs)
 {
-    Attached file(path, session, true, busyMs);
+    Attached file(path, session, true, busyMs, Hold::Shared);
     QStringList problems = integrityProblems(file.connection(), kOld);
     try {
         TableFile::verify(file.connection(), kOld, TableFile::tableNameOf(path));
@@ -182,13 +211,13 @@ QStringList verify(const QString& path, Session* session, int busyMs)
 
 bool needsUpgrade(const QString& path, Session* session, int busyMs)
 {
-    Attached file(path, session, true, busyMs);
+    Attached file(path, session, true, busyMs, Hold::Shared);
     return layoutVersion(file.connection(), kOld) < TableFile::kLayoutVersion;
 }
 
 void upgrade(const QString& path, Session* session, int busyMs)
 {
-    Attached file(path, session, false, busyMs);
+    Attached file(path, session, false, busyMs, Hold::Shared);
     Connection& c = file.connection();
     if (!hasTable(c, kOld, TableFile::tableNameOf(path)))
         throw EngineError(
@@ -213,7 +242,8 @@ RepairResult repair(const QString& path, Session* session, const QList<IndexDef>
 {
     RepairResult result;
     const QString temporary = TableFile::temporaryPathOf(path);
-    Attached old(path, session, false, busyMs);
+    // Held until the new file is in place: no other program has the table open meanwhile.
+    Attached old(path, session, false, busyMs, Hold::Exclusive);
     // Held until the new file is in place: nobody writes to the old one meanwhile.
     old.connection().exec(QStringLiteral("PRAGMA %1.locking_mode=EXCLUSIVE").arg(q(kOld)));
     result.damaged = !integrityProblems(old.connection(), kOld).isEmpty();
@@ -234,20 +264,24 @@ RepairResult repair(const QString& path, Session* session, const QList<IndexDef>
 
 void optimize(const QString& path, Session* session, int busyMs)
 {
-    Attached file(path, session, false, busyMs);
-    file.connection().exec(QStringLiteral("VACUUM %1").arg(q(kOld)));
+    Attached file(path, session, false, busyMs, Hold::Exclusive);
+    try {
+        file.connection().exec(QStringLiteral("VACUUM %1").arg(q(kOld)));
+    } catch (const EngineError& error) {
+        rethrowNamed(error, path);
+    }
 }
 
 TableProperties readProperties(const QString& path, Session* session, int busyMs)
 {
-    Attached file(path, session, true, busyMs);
+    Attached file(path, session, true, busyMs, Hold::Shared);
     const QString table = TableFile::verify(file.connection(), kOld, TableFile::tableNameOf(path));
     return TableFile::read(file.connection(), kOld, table).properties;
 }
 
 void writeProperties(const QString& path, Session* session, const TableProperties& p, int busyMs)
 {
-    Attached file(path, session, false, busyMs);
+    Attached file(path, session, false, busyMs, Hold::Shared);
     Connection& c = file.connection();
     TableFile::verify(c, kOld, TableFile::tableNameOf(path));
     c.exec(QStringLiteral("BEGIN EXCLUSIVE"));
@@ -261,10 +295,13 @@ void writeProperties(const QString& path, Session* session, const TablePropertie
 
 void setPassword(const QString& path, Session* session, const QString& newPassword, int busyMs)
 {
+    // From the first read to the rename no program writes to the table: a save landing in the old
+    // file after the export would be thrown away with it.
+    const PresenceLock hold = presence(path, Hold::Exclusive, busyMs);
     QString current;
     qint64 rows = 0;
     {
-        Attached file(path, session, false, busyMs);
+        Attached file(path, session, false, busyMs, Hold::Held);
         current = file.password();
         const QString table = TableFile::verify(file.connection(), kOld, TableFile::tableNameOf(path));
         Statement count(file.connection(), QStringLiteral("SELECT count(*) FROM %1.%2").arg(q(kOld), q(table)));
@@ -272,6 +309,9 @@ void setPassword(const QString& path, Session* session, const QString& newPasswo
     }
     const QString temporary = TableFile::temporaryPathOf(path);
     TableFile::removeWithJournal(temporary);
+    // Left beside the table or the temporary by a password change of an older version that was killed.
+    TableFile::removeSuperJournals(path);
+    TableFile::removeSuperJournals(temporary);
     try {
         CipherExport::exportFile(path, current, temporary, newPassword, busyMs);
         Connection check(busyMs);
@@ -286,6 +326,9 @@ void setPassword(const QString& path, Session* session, const QString& newPasswo
                                   QStringLiteral("Die neu verschlüsselte Tabelle ist unvollständig; die Tabelle ist unverändert."));
         }
         check.detach(kNew);
+    } catch (const EngineError& error) {
+        TableFile::removeWithJournal(temporary);
+        rethrowNamed(error, path);
     } catch (...) {
         TableFile::removeWithJournal(temporary);
         throw;

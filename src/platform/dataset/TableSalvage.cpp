@@ -62,8 +62,7 @@ bool copyAtOnce(Connection& connection, const QString& sql, qint64* copied)
         connection.exec(QStringLiteral("RELEASE zb_copy"));
         return true;
     } catch (const EngineError& error) {
-        connection.exec(QStringLiteral("ROLLBACK TO zb_copy"));
-        connection.exec(QStringLiteral("RELEASE zb_copy"));
+        connection.rollbackQuietly(QStringLiteral("zb_copy"));
         if (error.code() != EngineError::Corrupt && error.code() != EngineError::NotATable)
             throw;
         return false;

@@ -3,6 +3,7 @@
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/EngineError.h"
 #include "platform/dataset/KeyedAttach.h"
+#include "platform/dataset/PresenceLock.h"
 #include "platform/dataset/TableFile.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -36,6 +37,7 @@ void runBackup(Connection& from, Connection& to)
 QString copy(const QString& source, const QString& target, Session* session, int busyTimeoutMs)
 {
     TableFile::removeWithJournal(target);
+    const PresenceLock hold = PresenceLock::shared(source, busyTimeoutMs, false);
     Connection from(busyTimeoutMs);
     const QString password = KeyedAttach::attach(from, source, kSource, session, true, false);
     Connection to(busyTimeoutMs);
@@ -51,8 +53,7 @@ QString copy(const QString& source, const QString& target, Session* session, int
         from.exec(QStringLiteral("COMMIT"));
         to.detach(kTarget);
     } catch (...) {
-        if (from.inTransaction())
-            from.exec(QStringLiteral("ROLLBACK"));
+        from.rollbackQuietly();
         KeyedAttach::detachQuietly(to, kTarget);
         TableFile::removeWithJournal(target);
         throw;

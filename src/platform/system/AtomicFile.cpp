@@ -1,5 +1,7 @@
 #include "platform/system/AtomicFile.h"
 
+#include "platform/system/FolderSync.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -112,6 +114,7 @@ bool AtomicFile::commit()
         return fail(QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden."));
     }
     open_ = false;
+    FolderSync::syncParentOf(target_);
     return true;
 }
 

@@ -71,19 +71,17 @@ TEST_F(TableLocks, AnExclusiveTableKeepsOthersOut)
     table.open();
     EXPECT_EQ(table.recordCount(), 3);
 
+    // A table that another connection holds open cannot be opened exclusively.
     Table again(other.get());
     again.setTableName("events.dat");
     again.setExclusive(true);
+    EXPECT_EQ(errorCode([&] { again.open(); }), EngineError::InUse);
+    table.close();
     again.open();
     again.edit();
     again.fieldByName("Ort").setAsString("Aula");
     again.post(); // the holder itself works as usual
-    table.onEditError = [this](Dataset&, const EngineError& error, ErrorAction& action) {
-        codes << error.code();
-        action = ErrorAction::Abort;
-    };
-    EXPECT_EQ(errorCode([&] { table.edit(); }), -1);
-    EXPECT_EQ(codes, QList<int>{EngineError::TableLocked});
+    EXPECT_EQ(errorCode([&] { table.open(); }), EngineError::TableLocked);
 }
 
 TEST_F(TableLocks, ARecordChangedByAnotherUserIsNotOverwritten)

@@ -355,16 +355,19 @@ TEST_F(TableWalk, MaintenanceOfTheFileEndsAWalksOpenReadFirst)
     const struct {
         const char* name;
         std::function<void()> work;
+        int error;
     } cases[] = {
-        {"optimise", [&] { TableMaintenance::optimize(table.fileName(), &session, busyMs); }},
-        {"snapshot", [&] { TableSnapshot::copy(table.fileName(), copy, &session, busyMs); }},
+        // a table open here is not rewritten: the walk's connection counts as a user like any other
+        {"optimise", [&] { TableMaintenance::optimize(table.fileName(), &session, busyMs); }, EngineError::InUse},
+        {"snapshot", [&] { TableSnapshot::copy(table.fileName(), copy, &session, busyMs); }, 0},
         {"properties",
          [&] {
              TableMaintenance::writeProperties(table.fileName(), &session,
                                                TableMaintenance::readProperties(table.fileName(), &session, busyMs),
                                                busyMs);
-         }},
-        {"cipher export", [&] { CipherExport::exportFile(table.fileName(), {}, copy, {}, busyMs); }},
+         },
+         0},
+        {"cipher export", [&] { CipherExport::exportFile(table.fileName(), {}, copy, {}, busyMs); }, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -372,7 +375,7 @@ TEST_F(TableWalk, MaintenanceOfTheFileEndsAWalksOpenReadFirst)
         QStringList seen;
         for (table.first(); seen.size() < kRows / 2; table.next())
             seen.append(table.fieldByName("ID").asString());
-        EXPECT_EQ(errorCode(c.work), 0);
+        EXPECT_EQ(errorCode(c.work), c.error);
         for (; !table.eof(); table.next())
             seen.append(table.fieldByName("ID").asString());
         EXPECT_EQ(seen, idsInDateOrder(kRows));

@@ -1,0 +1,174 @@
+#include "platform/system/FileLock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+#ifndef Q_OS_WIN
+// Opens the lock file; a new one gets the folder's read and write bits, so the other users of a
+// shared folder can lock it too.
+int openLockFile(const QString& path, bool write, bool mayCreate)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int access = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOFOLLOW;
+    if (mayCreate && write) {
+        const int created = ::open(name.constData(), access | O_CREAT | O_EXCL, 0600);
+        if (created >= 0) {
+            struct stat folder {};
+            if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0)
+                ::fchmod(created, folder.st_mode & 0666);
+            return created;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return ::open(name.constData(), access);
+}
+
+// An open file description's lock where the kernel has them, else the process's.
+int setLock(int fd, FileLock::Mode mode, bool lock)
+{
+    struct flock range {};
+    range.l_type = short(!lock ? F_UNLCK : mode == FileLock::Mode::Exclusive ? F_WRLCK : F_RDLCK);
+    range.l_whence = SEEK_SET;
+#ifdef F_OFD_SETLK
+    if (::fcntl(fd, F_OFD_SETLK, &range) == 0)
+        return 0;
+    if (errno != EINVAL)
+        return -1;
+#endif
+    return ::fcntl(fd, F_SETLK, &range);
+}
+#endif
+
+} // namespace
+
+FileLock::~FileLock()
+{
+    unlock();
+}
+
+FileLock::FileLock(FileLock&& other) noexcept : handle_(other.handle_), error_(std::move(other.error_))
+{
+    other.handle_ = -1;
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept
+{
+    if (this != &other) {
+        unlock();
+        handle_ = other.handle_;
+        error_ = std::move(other.error_);
+        other.handle_ = -1;
+    }
+    return *this;
+}
+
+FileLock::Result FileLock::tryLock(const QString& path, Mode mode, bool mayCreate)
+{
+    unlock();
+    error_.clear();
+    // A holder that replaced the folder meanwhile leaves us a lock on a file nobody else sees.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const Result result = this->attempt(path, mode, mayCreate);
+        if (result != Result::Locked || stillNamedBy(path))
+            return result;
+        unlock();
+    }
+    error_ = QStringLiteral("Die Sperrdatei „%1“ wird laufend ersetzt.").arg(native(path));
+    return Result::Busy;
+}
+
+#ifdef Q_OS_WIN
+
+FileLock::Result FileLock::attempt(const QString& path, Mode mode, bool mayCreate)
+{
+    HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(native(path).utf16()), GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              mayCreate ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error_ = QStringLiteral("Die Sperrdatei „%1“ kann nicht geöffnet werden.").arg(native(path));
+        return Result::Unavailable;
+    }
+    OVERLAPPED range{};
+    const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (mode == Mode::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+    if (!LockFileEx(file, flags, 0, 1, 0, &range)) {
+        CloseHandle(file);
+        return Result::Busy;
+    }
+    handle_ = reinterpret_cast<qintptr>(file);
+    return Result::Locked;
+}
+
+bool FileLock::stillNamedBy(const QString&) const
+{
+    return true; // a folder with an open file in it cannot be renamed here
+}
+
+void FileLock::unlock()
+{
+    if (handle_ < 0)
+        return;
+    CloseHandle(reinterpret_cast<HANDLE>(handle_)); // closing ends the lock
+    handle_ = -1;
+}
+
+#else
+
+FileLock::Result FileLock::attempt(const QString& path, Mode mode, bool mayCreate)
+{
+    int fd = openLockFile(path, true, mayCreate);
+    if (fd < 0 && mode == Mode::Shared && (errno == EACCES || errno == EROFS || errno == EPERM))
+        fd = openLockFile(path, false, false); // a read lock needs only reading
+    if (fd < 0) {
+        error_ = QStringLiteral("Die Sperrdatei „%1“ kann nicht geöffnet werden: %2")
+                     .arg(native(path), QString::fromLocal8Bit(std::strerror(errno)));
+        return Result::Unavailable;
+    }
+    if (setLock(fd, mode, true) != 0) {
+        const int reason = errno;
+        ::close(fd);
+        if (reason == EAGAIN || reason == EACCES)
+            return Result::Busy;
+        error_ = QStringLiteral("Die Sperrdatei „%1“ kann nicht gesperrt werden: %2")
+                     .arg(native(path), QString::fromLocal8Bit(std::strerror(reason)));
+        return Result::Unavailable;
+    }
+    handle_ = fd;
+    return Result::Locked;
+}
+
+bool FileLock::stillNamedBy(const QString& path) const
+{
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(int(handle_), &held) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+void FileLock::unlock()
+{
+    if (handle_ < 0)
+        return;
+    ::close(int(handle_)); // closing the description ends its lock
+    handle_ = -1;
+}
+
+#endif

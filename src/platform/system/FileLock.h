@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+// A byte-range lock on a small lock file, shared or exclusive, of one open file description:
+// two locks of one process conflict as those of two processes do, and closing another
+// descriptor of the same file drops neither. Network file systems (SMB, NFS) carry these locks
+// as they carry SQLite's own. The lock file itself is never removed: a process that still holds
+// it open would lock a file nobody else sees.
+class FileLock {
+  public:
+    enum class Mode { Shared, Exclusive };
+    enum class Result { Locked, Busy, Unavailable };
+
+    FileLock() = default;
+    ~FileLock();
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // One attempt, without waiting. Creates the lock file when missing (with the permissions of
+    // its folder, so every user of a shared folder can lock it). Busy: another holder conflicts.
+    // Unavailable: the file cannot be opened as the mode needs (missing folder, read-only place
+    // for an exclusive lock, missing file where it may not be created); errorString() tells.
+    Result tryLock(const QString& path, Mode mode, bool mayCreate = true);
+    void unlock();
+    bool isLocked() const { return handle_ >= 0; }
+    QString errorString() const { return error_; }
+
+  private:
+    Result attempt(const QString& path, Mode mode, bool mayCreate);
+    bool stillNamedBy(const QString& path) const;
+
+    qintptr handle_ = -1;
+    QString error_;
+};
