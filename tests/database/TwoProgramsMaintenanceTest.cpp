@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include "database/DBMaintenanceCalls.h"
+#include "database/EventTable.h"
+#include "frame/Qxdate.h"
+#include "platform/dataset/BackupFile.h"
+#include "platform/dataset/Database.h"
+#include "platform/dataset/EngineError.h"
+#include "platform/dataset/PresenceLock.h"
+#include "platform/dataset/Query.h"
+#include "platform/dataset/Session.h"
+#include "platform/dataset/TableMaintenance.h"
+#include "platform/system/Clock.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QMap>
+#include <QProcess>
+#include <QSet>
+#include <QThread>
+
+#include <functional>
+
+// Two programs on one database folder: the second one is a process of its own (the locks that
+// keep maintenance away from an open table belong to the process that holds them).
+namespace {
+
+const QString kPassword = QStringLiteral("geheim");
+
+class SecondProgram {
+  public:
+    SecondProgram(const QString& mode, const QString& folder, int saves = 0, const QString& password = {})
+    {
+        QStringList args{mode, folder};
+        if (mode != QLatin1String("hold"))
+            args << QString::number(saves);
+        args << password;
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QStringLiteral(ZB_DATABASE_USER), args);
+    }
+    ~SecondProgram()
+    {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(30000))
+            process_.kill();
+    }
+
+    // Waits until its table is open, or (for the savers) until its first save is done.
+    bool waitFor(const QString& line)
+    {
+        for (;;) {
+            readLines();
+            if (lines_.contains(line))
+                return true;
+            if (!failed().isEmpty() || !process_.waitForReadyRead(30000)) {
+                readLines();
+                std::fprintf(stderr, "%s\n", qPrintable(lines_.join(QLatin1Char('\n'))));
+                return lines_.contains(line);
+            }
+        }
+    }
+    bool running()
+    {
+        process_.waitForFinished(1); // takes note of an end
+        return process_.state() != QProcess::NotRunning;
+    }
+    void finish()
+    {
+        process_.closeWriteChannel();
+        process_.waitForFinished(60000);
+        readLines();
+    }
+    QStringList saved() const { return prefixed(QStringLiteral("ok ")); }
+    QStringList failed() const { return prefixed(QStringLiteral("fehler ")); }
+
+  private:
+    void readLines()
+    {
+        while (process_.canReadLine())
+            lines_ << QString::fromUtf8(process_.readLine()).trimmed();
+    }
+    QStringList prefixed(const QString& prefix) const
+    {
+        QStringList found;
+        for (const QString& line : lines_)
+            if (line.startsWith(prefix))
+                found << line.mid(prefix.size());
+        return found;
+    }
+
+    QProcess process_;
+    QStringList lines_;
+};
+
+struct Operation {
+    const char* name;
+    std::function<void(const QString& folder, Session& session)> run;
+    bool keepsRows;          // what was saved before stays (a restore goes back to the backup)
+    QString passwordAfter;   // the table's password once the operation ran
+};
+
+class TwoProgramsMaintenanceTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(9, 30)));
+        Qxdate::initialize();
+        backup = dir.file(QStringLiteral("vorher.bkp"));
+        const QString folder = makeDatabase(QStringLiteral("Vorlage"));
+        BackupFile::write(backup, QStringLiteral("Vorlage # Datenbanksicherung"), Clock::now(), folder,
+                          {QStringLiteral("zeitbuch")}, nullptr);
+    }
+    void TearDown() override
+    {
+        Qxdate::finalize();
+        Clock::reset();
+    }
+
+    QString makeDatabase(const QString& name)
+    {
+        const QString folder = dir.file(name + QLatin1Char('/'));
+        QDir().mkpath(folder);
+        Session session;
+        Database db(&session);
+        db.setDirectory(folder);
+        db.createTable(QStringLiteral("zeitbuch"), EventTable::definition());
+        return folder;
+    }
+
+    static QString tableOf(const QString& folder) { return folder + QLatin1String(EventTable::FileName); }
+
+    // Every file of the folder with its bytes, the lock file left out.
+    static QMap<QString, QByteArray> contents(const QString& folder)
+    {
+        QMap<QString, QByteArray> files;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (!PresenceLock::isLockFileName(file.fileName()) && file.open(QIODevice::ReadOnly))
+                files.insert(QDir(folder).relativeFilePath(file.fileName()), file.readAll());
+        }
+        return files;
+    }
+
+    static QSet<QString> titles(const QString& folder, const QString& password)
+    {
+        Session session;
+        session.addPassword(password);
+        Database db(&session);
+        db.setDirectory(folder);
+        db.connect();
+        Query query(&db);
+        query.addSql(QStringLiteral("SELECT Ereignis FROM zeitbuch"));
+        query.open();
+        QSet<QString> found;
+        for (query.first(); !query.eof(); query.next())
+            found.insert(query.fieldByName(QStringLiteral("Ereignis")).asString());
+        return found;
+    }
+
+    std::vector<Operation> operations() const
+    {
+        const QString bkp = backup;
+        return {
+            {"Reparatur",
+             [](const QString& f, Session& s) { TableMaintenance::repair(tableOf(f), &s, EventTable::definition().indexes); },
+             true, {}},
+            {"Optimierung", [](const QString& f, Session& s) { TableMaintenance::optimize(tableOf(f), &s); }, true, {}},
+            {"Kennwort setzen", [](const QString& f, Session& s) { TableMaintenance::setPassword(tableOf(f), &s, kPassword); },
+             true, kPassword},
+            {"Wiederherstellung einer Datenbanksicherung", [bkp](const QString& f, Session&) { BackupFile::restore(bkp, f); },
+             false, {}},
+            {"Löschen", [](const QString& f, Session&) { DBMaintenanceCalls::ofDataModule().deleteDatabase(f); }, false, {}},
+        };
+    }
+
+    TempDir dir;
+    QString backup;
+};
+
+// While the other program has the database open, every operation that replaces or rewrites its
+// table is refused and changes nothing; once the other program has closed it, it runs.
+TEST_F(TwoProgramsMaintenanceTest, AnOperationThatReplacesTheTableWaitsUntilTheOtherProgramHasClosedIt)
+{
+    for (const Operation& operation : operations()) {
+        SCOPED_TRACE(operation.name);
+        const QString folder = makeDatabase(QString::fromUtf8(operation.name).replace(QLatin1Char(' '), QLatin1Char('_')));
+        Session session;
+        {
+            SecondProgram other(QStringLiteral("hold"), folder);
+            ASSERT_TRUE(other.waitFor(QStringLiteral("bereit")));
+            const QMap<QString, QByteArray> before = contents(folder);
+            int code = 0;
+            try {
+                operation.run(folder, session);
+            } catch (const EngineError& error) {
+                code = error.code();
+                EXPECT_TRUE(error.message().contains(QStringLiteral("anderen Benutzer"))) << error.message().toStdString();
+            }
+            EXPECT_EQ(code, EngineError::InUse);
+            EXPECT_EQ(contents(folder), before);
+            other.finish();
+        }
+        EXPECT_NO_THROW(operation.run(folder, session));
+    }
+}
+
+// A program saves events while another runs the operation again and again until it gets through.
+// Every save the first program was told had succeeded is in the table afterwards.
+TEST_F(TwoProgramsMaintenanceTest, NoSaveThatSucceededIsLostToAnOperationOfAnotherProgram)
+{
+    constexpr int kSaves = 40;
+    for (const Operation& operation : operations()) {
+        if (!operation.keepsRows)
+            continue; // a restore goes back to its backup; that it refuses is shown above
+        for (const char* kind : {"save", "reopen"}) {
+            const QString mode = QString::fromLatin1(kind);
+            SCOPED_TRACE(std::string(operation.name) + " / " + mode.toStdString());
+            const QString folder = makeDatabase(QStringLiteral("Schleife"));
+            Session session;
+            int refused = 0;
+            bool done = false;
+            SecondProgram saver(mode, folder, kSaves);
+            ASSERT_TRUE(saver.waitFor(QStringLiteral("ok Speicherung 1")));
+            while (saver.running()) {
+                try {
+                    if (!done)
+                        operation.run(folder, session);
+                    done = true;
+                } catch (const EngineError& error) {
+                    ASSERT_TRUE(error.code() == EngineError::InUse || error.code() == EngineError::TableLocked)
+                        << error.message().toStdString();
+                    ++refused;
+                }
+                QThread::msleep(done ? 50 : 7);
+            }
+            saver.finish();
+            const QSet<QString> kept = titles(folder, done ? operation.passwordAfter : QString());
+            for (const QString& title : saver.saved())
+                EXPECT_TRUE(kept.contains(title)) << title.toStdString();
+            std::printf("%s, %s: %d Speicherungen versucht, %lld gemeldet und erhalten, %lld gescheitert; "
+                        "Vorgang %s nach %d Ablehnungen\n",
+                        operation.name, mode == QLatin1String("save") ? "Tabelle offen" : "Tabelle je Speicherung geöffnet",
+                        kSaves, static_cast<long long>(saver.saved().size()),
+                        static_cast<long long>(saver.failed().size()), done ? "ausgeführt" : "nie ausgeführt", refused);
+            std::fflush(stdout);
+            QDir(folder).removeRecursively();
+        }
+    }
+}
+
+} // namespace
