@@ -1,5 +1,6 @@
 #include "database/QXDBBackupZIP.h"
 
+#include "database/TdmData.h"
 #include "database/TfrmQXDirBackupZIP.h"
 #include "frame/QXFile.h"
 #include "frame/QXProg.h"
@@ -26,6 +27,14 @@ bool sameFolder(const QString& a, const QString& b)
 }
 
 } // namespace
+
+Session* BackupSession()
+{
+    if (!dmData)
+        return nullptr;
+    dmData->Session.addPassword(QXProgObj->Password);
+    return &dmData->Session;
+}
 
 bool AutoBackupOffered()
 {

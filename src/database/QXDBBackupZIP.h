@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+class Session;
+
 // The ZIP backup offered when the program closes.
 
 // Offers the backup of the open database in its dialog and answers whether the program may
@@ -10,6 +12,10 @@
 // password set, or no data folder), after "ohne Sicherung weiter" and after a backup run;
 // false when the dialog was closed with its close box.
 bool DirBackupZIP();
+
+// The open database's session, holding the remembered password, so a backup can take
+// snapshots of encrypted tables; null without a data module.
+Session* BackupSession();
 
 // Whether DirBackupZIP shows its dialog for the program object's current state.
 bool AutoBackupOffered();

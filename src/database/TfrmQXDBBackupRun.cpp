@@ -70,7 +70,7 @@ bool TfrmQXDBBackup::runBackup()
     DBFolderBackup::Result result;
     try {
         const DBFolderBackup::Job job{BackupFile, QXProgObj->DataDir(), DataBaseName, QXProgObj->PBackupCode,
-                                      DBFolderBackup::masks(true)};
+                                      DBFolderBackup::masks(true), BackupSession()};
         result = DBFolderBackup::write(job, [this](const ZipProgress& p) { return ZipForgeProgress(p); });
     } catch (const std::exception& error) {
         result.outcome = DBFolderBackup::Outcome::Failed;

@@ -2,7 +2,6 @@
 
 #include "database/DBFolderBackup.h"
 #include "database/QXDBBackupZIP.h"
-#include "database/TdmData.h"
 #include "frame/DialogLook.h"
 #include "frame/QXFile.h"
 #include "frame/QXMessageTitle.h"
@@ -197,7 +196,7 @@ void TfrmQXDirBackupZIP::btBackupClick()
     DBFolderBackup::Result result;
     try {
         const DBFolderBackup::Job job{BackupFile, DataDir, DataBaseName, BackupCode,
-                                      DBFolderBackup::masks(false), dmData ? &dmData->Session : nullptr};
+                                      DBFolderBackup::masks(false), BackupSession()};
         result = DBFolderBackup::write(job, [this](const ZipProgress& p) { return ZipForgeProgress(p); });
     } catch (const std::exception& error) {
         result.outcome = DBFolderBackup::Outcome::Failed;

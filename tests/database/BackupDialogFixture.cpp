@@ -73,7 +73,10 @@ void BackupDialogFixture::writeRawArchive(const QString& file, const QList<RawEn
     ASSERT_NE(za, nullptr);
     for (const RawEntry& e : entries) {
         zip_source_t* src = zip_source_buffer(za, e.data.constData(), static_cast<zip_uint64_t>(e.data.size()), 0);
-        ASSERT_GE(zip_file_add(za, e.name.constData(), src, ZIP_FL_ENC_RAW), 0) << e.name.constData();
+        const zip_int64_t index = zip_file_add(za, e.name.constData(), src, ZIP_FL_ENC_RAW);
+        ASSERT_GE(index, 0) << e.name.constData();
+        if (e.symlink)
+            zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX, 0120777u << 16);
     }
     if (!comment.isEmpty())
         zip_set_archive_comment(za, comment.constData(), static_cast<zip_uint16_t>(comment.size()));

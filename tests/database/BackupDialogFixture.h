@@ -25,10 +25,11 @@ protected:
     // The prompts shown, as "kind: text".
     static QStringList shownKinds();
 
-    // Writes an archive with libzip itself, so names and comments can be anything.
+    // Writes an archive with libzip itself, so names, comments and attributes can be anything.
     struct RawEntry {
         QByteArray name;
-        QByteArray data;
+        QByteArray data; // a symbolic link's target
+        bool symlink = false;
     };
     static void writeRawArchive(const QString& file, const QList<RawEntry>& entries, const QByteArray& comment);
     // Whether `unzip -t` finds the archive sound.

@@ -6,6 +6,10 @@
 #include "database/TQXDBStatus.h"
 #include "frame/Progini.h"
 #include "frame/QXFile.h"
+#include "platform/dataset/Database.h"
+#include "platform/dataset/Query.h"
+#include "platform/dataset/Session.h"
+#include "platform/dataset/TableFile.h"
 #include "platform/widgets/PromptKind.h"
 #include "support/LaunchRecorder.h"
 
@@ -432,6 +436,73 @@ TEST_F(TfrmQXDBBackupPagesTest, BackupByHandTakesPngAndIsTestedAndReported)
     queue({QString()});
     empty->btBackupClick();
     EXPECT_EQ(UserDoor::shown().size(), 1);
+}
+
+// A password-protected database is backed up with the password the program remembered when it
+// opened the database; the archived table keeps its protection and opens with that password.
+TEST_F(TfrmQXDBBackupPagesTest, BackupByHandOfAProtectedDatabaseUsesTheRememberedPassword)
+{
+    const QString password = QStringLiteral("geheim");
+    const QString name = QStringLiteral("Geheim");
+    makeDatabase(name, password);
+    addEvents(name, {{QStringLiteral("Abschlussfeier"), QDateTime(QDate(2024, 7, 5), QTime(10, 0)),
+                      QStringLiteral("Feier"), {}}},
+              password);
+    struct Case {
+        const char* name;
+        bool openedBefore;
+        QString remembered;
+        bool written;
+    };
+    const Case cases[] = {
+        {"opened with the remembered password, then closed for the dialog", true, password, true},
+        {"password remembered, session without it", false, password, true},
+        {"no password known", false, QString(), false},
+    };
+    int tries = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString tag = QString::number(++tries);
+        dmData->Session.removeAllPasswords();
+        QXProgObj->Password = c.remembered;
+        if (c.openedBefore) {
+            ASSERT_TRUE(open(name));
+            dmData->DBClose();
+        }
+        const QString archive = temp.file(QStringLiteral("Backup/Geheim%1.zip").arg(tag));
+        QDir().mkpath(QFileInfo(archive).absolutePath());
+        UserDoor::clear();
+        queue({archive});
+        dialog(name)->btBackupClick();
+
+        if (!c.written) {
+            EXPECT_TRUE(UserDoor::lastShown().text.contains(QStringLiteral("Kennwort")))
+                << UserDoor::lastShown().text.toStdString();
+            EXPECT_FALSE(QFile::exists(archive));
+            continue;
+        }
+        ASSERT_EQ(UserDoor::lastShown().text, QStringLiteral("Datensicherung durchgeführt"))
+            << UserDoor::lastShown().detail.toStdString();
+        const QString out = temp.file(QStringLiteral("auspacken-%1/").arg(tag));
+        QDir().mkpath(out);
+        ASSERT_EQ(run(QStringLiteral("unzip"), {QStringLiteral("-q"), archive, QStringLiteral("Geheim/zeitbuch.dat"),
+                                                QStringLiteral("-d"), out})
+                      .exitCode,
+                  0);
+        EXPECT_EQ(TableFile::probe(out + QStringLiteral("Geheim/zeitbuch.dat")), TableFile::Kind::Encrypted);
+        Session session;
+        session.addPassword(password);
+        Database db(&session);
+        db.setDirectory(out + name);
+        db.connect();
+        Query q(&db);
+        q.addSql(QStringLiteral("SELECT Ereignis FROM zeitbuch"));
+        q.open();
+        ASSERT_FALSE(q.eof());
+        EXPECT_EQ(q.fieldByName(QStringLiteral("Ereignis")).asString(), QStringLiteral("Abschlussfeier"));
+        q.close();
+        db.disconnect();
+    }
 }
 
 } // namespace

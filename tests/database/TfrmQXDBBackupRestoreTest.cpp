@@ -81,6 +81,14 @@ TEST_F(TfrmQXDBBackupRestoreTest, ArchivesThatCannotBeRestoredChangeNothing)
         {"backslash path", raw("rueck.zip", {{"Musterschule\\zeitbuch.dat", table}, {"Musterschule\\..\\..\\evil.txt", "x"}}), {}, unusable},
         {"second top folder", raw("zwei.zip", {{"Musterschule/zeitbuch.dat", table}, {"Andere/zeitbuch.dat", "x"}}), {}, unusable},
         {"program folder", raw("backup.zip", {{"Backup/zeitbuch.dat", table}}), {}, unusable},
+        {"link to a file outside", raw("verweis.zip", {{"Musterschule/zeitbuch.dat", table},
+                                                        {"Musterschule/schule.ini", "../../aussen/geheim.txt", true}}),
+         {Restore}, unusable},
+        {"link to a folder, then a file through it",
+         raw("ordnerverweis.zip", {{"Musterschule/zeitbuch.dat", table},
+                                   {"Musterschule/Dokumente/Weg", QFile::encodeName(temp.path()), true},
+                                   {"Musterschule/Dokumente/Weg/evil.txt", "x"}}),
+         {Restore}, unusable},
         {"empty archive", temp.write(QStringLiteral("leer.zip"), QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0')), {}, unusable},
         {"comment differs", raw("fremd.zip", {{"Musterschule/zeitbuch.dat", table}}, "Zensurio 5"), {Restore}, refused},
         {"comment missing", raw("ohne.zip", {{"Musterschule/zeitbuch.dat", table}}, {}), {Restore}, refused},
@@ -103,6 +111,13 @@ TEST_F(TfrmQXDBBackupRestoreTest, ArchivesThatCannotBeRestoredChangeNothing)
     // The refusal of a hostile archive names the entry.
     restore(raw("hoch2.zip", {{"Musterschule/a.txt", "a"}, {"Musterschule/../evil.txt", "x"}}), {});
     EXPECT_TRUE(UserDoor::lastShown().text.contains(QStringLiteral("„Musterschule/../evil.txt“ liegt außerhalb")));
+    // A link is refused by name when the archive is opened, before the question.
+    restore(temp.file(QStringLiteral("ordnerverweis.zip")), {Restore});
+    EXPECT_EQ(UserDoor::shown().size(), 2); // the chooser and the refusal
+    EXPECT_TRUE(UserDoor::lastShown().text.endsWith(
+        QStringLiteral("Der Eintrag „Musterschule/Dokumente/Weg“ ist eine symbolische Verknüpfung.")))
+        << UserDoor::lastShown().text.toStdString();
+    EXPECT_FALSE(QFile::exists(evil));
     // The absurd size says why before anything is written.
     restore(temp.file(QStringLiteral("bombe.zip")), {Restore});
     EXPECT_TRUE(UserDoor::lastShown().detail.contains(QStringLiteral("ergeben"))) << UserDoor::lastShown().detail.toStdString();

@@ -65,6 +65,27 @@ protected:
         dialog.FTPPort = server.port();
     }
 
+    // Presses "Übertragen" in the shown dialog; the message texts shown since the last clear.
+    QStringList pressUpload(TfrmFTPTransfer& dialog, const FtpTestServer& server) const
+    {
+        prepare(dialog, server);
+        dialog.showAccessData();
+        dialog.show();
+        dialog.btUpload->click();
+        return shownMessageTexts();
+    }
+
+    // A failed try: reported with reason, and the dialog stays open for the next.
+    static void expectFailureKeptOpen(const QStringList& shown, const TfrmFTPTransfer& dialog, const QString& reason)
+    {
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown.first().startsWith(QStringLiteral("Fehler beim Übertragen der Datei.")))
+            << shown.first().toStdString();
+        EXPECT_TRUE(shown.first().contains(reason)) << shown.first().toStdString();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(dialog.btUpload->isEnabled());
+    }
+
     TempDir files;
     QString html;
     QString php;
@@ -151,17 +172,8 @@ TEST_F(FtpTransferTest, AFailedTryKeepsTheDialogOpenForTheNext)
         UserDoor::clear();
         t.arrange();
         TfrmFTPTransfer dialog;
-        prepare(dialog, server);
-        dialog.showAccessData();
-        dialog.show();
-        dialog.btUpload->click();
-
-        const QStringList shown = shownMessageTexts();
-        ASSERT_EQ(shown.size(), 1) << t.name;
-        EXPECT_TRUE(shown.first().startsWith(QStringLiteral("Fehler beim Übertragen der Datei.")));
-        EXPECT_TRUE(shown.first().contains(QString::fromUtf8(t.reason))) << shown.first().toStdString();
-        EXPECT_TRUE(dialog.isVisible()) << t.name;
-        EXPECT_TRUE(dialog.btUpload->isEnabled()) << t.name;
+        SCOPED_TRACE(t.name);
+        expectFailureKeptOpen(pressUpload(dialog, server), dialog, QString::fromUtf8(t.reason));
         EXPECT_FALSE(QFile::exists(server.home() + QStringLiteral("login/kalender.db"))) << t.name;
         dialog.close();
     }
@@ -180,6 +192,35 @@ TEST_F(FtpTransferTest, AFailedTryKeepsTheDialogOpenForTheNext)
     EXPECT_EQ(shownMessageTexts().last(), QStringLiteral("Die Daten wurden übertragen."));
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(server.fileContent(QStringLiteral("login/kalender.db")), dbContent);
+}
+
+// A server that loses part of a file or refuses one of the three: the failure is reported
+// naming that file, never as a success, and the dialog stays open for another try.
+TEST_F(FtpTransferTest, AFileTheServerDidNotKeepWholeIsReportedNotSuccess)
+{
+    using Fault = FtpTestServer::Fault;
+    struct Case {
+        Fault fault;
+        const char* file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {Fault::KeepsHalf, "kalender.htm", "„kalender.htm“ ist nicht vollständig"},
+        {Fault::KeepsHalf, "kalender.php", "„kalender.php“ ist nicht vollständig"},
+        {Fault::KeepsHalf, "kalender.db", "„kalender.db“ ist nicht vollständig"},
+        {Fault::Refuses, "kalender.htm", "„kalender.htm“ nicht angenommen"},
+        {Fault::Refuses, "kalender.php", "„kalender.php“ nicht angenommen"},
+        {Fault::Refuses, "kalender.db", "„kalender.db“ nicht angenommen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        FtpTestServer server(0, c.fault, QString::fromLatin1(c.file));
+        ASSERT_TRUE(server.started());
+        UserDoor::clear();
+        TfrmFTPTransfer dialog;
+        expectFailureKeptOpen(pressUpload(dialog, server), dialog, QString::fromUtf8(c.reason));
+        dialog.close();
+    }
 }
 
 TEST_F(FtpTransferTest, ServerGoneIsReportedNotSuccess)

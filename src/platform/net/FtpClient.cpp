@@ -74,6 +74,34 @@ size_t appendListing(char* data, size_t size, size_t count, void* target)
     return bytes;
 }
 
+struct StoredSizes {
+    qint64 least = 0;
+    qint64 most = 0;
+};
+
+// The sizes an uploaded file may have on the server. A binary file keeps its own; a text file's
+// line ends may be stored as LF or as CR LF, so it may lose the CR of each CR LF or gain one for
+// each lone LF. The file is read in blocks from its start.
+StoredSizes storedSizes(QFile& file, FtpClient::Mode mode)
+{
+    const qint64 size = file.size();
+    if (mode == FtpClient::Mode::Binary || !file.seek(0))
+        return {size, size};
+    qint64 crlf = 0;
+    qint64 lf = 0;
+    char previous = 0;
+    for (QByteArray block = file.read(64 * 1024); !block.isEmpty(); block = file.read(64 * 1024)) {
+        for (const char c : std::as_const(block)) {
+            if (c == '\n') {
+                ++lf;
+                crlf += previous == '\r' ? 1 : 0;
+            }
+            previous = c;
+        }
+    }
+    return {size - crlf, size + lf - crlf};
+}
+
 size_t discard(char*, size_t size, size_t count, void*)
 {
     return size * count;
@@ -212,19 +240,18 @@ bool FtpClient::upload(const QString& localFile, const QString& remoteName, Mode
         return false;
     }
 
-    // A text file may change its line ends on the way; a binary file must arrive whole.
-    if (mode == Mode::Binary) {
-        Request size;
-        size.url = url;
-        size.nobody = true;
-        if (!perform(size))
-            return false;
-        curl_off_t remoteSize = -1;
-        curl_easy_getinfo(handle(curl_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &remoteSize);
-        if (remoteSize >= 0 && remoteSize != file.size())
-            return fail(QStringLiteral("Die Datei %1 ist nicht vollständig auf dem Server angekommen.")
-                            .arg(quoted(remoteName)));
-    }
+    // The size the server reports shows whether the file arrived whole.
+    const StoredSizes expected = storedSizes(file, mode);
+    Request size;
+    size.url = url;
+    size.nobody = true;
+    if (!perform(size))
+        return false;
+    curl_off_t remoteSize = -1;
+    curl_easy_getinfo(handle(curl_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &remoteSize);
+    if (remoteSize >= 0 && (remoteSize < expected.least || remoteSize > expected.most))
+        return fail(QStringLiteral("Die Datei %1 ist nicht vollständig auf dem Server angekommen.")
+                        .arg(quoted(remoteName)));
     status(QStringLiteral("%1 übertragen (%2 Bytes).").arg(remoteName).arg(file.size()));
     return true;
 }

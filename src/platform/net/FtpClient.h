@@ -55,7 +55,8 @@ public:
     // The detailed listing of the current folder, one entry a line.
     bool list(QStringList& lines);
     // Uploads localFile into the current folder as remoteName, replacing a file of that name.
-    // Binary uploads are checked by the size the server then reports.
+    // Every upload is checked by the size the server then reports; that of a text file may
+    // differ from the local one by its line ends only.
     bool upload(const QString& localFile, const QString& remoteName, Mode mode);
     void quit();
 

@@ -175,4 +175,81 @@ TEST(ColumnBands, PaintedSideLineRunsFromHeaderToFooter)
     }
 }
 
+// A page of 100 x 60 mm whose body runs from 5 to 55 mm; the column footer of two texts takes the
+// last 8 mm, so data ends at 47 mm. Rows are 6 mm tall unless their text needs more.
+QByteArray footerRoomTemplate(int columns)
+{
+    const QByteArray cols = columns == 2 ? "<columns count=\"2\" width=\"44\" positions=\"0 46\"/>"
+                                         : "<columns count=\"1\" width=\"90\" positions=\"0\"/>";
+    return R"(<report name="Fussraum">
+<page width="100" height="60" left="5" right="5" top="5" bottom="5"/>)" + cols + R"(
+<masterdata name="Zeilen" height="6">
+  <text name="Zeile" x="0" y="0" width="40" height="6" size="8" stretch="true">[Zeile]</text>
+</masterdata>
+<columnfooter height="8">
+  <text name="Summe" x="0" y="0" width="40" height="4" size="7">Spaltenende</text>
+  <text name="Weiter" x="0" y="4" width="40" height="4" size="7">Fortsetzung folgt</text>
+</columnfooter>
+</report>)";
+}
+
+// A row that would end inside the column footer's room goes whole to the next column or page;
+// the footer closes every column whole, right under its last row and inside the body.
+TEST(ColumnBands, ARowEndingInTheFootersRoomMovesOnAndTheFooterStaysWhole)
+{
+    constexpr double bodyBottomMm = 55.0;
+    const QString longText = QStringLiteral("Zeile lang mit Wort Wort Wort Wort Wort Wort Wort Wort Wort Wort Wort Wort");
+    struct Case {
+        const char* name;
+        int tallRow; // index of the row with longText, -1 for none
+    };
+    // Rows 0 to 6 fill a column to 47 mm exactly; row 7 would end at 53 mm. A tall row 6
+    // starting at 41 mm would end inside the footer's room too.
+    const Case cases[] = {{"rows of 6 mm", -1}, {"a tall row in the last free room", 6}};
+    for (const Case& c : cases) {
+        for (int columns : {1, 2}) {
+            SCOPED_TRACE(std::string(c.name) + ", columns " + std::to_string(columns));
+            QList<RowSource::Row> rows;
+            for (int i = 0; i < 30; ++i)
+                rows.append({{"Zeile", i == c.tallRow ? longText : QStringLiteral("Zeile %1").arg(i)}});
+            RowSource source(rows);
+            const PreparedReport report = prepareFromXml(footerRoomTemplate(columns), source);
+            ASSERT_GE(report.pageCount(), 2);
+            int seen = 0;
+            for (int p = 0; p < report.pageCount(); ++p) {
+                const auto texts = onPage(report, p, "Zeile");
+                const auto sums = onPage(report, p, "Summe");
+                const auto nexts = onPage(report, p, "Weiter");
+                ASSERT_EQ(sums.size(), nexts.size()) << "page " << p;
+                for (int f = 0; f < sums.size(); ++f) {
+                    EXPECT_EQ(sums[f]->lines, QStringList{QStringLiteral("Spaltenende")});
+                    EXPECT_EQ(nexts[f]->lines, QStringList{QStringLiteral("Fortsetzung folgt")});
+                    EXPECT_NEAR(nexts[f]->rect.height(), 4.0, 0.001);
+                    EXPECT_LE(nexts[f]->rect.bottom(), bodyBottomMm + 0.001);
+                    double columnBottom = 5.0;
+                    for (const PreparedObject* text : texts)
+                        if (qAbs(text->rect.left() - sums[f]->rect.left()) < 0.001)
+                            columnBottom = std::max(columnBottom, text->rect.bottom());
+                    EXPECT_NEAR(sums[f]->rect.top(), columnBottom, 0.001) << "page " << p;
+                }
+                for (const PreparedObject* text : texts) {
+                    ASSERT_LT(seen, rows.size());
+                    EXPECT_EQ(text->text, rows.at(seen).value("Zeile")) << "rows out of order";
+                    EXPECT_EQ(text->lines.join(QLatin1Char(' ')), text->text) << "lines lost";
+                    EXPECT_LE(text->rect.bottom(), 47.0 + 0.001);
+                    ++seen;
+                }
+            }
+            EXPECT_EQ(seen, rows.size());
+            // The row that would end in the footer's room opens the next column or page.
+            const int moved = c.tallRow == 6 ? 6 : 7;
+            const QList<Placed> placed = objectsNamed(report, "Zeile");
+            ASSERT_GT(placed.size(), moved);
+            EXPECT_NEAR(placed[moved - 1].object->rect.bottom(), moved == 7 ? 47.0 : 41.0, 0.001);
+            EXPECT_NEAR(placed[moved].object->rect.top(), 5.0, 0.001);
+            EXPECT_GT(placed[moved].object->rect.height(), moved == 6 ? 6.5 : 5.999);
+        }
+    }
+}
+
 } // namespace
