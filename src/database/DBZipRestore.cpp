@@ -1,8 +1,12 @@
 #include "database/DBZipRestore.h"
 
 #include "database/DBFolderList.h"
+#include "database/InterruptedRestore.h"
 #include "frame/QXFile.h"
 #include "platform/archive/ZipEntryPath.h"
+#include "platform/dataset/EngineError.h"
+#include "platform/system/FolderSwap.h"
+#include "platform/system/FolderSync.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -48,13 +52,13 @@ QString uniqueTempFolder(const QString& dataDir)
            QString::number(QRandomGenerator::global()->generate64(), 36);
 }
 
+// A folder that still holds the only copy of a database stays: its restore may still run, or
+// its database could not be put back yet.
 void removeStaleTemporaries(const QString& dataDir)
 {
     const QDateTime limit = QDateTime::currentDateTimeUtc().addSecs(-StaleSeconds);
-    const QFileInfoList found = QDir(dataDir).entryInfoList(
-        {QLatin1String(DBZipRestore::TempPrefix) + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QFileInfo& folder : found) {
-        if (!folder.isSymLink() && folder.lastModified().toUTC() < limit)
+    for (const QFileInfo& folder : InterruptedRestore::restoreFolders(dataDir)) {
+        if (folder.lastModified().toUTC() < limit && !InterruptedRestore::holdsOnlyCopy(folder.absoluteFilePath(), dataDir))
             DeleteDirTree(folder.absoluteFilePath());
     }
 }
@@ -67,6 +71,15 @@ void removeJournals(const QString& folder)
     const QFileInfoList journals = QDir(folder).entryInfoList(masks, QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& journal : journals)
         QFile::remove(journal.absoluteFilePath());
+}
+
+// The temporary with the old database in it, unless the old database could not be put back.
+void removeTemporary(const QString& dataDir, const QString& temp)
+{
+    if (InterruptedRestore::holdsOnlyCopy(temp, dataDir))
+        return; // the next open of the data folder puts it back
+    MakeDirFilesWritable(temp);
+    DeleteDirTree(temp);
 }
 
 } // namespace
@@ -154,13 +167,18 @@ DBZipRestore::Outcome DBZipRestore::restore(const QString& dataDir,
                                             const std::function<bool(const ZipProgress&)>& progress)
 {
     error_.clear();
+    recovered_.clear();
     if (dbName_.isEmpty() || !archive_.isOpen()) {
         fail(QStringLiteral("Es ist keine geprüfte Sicherungsdatei geöffnet."));
         return Outcome::Failed;
     }
+    recovered_ = InterruptedRestore::putBack(dataDir);
     removeStaleTemporaries(dataDir);
     const QString temp = uniqueTempFolder(dataDir);
-    const auto cleanUp = qScopeGuard([&] { DeleteDirTree(temp); });
+    const auto cleanUp = qScopeGuard([&] { removeTemporary(dataDir, temp); });
+    PresenceLock hold; // released before the old folder is removed
+    if (!holdDatabase(dataDir + dbName_, &hold))
+        return Outcome::Failed;
     archive_.onProgress = progress;
     const bool extracted = archive_.extractAll(temp);
     archive_.onProgress = nullptr;
@@ -168,33 +186,50 @@ DBZipRestore::Outcome DBZipRestore::restore(const QString& dataDir,
         fail(archive_.errorString());
         return archive_.wasCancelled() ? Outcome::Cancelled : Outcome::Failed;
     }
-    const QString restored = temp + QLatin1Char('/') + dbName_;
-    removeJournals(restored);
-    return replaceDatabase(dataDir, restored) ? Outcome::Done : Outcome::Failed;
+    removeJournals(temp + QLatin1Char('/') + dbName_);
+    return replaceDatabase(dataDir, temp, hold) ? Outcome::Done : Outcome::Failed;
 }
 
-bool DBZipRestore::replaceDatabase(const QString& dataDir, const QString& extracted)
+bool DBZipRestore::holdDatabase(const QString& target, PresenceLock* hold)
+{
+    if (!QFileInfo(target).isDir())
+        return true;
+    try {
+        *hold = PresenceLock::exclusiveFolder(target);
+        return true;
+    } catch (const EngineError& error) {
+        return fail(error.message());
+    }
+}
+
+bool DBZipRestore::replaceDatabase(const QString& dataDir, const QString& temp, PresenceLock& hold)
 {
     const QString target = dataDir + dbName_;
+    const QString restored = temp + QLatin1Char('/') + dbName_;
+    const QString replaceRefused = QStringLiteral("Die vorhandene Datenbank %1 kann nicht ersetzt werden: Sie wird "
+                                                  "gerade verwendet oder es fehlt die Berechtigung.")
+                                       .arg(quoted(target));
+    const QString createRefused = QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(quoted(target));
     const QFileInfo existing(target);
-    QString old;
-    if (existing.exists() || existing.isSymLink()) {
-        old = uniqueTempFolder(dataDir);
-        if (!QDir().rename(target, old))
-            return fail(QStringLiteral("Die vorhandene Datenbank %1 kann nicht ersetzt werden: Sie wird gerade "
-                                       "verwendet oder es fehlt die Berechtigung.")
-                            .arg(quoted(target)));
+    if (!existing.exists() && !existing.isSymLink()) {
+        if (!QDir().rename(restored, target))
+            return fail(createRefused);
+        FolderSync::syncParentOf(target);
+        return true;
     }
-    if (!QDir().rename(extracted, target)) {
-        if (!old.isEmpty())
-            QDir().rename(old, target);
-        return fail(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(quoted(target)));
+    const QString aside = InterruptedRestore::asidePath(temp, dbName_);
+    if (!QDir().mkpath(QFileInfo(aside).absolutePath()))
+        return fail(replaceRefused);
+    if (!FolderSwap::renamesFoldersInUse())
+        hold.release(); // there the rename itself refuses while a file of the folder is open
+    switch (FolderSwap::replace(target, restored, aside)) {
+    case FolderSwap::Result::Exchanged:
+    case FolderSwap::Result::Renamed:
+        return true;
+    case FolderSwap::Result::TargetKept:
+        return fail(replaceRefused);
+    case FolderSwap::Result::FreshRefused:
+        break;
     }
-    if (QFileInfo(old).isSymLink()) {
-        QFile::remove(old);
-    } else if (!old.isEmpty()) {
-        MakeDirFilesWritable(old);
-        DeleteDirTree(old); // what stays is removed as stale by a later restore
-    }
-    return true;
+    return fail(createRefused);
 }

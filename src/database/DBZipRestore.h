@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/archive/ZipArchive.h"
+#include "platform/dataset/PresenceLock.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -11,7 +13,9 @@
 // whose name must be a database name; the unpacked size must be plausible for the packed size
 // and fit into the free space. The archive is then extracted into a temporary folder of our own
 // inside the data folder, and only when every entry arrived does it replace the database folder
-// of that name; a cancelled or failed run leaves the old database as it was.
+// of that name; a cancelled or failed run leaves the old database as it was. From the first
+// step to the last rename it holds the database exclusively: while another program has it open,
+// nothing is done.
 class DBZipRestore {
 public:
     // Packed to unpacked: more than this ratio, beyond the allowance, is no backup of ours.
@@ -45,16 +49,20 @@ public:
     enum class Outcome { Done, Cancelled, Failed };
     // Extracts into a temporary folder inside dataDir and then replaces dataDir/<database>.
     // progress answering false cancels. Stale journal files of the engine are not restored.
+    // Databases an interrupted restore left missing are put back first (recovered() names them).
     Outcome restore(const QString& dataDir, const std::function<bool(const ZipProgress&)>& progress = {});
+    const QStringList& recovered() const { return recovered_; }
 
 private:
     bool fail(const QString& message);
     bool checkEntries(const QList<ZipEntry>& entries);
-    bool replaceDatabase(const QString& dataDir, const QString& extracted);
+    bool holdDatabase(const QString& target, PresenceLock* hold);
+    bool replaceDatabase(const QString& dataDir, const QString& temp, PresenceLock& hold);
 
     ZipArchive archive_;
     QString file_;
     QString dbName_;
     QString error_;
+    QStringList recovered_;
     qint64 unpacked_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "database/DBNameRules.h"
 #include "database/DistinctValues.h"
 #include "database/EventTable.h"
+#include "database/InterruptedRestore.h"
 #include "database/PrintSelection.h"
 #include "database/QXDBBackupZIP.h"
 #include "database/TQXDBStatus.h"
@@ -13,6 +14,7 @@
 #include "database/TfrmQXDBBackup.h"
 #include "frame/QXFile.h"
 #include "frame/QXMessageDlg.h"
+#include "frame/QXMessageTitle.h"
 #include "frame/QXProg.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/dataset/EngineError.h"
@@ -154,6 +156,7 @@ bool TdmData::DBOpen()
 {
     if (!QXProgObj->CheckDataDir(false))
         return false;
+    putBackInterruptedRestores();
     const QString name = QXProgObj->AFileName();
     if (!isPlainFolderName(name) || !QFileInfo(DBDir()).isDir())
         return false;
@@ -176,6 +179,13 @@ bool TdmData::DBOpen()
     if (QXProgObj->ReadOnly)
         reportReadOnly();
     return result;
+}
+
+// A database that a killed restore left missing is there again before anything is listed or opened.
+void TdmData::putBackInterruptedRestores()
+{
+    for (const QString& name : InterruptedRestore::putBack(QXProgObj->DataDir()))
+        Ask::information(nullptr, QXMessageTitle(), InterruptedRestore::notice(name));
 }
 
 bool TdmData::connectDatabase()
@@ -359,6 +369,7 @@ void TdmData::reportCreateError()
 
 void TdmData::DBSelect()
 {
+    putBackInterruptedRestores();
     TfrmDBSelect dialog(QApplication::activeWindow());
     dialog.FaDir = QXProgObj->DataDir();
     dialog.FaDBName = QXProgObj->AFileName();

@@ -112,6 +112,7 @@ public:
     void dsDatenDataChange(Field* field);
 
 private:
+    void putBackInterruptedRestores();
     bool connectDatabase();
     bool openEventTable();
     void closeEventTable();

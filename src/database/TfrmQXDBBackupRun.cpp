@@ -5,6 +5,7 @@
 
 #include "database/DBFolderBackup.h"
 #include "database/DBZipRestore.h"
+#include "database/InterruptedRestore.h"
 #include "database/MaintenanceErrorText.h"
 #include "database/QXDBBackupZIP.h"
 #include "frame/QXFile.h"
@@ -201,6 +202,8 @@ void TfrmQXDBBackup::restoreZip(const QString& file)
         error = MaintenanceErrorText::of(e);
     }
     setRunning(false, btDataRestore);
+    for (const QString& name : restore.recovered())
+        Ask::information(this, QXMessageTitle(), InterruptedRestore::notice(name));
     reportRestore(outcome, error);
     SetDBListe();
     ShowOrdner();

@@ -98,3 +98,13 @@ QStringList BackupDialogFixture::filesBelow(const QString& folder)
     files.sort();
     return files;
 }
+
+QMap<QString, QByteArray> BackupDialogFixture::contentsBelow(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString& name : filesBelow(folder)) {
+        QFile file(QDir(folder).filePath(name));
+        files.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    }
+    return files;
+}

@@ -36,6 +36,8 @@ protected:
     static bool unzipTestPasses(const QString& archive);
     // Every file below folder, relative to it, sorted.
     static QStringList filesBelow(const QString& folder);
+    // Every file below folder, relative to it, with its bytes.
+    static QMap<QString, QByteArray> contentsBelow(const QString& folder);
 
     QStringList calls;
     QStringList failing;

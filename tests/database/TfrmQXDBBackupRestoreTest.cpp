@@ -3,7 +3,11 @@
 #include "BackupDialogFixture.h"
 #include "database/DBFolderBackup.h"
 #include "database/DBZipRestore.h"
+#include "platform/dataset/Connection.h"
+#include "platform/dataset/Database.h"
 #include "platform/dataset/PresenceLock.h"
+#include "platform/dataset/Session.h"
+#include "platform/dataset/Table.h"
 #include "platform/widgets/PromptKind.h"
 
 #include <QDir>
@@ -11,6 +15,9 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTimer>
+
+#include <functional>
+#include <memory>
 
 #include <utime.h>
 
@@ -221,6 +228,60 @@ TEST_F(TfrmQXDBBackupRestoreTest, CancelledOrFailedRestoreKeepsTheOldDatabase)
     }
     EXPECT_EQ(filesBelow(dataDir()), before);
     EXPECT_TRUE(leftovers().isEmpty());
+}
+
+// Another program that has the database open keeps its folder from being replaced: on Linux the
+// rename would succeed and leave that program writing into a folder nobody sees any more.
+TEST_F(TfrmQXDBBackupRestoreTest, RestoreIsRefusedWhileAnotherProgramHasTheDatabaseOpen)
+{
+    const QString table = dbDir() + QStringLiteral("zeitbuch.dat");
+    struct OpenTable {
+        explicit OpenTable(const QString& folder)
+        {
+            database.setDirectory(folder);
+            database.connect();
+            events.setTableName(QStringLiteral("zeitbuch"));
+            events.open();
+        }
+        Session session;
+        Database database{&session, QStringLiteral("Andere")};
+        Table events{&database};
+    };
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<void>()> hold;
+    };
+    const Case cases[] = {
+        {"a connection with the table attached",
+         [&] {
+             auto session = std::make_shared<Session>();
+             auto holder = std::shared_ptr<Connection>(new Connection(50), [table, session](Connection* c) {
+                 c->release(table);
+                 delete c;
+             });
+             holder->acquire(table, session.get(), false, false);
+             return std::shared_ptr<void>(holder);
+         }},
+        {"a table open in another program's data module", [&] { return std::shared_ptr<void>(std::make_shared<OpenTable>(dbDir())); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        temp.write(QStringLiteral("Daten/Musterschule/schule.ini"), "[Zeitbuch]\nBezeichnung=geändert\n");
+        {
+            const std::shared_ptr<void> holder = c.hold();
+            const QMap<QString, QByteArray> before = contentsBelow(dataDir());
+            restore(backup, {Restore});
+            EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Wiederherstellung fehlgeschlagen"));
+            EXPECT_TRUE(UserDoor::lastShown().detail.contains(
+                QStringLiteral("wird zur Zeit von einem anderen Benutzer oder Programm verwendet")))
+                << UserDoor::lastShown().detail.toStdString();
+            EXPECT_EQ(contentsBelow(dataDir()), before);
+            EXPECT_TRUE(leftovers().isEmpty());
+        }
+        restore(backup, {Restore});
+        EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Wiederherstellung ausgeführt"));
+        EXPECT_EQ(contentsBelow(dbDir()).value(QStringLiteral("schule.ini")), "[Zeitbuch]\nBezeichnung=Chronik\n");
+    }
 }
 
 TEST(DBZipRestoreIdentity, OnlyTheProgramsOwnCodeOrAnUpdateIsAccepted)

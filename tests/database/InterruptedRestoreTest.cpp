@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "BackupDialogFixture.h"
+#include "database/DBFolderBackup.h"
+#include "database/DBZipRestore.h"
+#include "database/InterruptedRestore.h"
+#include "platform/dataset/PresenceLock.h"
+#include "platform/system/FolderSwap.h"
+#include "platform/widgets/UserDoor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+
+#include <csignal>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
+
+namespace {
+
+const QString Notice =
+    QStringLiteral("Eine unterbrochene Wiederherstellung wurde rückgängig gemacht: Die Datenbank "
+                   "„Musterschule“ ist wieder da.");
+const QVariant Restore = QStringLiteral("Datenbank wiederherstellen");
+
+// A ZIP restore of "Musterschule" killed between its two renames, as by a power cut or the
+// task manager, on a file system that cannot swap two folders in one step.
+class InterruptedRestoreTest : public BackupDialogFixture {
+  protected:
+    void SetUp() override
+    {
+        BackupDialogFixture::SetUp();
+        backup = temp.file(QStringLiteral("Sicherung.zip"));
+        const DBFolderBackup::Job job{backup, dataDir(), QStringLiteral("Musterschule"),
+                                      QXProgObj->PBackupCode, DBFolderBackup::masks(true)};
+        ASSERT_EQ(DBFolderBackup::write(job).outcome, DBFolderBackup::Outcome::Done);
+        temp.write(QStringLiteral("Daten/Musterschule/schule.ini"),
+                   "[Zeitbuch]\nBezeichnung=nach der Sicherung\n");
+        before = contents(dbDir());
+    }
+
+    void killedRestore()
+    {
+        const pid_t child = fork();
+        if (child == 0) {
+            FolderSwap::forceTwoStepsForTest([] { raise(SIGKILL); });
+            DBZipRestore restore;
+            if (restore.open(backup))
+                restore.restore(dataDir());
+            _exit(1); // the restore never reached its second rename
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        ASSERT_FALSE(QFileInfo::exists(dbDir()));
+        ASSERT_EQ(restoreFolders().size(), 1);
+    }
+
+    QStringList restoreFolders() const
+    {
+        return QDir(dataDir()).entryList({QStringLiteral(".zbrestore-*")}, QDir::Dirs | QDir::Hidden);
+    }
+
+    QString aside() const
+    {
+        return InterruptedRestore::asidePath(dataDir() + restoreFolders().value(0),
+                                             QStringLiteral("Musterschule"));
+    }
+
+    void age(const QString& folder) const
+    {
+        const utimbuf old{1000000000, 1000000000};
+        utime(QFile::encodeName(folder).constData(), &old);
+    }
+
+    // Every file below folder with its bytes, the presence lock's file left out.
+    static QMap<QString, QByteArray> contents(const QString& folder)
+    {
+        QMap<QString, QByteArray> files = contentsBelow(folder);
+        for (const QString& name : files.keys()) {
+            if (PresenceLock::isLockFileName(name))
+                files.remove(name);
+        }
+        return files;
+    }
+
+    // The databases the selection dialog listed.
+    static QStringList listed()
+    {
+        for (const UserDoor::Prompt& prompt : UserDoor::shown()) {
+            if (prompt.kind == QLatin1String("form:TfrmDBSelect"))
+                return prompt.detail.split(QLatin1Char('\n'));
+        }
+        return {};
+    }
+
+    qsizetype noticesShown() const { return prompts().count(QStringLiteral("information: ") + Notice); }
+
+    QString backup;
+    QMap<QString, QByteArray> before;
+};
+
+// Whichever way the data folder is opened next, the old database is back before anything is
+// listed or opened, the user is told once, and the restore's folder is gone.
+TEST_F(InterruptedRestoreTest, TheNextOpenOfTheDataFolderPutsTheOldDatabaseBack)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> next;
+        bool oldVersion; // else the restore that came next replaced it
+    };
+    const Case cases[] = {
+        {"opening the database", [this] { EXPECT_TRUE(open(QStringLiteral("Musterschule"))); }, true},
+        {"choosing a database",
+         [this] {
+             UserDoor::queueAnswer(QStringLiteral("Musterschule"));
+             dmData->DBSelect();
+             EXPECT_TRUE(listed().contains(QStringLiteral("Musterschule")));
+         },
+         true},
+        {"the next ZIP restore",
+         [this] {
+             auto form = dialog();
+             queue({backup, Restore});
+             form->btDataRestoreClick();
+             EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Wiederherstellung ausgeführt"));
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dmData->DBClose();
+        killedRestore();
+        UserDoor::clear();
+        c.next();
+        EXPECT_EQ(noticesShown(), 1) << prompts().join('\n').toStdString();
+        EXPECT_TRUE(restoreFolders().isEmpty());
+        if (c.oldVersion) {
+            EXPECT_EQ(contents(dbDir()), before);
+        }
+        dmData->DBClose();
+        UserDoor::clear();
+        ASSERT_TRUE(open(QStringLiteral("Musterschule")));
+        EXPECT_EQ(QXDBStatusObj->RecordCount, 2);
+        EXPECT_EQ(noticesShown(), 0);
+        dmData->DBClose();
+    }
+}
+
+// A restore that still runs elsewhere holds its moved-aside database: neither the next open nor
+// the removal of stale restore folders touches it, however old its folder is.
+TEST_F(InterruptedRestoreTest, ARestoreStillRunningIsLeftAlone)
+{
+    killedRestore();
+    age(dataDir() + restoreFolders().value(0));
+    {
+        const PresenceLock running = PresenceLock::exclusiveFolder(aside(), PresenceLock::Covers::Itself);
+        UserDoor::clear();
+        EXPECT_FALSE(open(QStringLiteral("Musterschule")));
+        const QString other = temp.file(QStringLiteral("Andere.zip"));
+        writeRawArchive(other, {{"Andere/zeitbuch.dat", "SQLite format 3"}},
+                        QXProgObj->PBackupCode.toLatin1());
+        auto form = dialog();
+        queue({other, Restore});
+        form->btDataRestoreClick(); // removes stale restore folders first
+        EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Wiederherstellung ausgeführt"));
+        EXPECT_EQ(noticesShown(), 0) << prompts().join('\n').toStdString();
+        EXPECT_EQ(restoreFolders().size(), 1);
+        EXPECT_EQ(contents(aside()), before);
+    }
+    UserDoor::clear();
+    EXPECT_TRUE(open(QStringLiteral("Musterschule")));
+    EXPECT_EQ(noticesShown(), 1);
+    EXPECT_EQ(contents(dbDir()), before);
+    EXPECT_TRUE(restoreFolders().isEmpty());
+}
+
+} // namespace
