@@ -11,6 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QStorageInfo>
+
+#include <sqlcipher/sqlite3.h>
+#include <sys/mount.h>
 
 namespace {
 
@@ -247,6 +251,107 @@ TEST_F(TableMaintenanceTest, SnapshotOfAnEncryptedTableKeepsItsPassword)
     EXPECT_EQ(TableSnapshot::copy(file(), copy, &session), QStringLiteral("pw"));
     EXPECT_EQ(TableFile::probe(copy), TableFile::Kind::Encrypted);
     EXPECT_EQ(rows(copy).size(), 3);
+}
+
+// Only an index is damaged: integrity check fails, every row still reads. The repair keeps
+// them all and still keeps the original, whose damage the user may want to look at.
+TEST_F(TableMaintenanceTest, RepairOfATableWithOnlyItsIndexesDamagedKeepsEveryRowAndTheOriginal)
+{
+    fill(60, 10);
+    const QMap<QString, QString> before = rows(file());
+    {
+        // Two indexes on one b-tree: each misses the other's entries.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(file()).constData(), &db), SQLITE_OK);
+        const char* sql = "PRAGMA writable_schema=ON;"
+                          "UPDATE sqlite_master SET rootpage=(SELECT rootpage FROM sqlite_master WHERE name='ixDatum') "
+                          "WHERE name='ixOrt';";
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const QByteArray damaged = bytes(file());
+    ASSERT_FALSE(TableMaintenance::verify(file(), &session).isEmpty());
+    ASSERT_EQ(rows(file()), before);
+
+    const TableMaintenance::RepairResult result = TableMaintenance::repair(file(), &session);
+
+    EXPECT_TRUE(result.damaged);
+    EXPECT_EQ(result.rowsKept, 60);
+    EXPECT_EQ(bytes(result.keptOriginal), damaged);
+    EXPECT_TRUE(TableMaintenance::verify(file(), &session).isEmpty());
+    EXPECT_EQ(rows(file()), before);
+}
+
+// A file system of its own for one test, mounted over a folder; needs the right to mount, which
+// the test run of the build has (it runs as root).
+class SmallDisk {
+  public:
+    SmallDisk(const QString& folder, int kib) : folder_(folder)
+    {
+        QDir().mkpath(folder);
+        const QByteArray options = "size=" + QByteArray::number(kib) + "k,mode=0755";
+        mounted_ = ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted_)
+            ::umount2(QFile::encodeName(folder_).constData(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+    // Fills the disk up to keepKib of free room.
+    void fillUpTo(int keepKib) const
+    {
+        QFile ballast(folder_ + QStringLiteral("/ballast"));
+        ASSERT_TRUE(ballast.open(QIODevice::WriteOnly));
+        const qint64 room = QStorageInfo(folder_).bytesAvailable() - qint64(keepKib) * 1024;
+        ASSERT_GT(room, 0);
+        ASSERT_EQ(ballast.write(QByteArray(room, 'x')), room);
+    }
+
+  private:
+    QString folder_;
+    bool mounted_ = false;
+};
+
+// A rewrite that finds the disk full says so in German and names the table; the table stays.
+TEST_F(TableMaintenanceTest, RewritesOnAFullDiskSaySoAndLeaveTheTableAsItWas)
+{
+    const QString folder = dir.file(QStringLiteral("voll"));
+    SmallDisk disk(folder, 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const QString table = folder + QStringLiteral("/events.dat");
+    {
+        Database db(&session);
+        db.setDirectory(folder);
+        db.createTable(QStringLiteral("events"), eventDef());
+        Connection c(1000);
+        c.acquire(table, &session, false, false);
+        c.exec(QStringLiteral("INSERT INTO events (ID, Ereignis, TStart, Bemerkung) WITH RECURSIVE n(i) AS "
+                              "(SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<200) SELECT '{'||i||'}', 'Titel '||i, "
+                              "'2024-01-01 10:00:00', hex(randomblob(700)) FROM n"));
+    }
+    const QMap<QString, QString> before = rows(table);
+    disk.fillUpTo(120);
+    const QByteArray content = bytes(table);
+    const std::pair<const char*, std::function<void()>> operations[] = {
+        {"repair", [&] { TableMaintenance::repair(table, &session); }},
+        {"password", [&] { TableMaintenance::setPassword(table, &session, QStringLiteral("geheim")); }},
+    };
+    for (const auto& [name, operation] : operations) {
+        SCOPED_TRACE(name);
+        try {
+            operation();
+            ADD_FAILURE() << "the disk had room";
+        } catch (const EngineError& error) {
+            EXPECT_EQ(error.code(), EngineError::DiskFull) << error.message().toStdString();
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("Der Datenträger ist voll")));
+            EXPECT_TRUE(error.message().contains(table)) << error.message().toStdString();
+        }
+        EXPECT_EQ(bytes(table), content);
+        EXPECT_EQ(rows(table), before);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"ballast", "events.dat"}));
+    }
 }
 
 } // namespace
