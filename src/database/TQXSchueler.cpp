@@ -61,7 +61,7 @@ void TQXSchueler::SetMusterdaten()
 bool TQXSchueler::GetLernfelder(QStringList& SL, const QString& AText)
 {
     SL.clear();
-    // The program's own temporary folder: the user's one is shared with other users on Linux.
+    // The instance's private temporary folder: the system's one is shared with other users.
     const QString folder = QXProgObj ? QXProgObj->TMPDir : QString();
     if (folder.isEmpty() || !QDir(folder).exists())
         return false;

@@ -24,13 +24,12 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QTemporaryDir>
-
 
 TdmData* dmData = nullptr;
 
@@ -477,10 +476,11 @@ bool TdmData::DBCreateMusterdaten()
     const QString dataDir = QXProgObj->DataDir();
     bool ok = false;
     try {
-        // A folder of our own, so that no other user can put a file in the archive's place.
-        QTemporaryDir tempDir(PathJoin(GetTempDir(), QStringLiteral("ZTB_XXXXXX")));
-        if (ForceDir(dataDir) && tempDir.isValid()) {
-            const QString zipFile = PathJoin(tempDir.path(), QStringLiteral("ZTB_Musterdaten.zip"));
+        // In the instance's private folder, so that no other user can put a file in the archive's place.
+        const QString privateDir = QXProgObj->TMPDir;
+        if (!privateDir.isEmpty() && ForceDir(dataDir)) {
+            const QString zipFile = PathJoin(privateDir, QStringLiteral("ZTB_Musterdaten.zip"));
+            const auto removeZip = qScopeGuard([&zipFile] { QFile::remove(zipFile); });
             SaveResourceToFile(QStringLiteral("ZIP_Musterdaten"), zipFile);
             ZipArchive zip;
             ok = zip.open(zipFile) && zip.extractAll(dataDir);

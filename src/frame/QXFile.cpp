@@ -363,25 +363,6 @@ void ExploreFolder(const QString& Dir)
     ExecuteFile(withoutTrailingSlash(Dir), QString());
 }
 
-QString GetProgTempDir(const QString& ProgName)
-{
-    const QString name = MakeValidFileName(ProgName, false);
-    if (name.isEmpty() || name != ProgName.trimmed())
-        return {};
-    const QString temp = GetTempDir();
-    return temp.isEmpty() ? QString() : temp + name + QLatin1Char('/');
-}
-
-bool DeleteProgTempDir(const QString& Dir, const QString& ProgName)
-{
-    const QString own = GetProgTempDir(ProgName);
-    if (own.isEmpty() || AddBackslash(QDir::cleanPath(Dir)) != own)
-        return false;
-    if (!QFileInfo::exists(withoutTrailingSlash(own)))
-        return true;
-    return DeleteDirTree(own);
-}
-
 bool SaveShellLink(const QString& LinkName, const QString& Dir, const ShellLink& Link)
 {
     if (Dir.isEmpty())

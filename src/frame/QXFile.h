@@ -30,6 +30,7 @@ inline constexpr int SHORTCUT_PROGRAMS = 4;
 QString GetSpecialFolder(int CSIDL);
 // The folder of the system's programs.
 QString GetWindowsDir();
+// The system's temporary folder, shared by every user; files of ours go to TQXProg::TMPDir.
 QString GetTempDir();
 QString GetAppDataDir();
 QString GetCommonAppDataCompanyDir();
@@ -70,12 +71,6 @@ void SaveResourceToFile(const QString& ResName, const QString& FileName);
 void ExecuteFile(const QString& FileName, const QString& Params);
 // Shows a folder in the desktop's file manager.
 void ExploreFolder(const QString& Dir);
-
-// The program's own temporary folder: the temporary folder + the program name; empty when
-// the name is empty or not usable as a folder name.
-QString GetProgTempDir(const QString& ProgName);
-// Deletes Dir only when it is GetProgTempDir(ProgName); a missing folder answers true.
-bool DeleteProgTempDir(const QString& Dir, const QString& ProgName);
 
 bool SaveShellLink(const QString& LinkName, const QString& Dir, const ShellLink& Link);
 bool CreateShortcut(const QString& Target, const QString& WorkDir, const QString& LinkName,

@@ -17,7 +17,9 @@
 #include "frame/TfrmQXWaitInfo.h"
 #include "platform/system/Administrator.h"
 #include "platform/system/IniFile.h"
+#include "platform/system/InstanceTempDir.h"
 #include "platform/system/ShellOpen.h"
+#include "platform/widgets/LightMarkup.h"
 
 TQXProg* QXProgObj = nullptr;
 
@@ -34,11 +36,6 @@ QString changeFileExt(const QString& fileName, const QString& ext)
     if (dot > 0)
         name.truncate(dot);
     return AddBackslash(info.absolutePath()) + name + ext;
-}
-
-QString withoutTrailingSlash(const QString& dir)
-{
-    return dir.endsWith(QLatin1Char('/')) ? dir.left(dir.size() - 1) : dir;
 }
 
 } // namespace
@@ -142,6 +139,25 @@ void TQXProg::GetVersionInfo()
     POSName = QSysInfo::prettyProductName();
     RegKeyUser = QStringLiteral("Software/") + CompanyFolder + QLatin1Char('/') + PName;
     RegKeyMachine = RegKeyUser;
+}
+
+bool TQXProg::CreateProgTempDir()
+{
+    FTempDir = std::make_unique<InstanceTempDir>(PName);
+    TMPDir = FTempDir->path().chopped(FTempDir->isValid() ? 1 : 0);
+    if (!FTempDir->isValid())
+        QXMessageDlg(nullptr, QStringLiteral("Kein Ordner für temporäre Dateien"),
+                     LightMarkup::escape(FTempDir->errorText())
+                         + QStringLiteral("<br><br>Ohne diesen Ordner können weder der Kalender zur "
+                                          "Homepage übertragen noch Updates geladen werden."),
+                     QStringLiteral("W"));
+    return FTempDir->isValid();
+}
+
+void TQXProg::DeleteProgTempDir()
+{
+    FTempDir.reset();
+    TMPDir.clear();
 }
 
 bool TQXProg::CheckPPortableVersion() const
@@ -290,15 +306,14 @@ bool QXProgInitialization(const QString& progFile)
     QXProgObj->PPortableVersion = QXProgObj->CheckPPortableVersion();
     QXProgObj->setBackupDir(QString());
     QXProgObj->ReadOnly = false;
-    QXProgObj->TMPDir = withoutTrailingSlash(GetProgTempDir(QXProgObj->PName));
+    QXProgObj->CreateProgTempDir();
     return QXProgObj->CheckPWProg();
 }
 
 void QXProgFinalization()
 {
     if (QXProgObj) {
-        // Deletes only the program's own folder inside the temporary folder, never the folder itself.
-        DeleteProgTempDir(QXProgObj->TMPDir, QXProgObj->PName);
+        QXProgObj->DeleteProgTempDir();
         TQXProg* obj = QXProgObj;
         QXProgObj = nullptr;
         delete obj;

@@ -3,7 +3,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 #include "platform/system/TDateTime.h"
+
+class InstanceTempDir;
 
 // The program object: identity, folders, portable mode, the user's settings key, passwords and
 // the state of the run. Folder paths use "/" and end in "/"; an empty path stays empty.
@@ -49,6 +53,7 @@ public:
     TDateTime DatumLastDBOpen = 0;
     TDateTime DatumLastUpdateCheck = 0;
     bool AutoUpdateCheck = true;
+    // The instance's private temporary folder (without a trailing "/"); empty when there is none.
     QString TMPDir;
     QString DataDirCode;
     bool ReadOnly = false;
@@ -92,6 +97,11 @@ public:
     QString PasswordFile() const;
 
     void GetVersionInfo();
+    // Makes the instance's private temporary folder (see InstanceTempDir) and sets TMPDir to it.
+    // Without one TMPDir stays empty and the reason is shown.
+    bool CreateProgTempDir();
+    // Deletes the instance's own temporary folder, never another one; TMPDir becomes empty.
+    void DeleteProgTempDir();
     bool CheckPPortableVersion() const;
     bool CheckDataDir(bool ShowErrorMessage);
     bool QXIsAdmin() const;
@@ -126,6 +136,8 @@ public:
 private:
     void showPasswordFileUnreadable() const;
 
+    std::unique_ptr<InstanceTempDir> FTempDir;
+
     QString FProgFile;
     QString FUser;
     QString FDataBase;
@@ -149,11 +161,11 @@ QString QXProgName();
 QString QXProgVersion();
 
 // Start-up of the program object, called first by main(): creates QXProgObj, reads the
-// identity and the portable flag, sets the temporary folder and asks for the program password.
+// identity and the portable flag, makes the temporary folder and asks for the program password.
 // Answers false when the password was refused; the program must then end.
 bool QXProgInitialization(const QString& progFile = QString());
 
-// Shutdown, called last by main(): deletes the temporary folder and frees QXProgObj.
+// Shutdown, called last by main(): deletes the instance's temporary folder and frees QXProgObj.
 void QXProgFinalization();
 
 // The maker's web site, opened by the web links and the update question.

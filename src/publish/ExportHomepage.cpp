@@ -16,6 +16,7 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 
@@ -89,7 +90,7 @@ namespace ExportHomepage {
 
 QString folder()
 {
-    return QXProgObj->TMPDir.isEmpty() ? GetProgTempDir(QXProgObj->PName) : AddBackslash(QXProgObj->TMPDir);
+    return AddBackslash(QXProgObj->TMPDir);
 }
 
 } // namespace ExportHomepage
@@ -113,9 +114,15 @@ void ExportHomepageFTP(QWidget* parent)
     if (!choice)
         return;
     const QString dir = folder();
-    if (dir.isEmpty() || !ForceDir(dir)) {
+    if (dir.isEmpty()) {
         Ask::error(parent, QString(),
-                   QStringLiteral("Der Ordner für die Kalenderdateien\r\n\r\n%1\r\n\r\nkann nicht angelegt werden.")
+                   QStringLiteral("Das Programm hat keinen eigenen Ordner für temporäre Dateien, "
+                                  "darum können die Kalenderdateien nicht angelegt werden."));
+        return;
+    }
+    if (!QFileInfo(dir).isDir()) {
+        Ask::error(parent, QString(),
+                   QStringLiteral("Der Ordner für die Kalenderdateien\r\n\r\n%1\r\n\r\nfehlt.")
                        .arg(QDir::toNativeSeparators(dir)));
         return;
     }

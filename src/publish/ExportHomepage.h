@@ -12,14 +12,15 @@ class QWidget;
 bool ExportHomepageClipboard(QWidget* parent);
 
 // Writes "kalender.db", "kalender.htm" (from "kalendervorlage.htm" in the program folder,
-// or the built-in page) and "kalender.php" into the program's temporary folder, each
+// or the built-in page) and "kalender.php" into the instance's private temporary folder, each
 // replaced only by a complete new file, and hands them to the FTP dialog. A failed step
 // is reported and ends the command, so no older file is ever offered for upload.
 void ExportHomepageFTP(QWidget* parent);
 
 namespace ExportHomepage {
 
-// The file names in the folder the FTP command writes to.
+// The folder the FTP command writes to (the instance's temporary folder; empty without one)
+// and the file names in it. The files stay there until the program ends.
 QString folder();
 inline const QString HtmlFile = QStringLiteral("kalender.htm");
 inline const QString PhpFile = QStringLiteral("kalender.php");

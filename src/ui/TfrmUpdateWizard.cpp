@@ -272,7 +272,10 @@ void TfrmUpdateWizard::showProgress(qint64 done, qint64 total)
 
 void TfrmUpdateWizard::showNewsInEditor()
 {
-    const QString file = QDir(update_.config().tempDir).filePath(QStringLiteral("neu.txt"));
+    const QString folder = update_.config().tempDir;
+    if (folder.isEmpty())
+        return;
+    const QString file = QDir(folder).filePath(QStringLiteral("neu.txt"));
     if (AtomicFile::writeAll(file, memoNews->toPlainText().toUtf8()))
         ShellOpen::openFile(file);
 }

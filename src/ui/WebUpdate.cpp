@@ -119,9 +119,11 @@ bool WebUpdate::download(HttpClient& http)
     error_.clear();
     downloaded_ = false;
     bytesBefore_ = 0;
+    if (config_.tempDir.isEmpty())
+        return fail(QStringLiteral("Das Programm hat keinen eigenen Ordner für temporäre Dateien."));
     QDir folder(downloadFolder());
     folder.removeRecursively();
-    if (config_.tempDir.isEmpty() || !QDir().mkpath(folder.path()))
+    if (!QDir().mkpath(folder.path()))
         return fail(QStringLiteral("Der temporäre Ordner %1 kann nicht angelegt werden.").arg(quoted(folder.path())));
     for (int i = 0; i < control_.files.size(); ++i) {
         const UpdateControl::File& file = control_.files.at(i);

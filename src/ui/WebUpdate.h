@@ -10,7 +10,7 @@
 class HttpClient;
 
 // The online update without its window: fetches the control file, compares the versions,
-// downloads the files into the program's own temporary folder and checks each by size and
+// downloads the files into the instance's private temporary folder and checks each by size and
 // SHA-256, and only when every file is complete replaces the installed ones. Where the program's
 // folder cannot be written the checked files are saved in a folder of the user instead.
 // check() and download() may run on a worker thread; they touch no window.
@@ -21,7 +21,7 @@ public:
         QString programName;
         QString currentVersion;
         QString programFile; // the running program
-        QString tempDir;     // the program's own temporary folder
+        QString tempDir;     // the instance's private temporary folder
         QString saveDir;     // for a new version that cannot be installed here
     };
 

@@ -217,12 +217,12 @@ TEST_F(SchuelerTest, LernfelderAreReadFromTheProgramsOwnTemporaryFolder)
 {
     QXSchuelerObj->AusbildungsberufKZ = QStringLiteral("KFZ");
     QStringList lines{QStringLiteral("stale")};
+    QXProgObj->DeleteProgTempDir();
     EXPECT_FALSE(QXSchuelerObj->GetLernfelder(lines, QStringLiteral("[Ausbildung-KFZ]\nLF1=Motor\n")))
         << "no temporary folder of the program";
     EXPECT_TRUE(lines.isEmpty());
 
-    QXProgObj->TMPDir = temp.path() + "progtmp";
-    QDir().mkpath(QXProgObj->TMPDir);
+    ASSERT_TRUE(QXProgObj->CreateProgTempDir());
     const QString text = QStringLiteral("[Ausbildung-BUERO]\nLF1=Post\n[Ausbildung-KFZ]\nLF1=Motor\nLF2=Getriebe\n");
     ASSERT_TRUE(QXSchuelerObj->GetLernfelder(lines, text));
     EXPECT_EQ(lines, (QStringList{QStringLiteral("LF1=Motor"), QStringLiteral("LF2=Getriebe")}));

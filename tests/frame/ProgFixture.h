@@ -2,17 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QSettings>
+
+#include <optional>
 
 #include "frame/QXProg.h"
 #include "platform/system/Administrator.h"
 #include "platform/system/ExternalLauncher.h"
 #include "platform/system/SpecialFolders.h"
 #include "platform/widgets/UserDoor.h"
+#include "support/EnvOverride.h"
 #include "support/TempDir.h"
 
-// A program object whose program file, user settings and special folders all lie in a
-// temporary folder, so no test touches the real configuration or the test binary's folder.
+// A program object whose program file, user settings, special folders and runtime folder (with
+// the instance's temporary folder) all lie in a temporary folder, so no test touches the real
+// configuration or the test binary's folder.
 class ProgFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -29,6 +35,8 @@ protected:
             return ExternalLauncher::Result::Started;
         });
         UserDoor::clear();
+        QDir().mkdir(runtimeDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        runtime.emplace("XDG_RUNTIME_DIR", runtimeDir());
         newProg();
     }
 
@@ -36,6 +44,7 @@ protected:
     {
         delete QXProgObj;
         QXProgObj = nullptr;
+        runtime.reset();
         UserDoor::clear();
         ExternalLauncher::setHook({});
         Administrator::setOverride(std::nullopt);
@@ -44,14 +53,16 @@ protected:
 
     QString progFile() const { return temp.path() + "prog/jwd-zeitbuch"; }
     QString progDir() const { return temp.path() + "prog/"; }
+    QString runtimeDir() const { return temp.path() + "run"; }
 
-    // A fresh program object with the identity read, as the start-up makes it.
+    // A fresh program object with the identity read and its temporary folder, as the start-up makes it.
     TQXProg& newProg()
     {
         delete QXProgObj;
         QXProgObj = new TQXProg(progFile());
         QXProgObj->GetVersionInfo();
         QXProgObj->PPortableVersion = QXProgObj->CheckPPortableVersion();
+        QXProgObj->CreateProgTempDir();
         return *QXProgObj;
     }
 
@@ -64,5 +75,6 @@ protected:
     }
 
     TempDir temp;
+    std::optional<EnvOverride> runtime;
     QStringList launched;
 };

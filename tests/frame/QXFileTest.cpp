@@ -9,6 +9,7 @@
 #include "platform/system/SpecialFolders.h"
 #include "platform/widgets/PromptKind.h"
 #include "platform/widgets/UserDoor.h"
+#include "support/EnvOverride.h"
 #include "support/FileAge.h"
 #include "support/LaunchRecorder.h"
 #include "support/TempDir.h"
@@ -21,22 +22,6 @@ QByteArray readBytes(const QString& fileName)
     file.open(QIODevice::ReadOnly);
     return file.readAll();
 }
-
-// Points an environment variable elsewhere for one test.
-class EnvOverride {
-public:
-    EnvOverride(const char* name, const QString& value)
-        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
-    {
-        qputenv(name, QFile::encodeName(value));
-    }
-    ~EnvOverride() { had_ ? qputenv(name_, old_) : qunsetenv(name_); }
-
-private:
-    const char* name_;
-    QByteArray old_;
-    bool had_;
-};
 
 } // namespace
 
@@ -167,37 +152,6 @@ TEST(QXFileDelete, DeleteDirTreeDoesNotFollowALinkedFolder)
     ASSERT_TRUE(QFile::link(dir.file("echt"), dir.file("verweis")));
     EXPECT_FALSE(DeleteDirTree(dir.file("verweis")));
     EXPECT_TRUE(QFileInfo::exists(dir.file("echt/datei.txt")));
-}
-
-TEST(QXFileDelete, OnlyTheProgramsOwnTemporaryFolderIsDeleted)
-{
-    TempDir dir;
-    dir.write("marke.txt", "x");
-    dir.write("Anderes/datei.txt", "x");
-    dir.write("JWD Zeitbuch/kalender.htm", "x");
-    EnvOverride tmp("TMPDIR", dir.path());
-    const QString own = GetProgTempDir("JWD Zeitbuch");
-    EXPECT_EQ(own, dir.file("JWD Zeitbuch/"));
-
-    struct Case {
-        QString folder, progName;
-    };
-    const QList<Case> refused{
-        {GetTempDir(), ""},                          // the name came out empty
-        {dir.path().chopped(1), ""},
-        {dir.file("Anderes"), "JWD Zeitbuch"},       // not the program's own
-        {dir.file("JWD Zeitbuch/.."), "JWD Zeitbuch"},
-        {dir.file("x"), "../x"},
-        {dir.path(), ".."},
-    };
-    for (const Case& c : refused)
-        EXPECT_FALSE(DeleteProgTempDir(c.folder, c.progName)) << c.folder.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(dir.file("marke.txt")));
-    EXPECT_TRUE(QFileInfo::exists(dir.file("Anderes/datei.txt")));
-
-    EXPECT_TRUE(DeleteProgTempDir(own.chopped(1), "JWD Zeitbuch"));
-    EXPECT_FALSE(QFileInfo::exists(own));
-    EXPECT_TRUE(DeleteProgTempDir(own, "JWD Zeitbuch")); // gone already: no error
 }
 
 TEST(QXFileList, OwnFilesFirstThenSubFoldersSkippingDotFolders)

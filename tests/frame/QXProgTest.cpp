@@ -7,6 +7,8 @@
 #include "ProgFixture.h"
 #include "frame/QXMessageText.h"
 #include "frame/QXProg.h"
+#include "support/EnvOverride.h"
+#include "support/FileMode.h"
 #include "platform/widgets/PromptKind.h"
 
 class QXProgTest : public ProgFixture {};
@@ -70,41 +72,58 @@ TEST_F(QXProgTest, DataDirCommonPrefersTheProgramFolder)
     EXPECT_EQ(prog.DataDirCommon(), "/srv/lokal");
 }
 
-TEST_F(QXProgTest, StartUpSetsIdentityAndShutdownRemovesTheTemporaryFolder)
+TEST_F(QXProgTest, StartUpSetsIdentityAndShutdownRemovesOnlyTheInstancesTemporaryFolder)
 {
-    const QByteArray oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", (temp.path() + "tmp").toUtf8());
-    QDir().mkpath(temp.path() + "tmp");
+    TQXProg other(progFile()); // another running instance of the same user
+    other.GetVersionInfo();
+    ASSERT_TRUE(other.CreateProgTempDir());
+    temp.write("run/JWD Zeitbuch/" + QFileInfo(other.TMPDir).fileName() + "/kalender.htm", "bleibt");
 
     ASSERT_TRUE(QXProgInitialization(progFile()));
     TQXProg& prog = *QXProgObj;
     EXPECT_EQ(prog.PName, "JWD Zeitbuch");
     EXPECT_FALSE(prog.PVersion.isEmpty());
     EXPECT_EQ(prog.RegKeyUser, "Software/Brelom Software/JWD Zeitbuch");
-    EXPECT_EQ(prog.TMPDir, temp.path() + "tmp/JWD Zeitbuch");
+    EXPECT_EQ(QFileInfo(prog.TMPDir).absolutePath(), runtimeDir() + "/JWD Zeitbuch");
+    EXPECT_NE(prog.TMPDir, other.TMPDir);
+    EXPECT_EQ(fileMode(prog.TMPDir), 0700);
+    EXPECT_EQ(fileMode(runtimeDir() + "/JWD Zeitbuch"), 0700);
     EXPECT_FALSE(prog.PPortableVersion);
     EXPECT_FALSE(prog.DBOpen);
     EXPECT_TRUE(UserDoor::shown().isEmpty());
 
-    temp.write("tmp/JWD Zeitbuch/sub/datei.txt", "x");
-    temp.write("tmp/fremd.txt", "bleibt");
+    const QString tmpDir = prog.TMPDir;
+    temp.write("run/JWD Zeitbuch/" + QFileInfo(tmpDir).fileName() + "/sub/datei.txt", "x");
+    temp.write("run/fremd.txt", "bleibt");
     QXMessageText = "alt";
     QXProgFinalization();
     EXPECT_EQ(QXProgObj, nullptr);
-    EXPECT_FALSE(QFileInfo::exists(temp.path() + "tmp/JWD Zeitbuch"));
-    EXPECT_TRUE(QFileInfo::exists(temp.path() + "tmp/fremd.txt"));
+    EXPECT_FALSE(QFileInfo::exists(tmpDir));
+    EXPECT_TRUE(QFileInfo::exists(other.TMPDir + "/kalender.htm"));
+    EXPECT_TRUE(QFileInfo::exists(temp.path() + "run/fremd.txt"));
     EXPECT_TRUE(QXMessageText.isEmpty());
+}
 
-    // Without the folder, shutdown shows nothing.
+TEST_F(QXProgTest, WithoutAPrivateTemporaryFolderTheStartSaysWhyAndGoesOn)
+{
+    delete QXProgObj; // the fixture's instance and its folder
+    QXProgObj = nullptr;
+    // The program's folder in the runtime folder is open to others; the cache folder is no folder.
+    const QString programFolder = runtimeDir() + "/JWD Zeitbuch";
+    QDir().mkdir(programFolder);
+    QFile::setPermissions(programFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                             | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+    const EnvOverride cache("XDG_CACHE_HOME", temp.write("cache", "keine Ordner"));
+    const QStringList before = QDir(programFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+
     ASSERT_TRUE(QXProgInitialization(progFile()));
+    EXPECT_TRUE(QXProgObj->TMPDir.isEmpty());
+    ASSERT_EQ(UserDoor::shown().size(), 1);
+    EXPECT_EQ(UserDoor::shown().first().text, "Kein Ordner für temporäre Dateien");
+    EXPECT_TRUE(UserDoor::shown().first().detail.contains("ist auch für andere Benutzer zugänglich"))
+        << UserDoor::shown().first().detail.toStdString();
     QXProgFinalization();
-    EXPECT_TRUE(UserDoor::shown().isEmpty());
-    EXPECT_TRUE(QFileInfo::exists(temp.path() + "tmp/fremd.txt"));
-
-    if (oldTmp.isNull())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", oldTmp);
+    EXPECT_EQ(QDir(programFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
 }
 
 TEST_F(QXProgTest, UpdateRunNeedsAdministratorAndExactParameter)

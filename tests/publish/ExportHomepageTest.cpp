@@ -1,5 +1,6 @@
 #include "database/ExchangeFixture.h"
 
+#include "frame/QXFile.h"
 #include "platform/system/Clock.h"
 #include "publish/ExportHomepage.h"
 #include "publish/HomepageCalendar.h"
@@ -12,10 +13,14 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+
+#include <memory>
 
 namespace {
 
@@ -36,7 +41,6 @@ class ExportHomepageTest : public ExchangeFixture {
     {
         ExchangeFixture::SetUp();
         Clock::setFixed(at(2024, 3, 6, 10, 0));
-        QXProgObj->TMPDir = temp.path() + QStringLiteral("tmp/JWD Zeitbuch");
         enter(QStringLiteral("Schule"),
               {{"Vorjahresfest", at(2023, 5, 1), "Fest", "", true, false, {}, {}, {}},
                {"Einschulung", at(2023, 8, 15, 9, 0), "Fest", "Aula", true, false, {}, {}, {}},
@@ -163,7 +167,7 @@ TEST_F(ExportHomepageTest, CancelledRangeLeavesClipboardAndFilesAlone)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"));
     UserDoor::queueAnswer(false);
     ExportHomepageFTP(nullptr);
-    EXPECT_FALSE(QFile::exists(ExportHomepage::folder()));
+    EXPECT_FALSE(QFile::exists(written(ExportHomepage::HtmlFile)));
     EXPECT_EQ(kinds(), QStringList({"form:TfrmExportHomepage", "form:TfrmExportHomepage"}));
 }
 
@@ -229,6 +233,50 @@ TEST_F(ExportHomepageTest, TheShippedTemplateHoldsEveryPlaceholder)
     for (const char* placeholder : {"{Titel}", "{Schuljahr}", "{Schulname1}", "{PLZ}", "{Ort}", "{Datum}", "{Kalender}"})
         EXPECT_TRUE(page.text.contains(QLatin1String(placeholder))) << placeholder;
     EXPECT_TRUE(page.text.startsWith(QStringLiteral("<!DOCTYPE html>")));
+}
+
+TEST_F(ExportHomepageTest, EachInstanceUploadsFromItsOwnFolderThatOutlivesAnotherOne)
+{
+    const QStringList files{ExportHomepage::HtmlFile, ExportHomepage::PhpFile, ExportHomepage::DbFile};
+    TQXProg* first = QXProgObj;
+    const auto restore = qScopeGuard([first] { QXProgObj = first; });
+    auto second = std::make_unique<TQXProg>(progFile());
+    second->GetVersionInfo();
+    second->setDataDir(first->DataDir());
+    ASSERT_TRUE(second->CreateProgTempDir());
+
+    const struct {
+        TQXProg* instance;
+        const char* title;
+    } runs[] = {{first, "Erste"}, {second.get(), "Zweite"}};
+    for (const auto& run : runs) {
+        QXProgObj = run.instance;
+        UserDoor::queueAnswer(QVariantMap{{"pmnuDatum", "Woche"}, {"eTitel", run.title}});
+        ExportHomepageFTP(nullptr);
+        for (const QString& file : files)
+            EXPECT_TRUE(QFile::exists(written(file))) << run.title << ' ' << file.toStdString();
+    }
+    QXProgObj = first;
+    EXPECT_NE(ExportHomepage::folder(), AddBackslash(second->TMPDir));
+
+    // The second instance ends while the first still has its files to upload.
+    const QString secondFolder = second->TMPDir;
+    second.reset();
+    EXPECT_FALSE(QFileInfo::exists(secondFolder));
+    for (const QString& file : files)
+        EXPECT_TRUE(QFile::exists(written(file))) << file.toStdString();
+    EXPECT_TRUE(ExchangeFixture::fileBytes(written(ExportHomepage::HtmlFile)).contains("Erste"));
+}
+
+TEST_F(ExportHomepageTest, WithoutAPrivateFolderNothingIsWritten)
+{
+    QXProgObj->DeleteProgTempDir();
+    UserDoor::queueAnswer(QVariantMap{{"pmnuDatum", "Woche"}});
+    ExportHomepageFTP(nullptr);
+    EXPECT_EQ(messages(), QStringList({"Das Programm hat keinen eigenen Ordner für temporäre Dateien, "
+                                       "darum können die Kalenderdateien nicht angelegt werden."}));
+    EXPECT_TRUE(QDir(temp.path()).entryList({"kalender*"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir().entryList({"kalender*"}, QDir::Files).isEmpty());
 }
 
 } // namespace

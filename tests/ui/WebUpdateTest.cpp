@@ -223,6 +223,24 @@ TEST_F(WebUpdateTest, DownloadThatDoesNotMatchIsRefusedAndNothingIsReplaced)
     }
 }
 
+TEST_F(WebUpdateTest, WithoutATemporaryFolderNothingIsDownloadedAndNoFolderOfTheWorkingDirectoryRemoved)
+{
+    offer("1.6.0", "neue Version", "neue Version");
+    config.tempDir.clear();
+    const QString kept = temp.write(QStringLiteral("arbeit/Update/eigen.txt"), "bleibt");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(temp.path() + QStringLiteral("arbeit")));
+    HttpClient http;
+    WebUpdate update(config);
+    ASSERT_EQ(update.check(http), WebUpdate::Check::Newer);
+    EXPECT_FALSE(update.download(http));
+    QDir::setCurrent(before);
+    EXPECT_EQ(update.errorText(),
+              QStringLiteral("Das Programm hat keinen eigenen Ordner für temporäre Dateien."));
+    EXPECT_EQ(readAll(kept), "bleibt");
+    EXPECT_EQ(readAll(programFile), "alte Version");
+}
+
 TEST_F(WebUpdateTest, CancelledDownloadLeavesTheProgramAsItWas)
 {
     offer("1.6.0", "neue Version", "neue Version");
