@@ -282,6 +282,21 @@ TEST_F(TableMaintenanceTest, RepairOfATableWithOnlyItsIndexesDamagedKeepsEveryRo
     EXPECT_EQ(rows(file()), before);
 }
 
+// SQLite's super-journal of a two-file commit, left by a password change that was killed: the
+// next change removes it, and makes none of its own.
+TEST_F(TableMaintenanceTest, APasswordChangeLeavesNoSuperJournalAndRemovesOldOnes)
+{
+    fill(20, 10);
+    const QStringList planted{QStringLiteral("events.dat-mj1A2B3C4D"), QStringLiteral("events.dat.zbnew-mj0F0E0D0C")};
+    for (const QString& name : planted)
+        dir.write(name, "alt");
+    const QString kept = dir.write(QStringLiteral("events.dat-mjNOTOURS"), "fremd");
+    TableMaintenance::setPassword(file(), &session, QStringLiteral("geheim"));
+    session.addPassword(QStringLiteral("geheim"));
+    EXPECT_EQ(rows(file()).size(), 20);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*-mj*")}, QDir::Files), QStringList{QFileInfo(kept).fileName()});
+}
+
 // A file system of its own for one test, mounted over a folder; needs the right to mount, which
 // the test run of the build has (it runs as root).
 class SmallDisk {

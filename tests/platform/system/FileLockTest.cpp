@@ -1,0 +1,88 @@
+#include "platform/system/FileLock.h"
+
+#include "support/AsOtherUser.h"
+#include "support/FileMode.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+
+namespace {
+
+using Mode = FileLock::Mode;
+using Result = FileLock::Result;
+
+// Two locks of one process conflict as those of two programs do: each holds its own description.
+TEST(FileLockTest, SharedLocksGoTogetherAndAnExclusiveOneStandsAlone)
+{
+    const TempDir dir;
+    const QString path = dir.file(QStringLiteral("sperre"));
+    struct Case {
+        Mode first;
+        Mode second;
+        Result expected;
+    };
+    const Case cases[] = {
+        {Mode::Shared, Mode::Shared, Result::Locked},
+        {Mode::Shared, Mode::Exclusive, Result::Busy},
+        {Mode::Exclusive, Mode::Shared, Result::Busy},
+        {Mode::Exclusive, Mode::Exclusive, Result::Busy},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.first) << " then " << int(c.second));
+        FileLock first;
+        ASSERT_EQ(first.tryLock(path, c.first), Result::Locked);
+        FileLock second;
+        EXPECT_EQ(second.tryLock(path, c.second), c.expected);
+        first.unlock();
+        EXPECT_EQ(second.tryLock(path, c.second), Result::Locked);
+    }
+}
+
+// Another user's program must be able to lock the file that ours created in a shared folder.
+TEST(FileLockTest, ANewLockFileTakesTheReadAndWriteBitsOfItsFolder)
+{
+    const TempDir dir;
+    for (const int folderMode : {0700, 0770, 0777}) {
+        SCOPED_TRACE(folderMode);
+        const QString folder = dir.file(QString::number(folderMode, 8));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), mode_t(folderMode)), 0);
+        FileLock lock;
+        ASSERT_EQ(lock.tryLock(folder + QStringLiteral("/sperre"), Mode::Shared), Result::Locked);
+        EXPECT_EQ(fileMode(folder + QStringLiteral("/sperre")), folderMode & 0666);
+    }
+}
+
+// Where the lock file cannot be written, a shared lock reads it, an exclusive one says why it
+// cannot be had, and a missing lock file is not made where it may not be.
+TEST(FileLockTest, AReadOnlyPlaceAllowsSharedLocksOnly)
+{
+    const TempDir dir;
+    const QString folder = dir.file(QStringLiteral("nurlesen"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString existing = folder + QStringLiteral("/sperre");
+    QFile(existing).open(QIODevice::WriteOnly);
+    QFile::setPermissions(existing, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    openForOtherUsers(dir.path());
+    openForOtherUsers(folder);
+    EXPECT_TRUE(runAsOtherUser([&] {
+        FileLock shared;
+        FileLock exclusive;
+        FileLock missing;
+        const bool ok = shared.tryLock(existing, Mode::Shared) == Result::Locked &&
+                        exclusive.tryLock(existing, Mode::Exclusive) == Result::Unavailable &&
+                        exclusive.errorString().contains(QStringLiteral("Sperrdatei")) &&
+                        missing.tryLock(folder + QStringLiteral("/neu"), Mode::Shared) == Result::Unavailable &&
+                        !QFile::exists(folder + QStringLiteral("/neu"));
+        if (!ok)
+            std::fprintf(stderr, "%s\n", qPrintable(exclusive.errorString()));
+        return ok;
+    }));
+}
+
+} // namespace
