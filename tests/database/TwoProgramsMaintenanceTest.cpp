@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "database/DBFolderBackup.h"
 #include "database/DBMaintenanceCalls.h"
+#include "database/DBZipRestore.h"
 #include "database/EventTable.h"
 #include "frame/Qxdate.h"
 #include "platform/dataset/BackupFile.h"
@@ -27,6 +29,21 @@
 namespace {
 
 const QString kPassword = QStringLiteral("geheim");
+
+// A ZIP backup of the database folder, restored over it at once.
+void zipBackupAndRestore(const QString& folder)
+{
+    const QFileInfo info(QDir::cleanPath(folder));
+    const QString dataDir = info.absolutePath() + QLatin1Char('/');
+    const QString archive = dataDir + info.fileName() + QStringLiteral(".zip");
+    const DBFolderBackup::Result written = DBFolderBackup::write(
+        {archive, dataDir, info.fileName(), QStringLiteral("Zeitbuch"), DBFolderBackup::masks(true), nullptr});
+    if (written.outcome != DBFolderBackup::Outcome::Done)
+        throw EngineError(EngineError::General, written.error);
+    DBZipRestore restore;
+    if (!restore.open(archive) || restore.restore(dataDir) != DBZipRestore::Outcome::Done)
+        throw EngineError(EngineError::InUse, restore.error()); // the test reads the reason from the text
+}
 
 class SecondProgram {
   public:
@@ -171,6 +188,7 @@ class TwoProgramsMaintenanceTest : public ::testing::Test {
              true, kPassword},
             {"Wiederherstellung einer Datenbanksicherung", [bkp](const QString& f, Session&) { BackupFile::restore(bkp, f); },
              false, {}},
+            {"Wiederherstellung einer ZIP-Sicherung", [](const QString& f, Session&) { zipBackupAndRestore(f); }, false, {}},
             {"Löschen", [](const QString& f, Session&) { DBMaintenanceCalls::ofDataModule().deleteDatabase(f); }, false, {}},
         };
     }
