@@ -17,10 +17,8 @@
 #include "platform/widgets/UserDoor.h"
 
 #include <QCoreApplication>
-#include <QTextStream>
 #include <QThread>
 
-#include <cstdio>
 #include <iostream>
 
 namespace {

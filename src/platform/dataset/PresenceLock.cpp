@@ -57,9 +57,9 @@ PresenceLock PresenceLock::shared(const QString& tablePath, int waitMs, bool may
         }
         if (deadline.hasExpired())
             throw EngineError(EngineError::TableLocked,
-                              QStringLiteral("Die Datenbank „%1“ wird gerade von einem anderen Benutzer gesichert, "
-                                             "repariert oder wiederhergestellt. Versuchen Sie es in einigen Minuten "
-                                             "noch einmal.")
+                              QStringLiteral("Die Datenbank „%1“ wird gerade von einem anderen Benutzer repariert, "
+                                             "wiederhergestellt oder mit einem neuen Kennwort versehen. Versuchen Sie "
+                                             "es in einigen Minuten noch einmal.")
                                   .arg(folderName(QFileInfo(tablePath).absolutePath())));
         QThread::msleep(kPollMs);
     }
