@@ -61,10 +61,10 @@ std::optional<QList<ExchangeEvent>> homepageEvents(QWidget* parent, const Choice
     return events;
 }
 
-bool writePage(QWidget* parent, const QString& fileName, const HomepagePage& page)
+bool writeFile(QWidget* parent, const QString& fileName, const QByteArray& bytes)
 {
     AtomicFile file(fileName);
-    if (file.open() && file.write(page.bytes()) && file.commit())
+    if (file.open() && file.write(bytes) && file.commit())
         return true;
     Ask::error(parent, QString(),
                QStringLiteral("Die Datei\r\n\r\n%1\r\n\r\nkann nicht geschrieben werden:\r\n\r\n%2")
@@ -82,6 +82,25 @@ HomepagePage templatePage(QWidget* parent)
         return page;
     Ask::error(parent, QString(), error);
     return HomepagePage::builtIn();
+}
+
+struct Pages {
+    QByteArray html;
+    QByteArray php;
+};
+
+// Both pages filled, each refused with a message when it would grow beyond a web page's size.
+std::optional<Pages> buildPages(QWidget* parent, const HomepagePage& html, const HomepageCalendar::PageValues& values)
+{
+    QString error;
+    Pages pages;
+    pages.html = html.filled(values, ExportHomepage::HtmlFile, &error);
+    if (error.isEmpty())
+        pages.php = HomepagePage::builtIn().filled(values, ExportHomepage::PhpFile, &error);
+    if (error.isEmpty())
+        return pages;
+    Ask::error(parent, QString(), error);
+    return std::nullopt;
 }
 
 } // namespace
@@ -126,18 +145,15 @@ void ExportHomepageFTP(QWidget* parent)
                        .arg(QDir::toNativeSeparators(dir)));
         return;
     }
-    if (!dmData->DBExportSQLite(dir + DbFile, choice->first, choice->last, QString(), QString(), false, true))
-        return;
-    HomepagePage html = templatePage(parent);
+    const HomepagePage html = templatePage(parent);
     const std::optional<QList<ExchangeEvent>> events = homepageEvents(parent, *choice);
     if (!events)
         return;
-    const HomepageCalendar::PageValues values =
-        HomepageCalendar::pageValues(choice->heading, HomepageCalendar::fileCalendar(*events));
-    html.text = HomepageCalendar::fillPage(html.text, values);
-    HomepagePage php = HomepagePage::builtIn();
-    php.text = HomepageCalendar::fillPage(php.text, values);
-    if (!writePage(parent, dir + HtmlFile, html) || !writePage(parent, dir + PhpFile, php))
+    const std::optional<Pages> pages = buildPages(
+        parent, html, HomepageCalendar::pageValues(choice->heading, HomepageCalendar::fileCalendar(*events)));
+    // Only when both pages are complete is any file of the last export replaced.
+    if (!pages || !dmData->DBExportSQLite(dir + DbFile, choice->first, choice->last, QString(), QString(), false, true)
+        || !writeFile(parent, dir + HtmlFile, pages->html) || !writeFile(parent, dir + PhpFile, pages->php))
         return;
 
     TfrmFTPTransfer transfer(parent);

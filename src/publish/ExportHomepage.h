@@ -14,7 +14,9 @@ bool ExportHomepageClipboard(QWidget* parent);
 // Writes "kalender.db", "kalender.htm" (from "kalendervorlage.htm" in the program folder,
 // or the built-in page) and "kalender.php" into the instance's private temporary folder, each
 // replaced only by a complete new file, and hands them to the FTP dialog. A failed step
-// is reported and ends the command, so no older file is ever offered for upload.
+// is reported and ends the command, so no older file is ever offered for upload. Both pages
+// are built before any file is written; one larger than a web page can be is refused, and
+// then the files of the last export stay as they were.
 void ExportHomepageFTP(QWidget* parent);
 
 namespace ExportHomepage {

@@ -8,6 +8,8 @@
 
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace HomepageCalendar {
 
 namespace {
@@ -50,6 +52,44 @@ QString asciiOnly(const QString& html)
     return out;
 }
 
+// Where the placeholders of a text stand and how long the filled text gets; nullopt as soon as
+// it would exceed maxSize.
+struct Hit {
+    qsizetype start;
+    qsizetype end;
+    const QString* value;
+};
+struct Plan {
+    QList<Hit> hits;
+    qsizetype size = 0;
+};
+
+std::optional<Plan> planFill(const QString& text, const QMap<QString, QString>& values, qsizetype maxSize)
+{
+    Plan plan;
+    // plan.size: the result up to the last placeholder found; the rest can only add to it.
+    qsizetype done = 0;
+    if (!values.isEmpty()) {
+        QStringList keys;
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            keys.append(QRegularExpression::escape(it.key()));
+        const QRegularExpression pattern(keys.join(QLatin1Char('|')));
+        for (const QRegularExpressionMatch& match : pattern.globalMatch(text)) {
+            const QString& value = *values.constFind(match.captured());
+            plan.size += match.capturedStart() - done;
+            if (value.size() > maxSize - plan.size)
+                return std::nullopt;
+            plan.size += value.size();
+            done = match.capturedEnd();
+            plan.hits.append({match.capturedStart(), done, &value});
+        }
+    }
+    if (text.size() - done > maxSize - plan.size)
+        return std::nullopt;
+    plan.size += text.size() - done;
+    return plan;
+}
+
 QTime clockOf(TDateTime value)
 {
     return DateTimeValue::toTime(DateTimeValue::timeOf(value));
@@ -90,7 +130,8 @@ QString row(const QString& line, const ExchangeEvent& event)
         {QStringLiteral("{ZTB_Zeit}"), timePart(event)},
         {QStringLiteral("{ZTB_Ort}"), spanOf(PlaceOpening, event.ort)},
     };
-    return asciiOnly(QXText::TextToHTML(fillPlaceholders(line, values)));
+    // The line holds each placeholder once, so the row grows with the event's texts alone.
+    return asciiOnly(QXText::TextToHTML(*fillPlaceholders(line, values, std::numeric_limits<qsizetype>::max())));
 }
 
 } // namespace
@@ -106,21 +147,18 @@ QString htmlText(const QString& text)
     return asciiOnly(QXText::TextToHTML(text.toHtmlEscaped()));
 }
 
-QString fillPlaceholders(const QString& text, const QMap<QString, QString>& values)
+std::optional<QString> fillPlaceholders(const QString& text, const QMap<QString, QString>& values, qsizetype maxSize)
 {
-    if (values.isEmpty())
-        return text;
-    QStringList keys;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        keys.append(QRegularExpression::escape(it.key()));
-    const QRegularExpression pattern(keys.join(QLatin1Char('|')));
+    const std::optional<Plan> plan = planFill(text, values, maxSize);
+    if (!plan)
+        return std::nullopt;
     QString out;
-    out.reserve(text.size());
+    out.reserve(plan->size);
     qsizetype done = 0;
-    for (const QRegularExpressionMatch& match : pattern.globalMatch(text)) {
-        out += QStringView(text).mid(done, match.capturedStart() - done);
-        out += values.value(match.captured());
-        done = match.capturedEnd();
+    for (const Hit& hit : plan->hits) {
+        out += QStringView(text).mid(done, hit.start - done);
+        out += *hit.value;
+        done = hit.end;
     }
     out += QStringView(text).mid(done);
     return out;
@@ -180,7 +218,7 @@ PageValues pageValues(const QString& heading, const QStringList& kalender)
     return values;
 }
 
-QString fillPage(const QString& page, const PageValues& values)
+std::optional<QString> fillPage(const QString& page, const PageValues& values, qsizetype maxSize)
 {
     const QMap<QString, QString> placeholders{
         {QStringLiteral("{Titel}"), htmlText(values.titel)},
@@ -191,7 +229,7 @@ QString fillPage(const QString& page, const PageValues& values)
         {QStringLiteral("{Datum}"), htmlText(GermanDateText::format(QStringLiteral("dd.mm.yyyy"), values.today))},
         {QStringLiteral("{Kalender}"), values.kalender.join(QStringLiteral("\r\n"))},
     };
-    return fillPlaceholders(page, placeholders);
+    return fillPlaceholders(page, placeholders, maxSize);
 }
 
 } // namespace HomepageCalendar

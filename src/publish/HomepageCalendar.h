@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include "database/ExchangeEvent.h"
 #include "platform/system/TDateTime.h"
 
@@ -42,12 +44,15 @@ struct PageValues {
 };
 // The school data of QXSchuleObj (empty without one) and today of the clock.
 PageValues pageValues(const QString& heading, const QStringList& kalender);
-// Every page placeholder replaced, every occurrence.
-QString fillPage(const QString& page, const PageValues& values);
+// Every page placeholder replaced, every occurrence; nullopt when the page would be longer than
+// maxSize characters (see fillPlaceholders).
+std::optional<QString> fillPage(const QString& page, const PageValues& values, qsizetype maxSize);
 
 // A user text as HTML: escaped, German letters as entities, line breaks as "<BR>".
 QString htmlText(const QString& text);
-// Each key of values replaced by its value wherever it stands in text, in one pass.
-QString fillPlaceholders(const QString& text, const QMap<QString, QString>& values);
+// Each key of values replaced by its value wherever it stands in text, in one pass. nullopt when
+// the result would be longer than maxSize characters; that is known before any of it is built,
+// so a text repeating a placeholder cannot make it take the memory.
+std::optional<QString> fillPlaceholders(const QString& text, const QMap<QString, QString>& values, qsizetype maxSize);
 
 } // namespace HomepageCalendar

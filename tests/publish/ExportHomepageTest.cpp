@@ -223,6 +223,34 @@ TEST_F(ExportHomepageTest, WithoutTemplateTheBuiltInPageAfterAMessage)
     EXPECT_EQ(html.count("<tr valign=\"top\"><td class=\"ztbZ\">"), 2);
 }
 
+TEST_F(ExportHomepageTest, APageBeyondAWebPagesSizeIsRefusedAndTheLastExportStays)
+{
+    const QStringList files{ExportHomepage::HtmlFile, ExportHomepage::PhpFile, ExportHomepage::DbFile};
+    UserDoor::queueAnswer(QVariantMap{{"pmnuDatum", "Woche"}});
+    ExportHomepageFTP(nullptr);
+    QList<QByteArray> before;
+    for (const QString& file : files)
+        before.append(ExchangeFixture::fileBytes(written(file)));
+    ASSERT_FALSE(before.first().isEmpty());
+    UserDoor::clear();
+
+    // Nearly 1 MB of "{Kalender}": with the five events of the school year some 200 MB.
+    const QByteArray repeated = QByteArray("{Kalender}").repeated(HomepagePage::MaxTemplateBytes / 10);
+    temp.write(QStringLiteral("prog/kalendervorlage.htm"), repeated);
+    UserDoor::queueAnswer(QVariantMap{{"pmnuDatum", "Schuljahr"}});
+    ExportHomepageFTP(nullptr);
+    // The error ends the command: no FTP dialog follows.
+    EXPECT_EQ(UserDoor::shown().constLast().kind, QStringLiteral("error"));
+    EXPECT_EQ(messages(),
+              QStringList({"Fehler: Die Seite „kalender.htm“ würde größer als 64 MB und wird nicht angelegt, so groß "
+                           "kann eine Webseite nicht sein. Es wird nichts geschrieben und nichts übertragen.\r\n\r\n"
+                           "Bitte prüfen Sie, wie oft die Kalendervorlage Platzhalter wie {Kalender} enthält, oder "
+                           "wählen Sie einen kürzeren Zeitraum."}));
+    for (qsizetype i = 0; i < files.size(); ++i)
+        EXPECT_EQ(ExchangeFixture::fileBytes(written(files[i])), before[i]) << files[i].toStdString();
+    EXPECT_TRUE(ExchangeFixture::temporariesIn(ExportHomepage::folder()).isEmpty());
+}
+
 TEST_F(ExportHomepageTest, TheShippedTemplateHoldsEveryPlaceholder)
 {
     const QString shipped = qEnvironmentVariable("ZB_TEST_DATA") + QStringLiteral("/../../resources/homepage/");

@@ -4,7 +4,11 @@
 #include "platform/system/Clock.h"
 #include "publish/HomepageCalendar.h"
 
+#include <limits>
+
 namespace {
+
+constexpr qsizetype NoLimit = std::numeric_limits<qsizetype>::max();
 
 TDateTime at(int y, int m, int d, int h = 0, int n = 0)
 {
@@ -129,12 +133,36 @@ TEST(HomepageCalendar, PagePlaceholdersEverywhereOnce)
     values.today = at(2024, 3, 5);
     values.kalender = {QStringLiteral("<table>"), QStringLiteral("</table>")};
     const QString page = "{Titel}|{Titel}|{Schuljahr}|{Schulname1}|{PLZ}|{Ort}|{Datum}|{Kalender}|{Kalender}|{titel}";
-    EXPECT_EQ(HomepageCalendar::fillPage(page, values),
+    EXPECT_EQ(HomepageCalendar::fillPage(page, values, NoLimit).value(),
               "Termine &lt;2024&gt; &amp; mehr f&uuml;r {Kalender}|Termine &lt;2024&gt; &amp; mehr f&uuml;r {Kalender}|"
               "2023/2024|Grundschule &quot;Am B&auml;ckerberg&quot;|12345|F&uuml;rth {Datum}|05.03.2024|"
               "<table>\r\n</table>|<table>\r\n</table>|{titel}");
-    EXPECT_EQ(HomepageCalendar::fillPage(QStringLiteral("<p>ohne Kalender</p>"), values),
+    EXPECT_EQ(HomepageCalendar::fillPage(QStringLiteral("<p>ohne Kalender</p>"), values, NoLimit).value(),
               QStringLiteral("<p>ohne Kalender</p>"));
+}
+
+TEST(HomepageCalendar, FillingIsRefusedBeyondTheLimitBeforeTheTextIsBuilt)
+{
+    const QMap<QString, QString> values{{QStringLiteral("{K}"), QStringLiteral("abcde")},
+                                        {QStringLiteral("{Leer}"), QString()}};
+    // A megabyte of placeholders, each filled with a megabyte: some 300 GB if it were built.
+    const QString repeated = QStringLiteral("{K}").repeated(1024 * 1024 / 3);
+    const QMap<QString, QString> huge{{QStringLiteral("{K}"), QString(1024 * 1024, QLatin1Char('x'))}};
+    const struct Case {
+        const char* what;
+        QString text;
+        QMap<QString, QString> values;
+        qsizetype maxSize;
+        std::optional<QString> filled;
+    } cases[] = {
+        {"exactly at the limit", "<{K}|{K}>", values, 13, QStringLiteral("<abcde|abcde>")},
+        {"one character beyond", "<{K}|{K}>", values, 12, std::nullopt},
+        {"shrinking placeholders count too", "{Leer}{Leer}abc", values, 3, QStringLiteral("abc")},
+        {"a text without placeholders beyond the limit", "abcd", values, 3, std::nullopt},
+        {"a repeated placeholder with a large value", repeated, huge, 64 * 1024 * 1024, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HomepageCalendar::fillPlaceholders(c.text, c.values, c.maxSize), c.filled) << c.what;
 }
 
 TEST(HomepageCalendar, PageValuesComeFromTheSchoolAndTheClock)
@@ -149,7 +177,8 @@ TEST(HomepageCalendar, PageValuesComeFromTheSchoolAndTheClock)
     QXSchuleFinalization();
     Clock::reset();
     EXPECT_EQ(HomepageCalendar::fillPage(HomepageCalendar::builtInPage().join('\n') + "|{Schulname1}|{PLZ}|{Ort}|{Schuljahr}",
-                                         values),
+                                         values, NoLimit)
+                  .value(),
               QStringLiteral("<p><b>Kopf</b></p>\nK\n<p>Stand: 02.09.2024</p>|Realschule|20095|Hamburg|2024/2025"));
 }
 

@@ -52,6 +52,28 @@ TEST(HomepagePage, BuiltInPageInTheCodePage)
     EXPECT_EQ(page.bytes(), QByteArray("\xEF\xBB\xBF<p>M\xC3\xA4rz \xCE\xA9</p>\r\n"));
 }
 
+TEST(HomepagePage, AFilledPageIsBoundedByItsBytesInItsEncoding)
+{
+    HomepageCalendar::PageValues values;
+    values.titel = QStringLiteral("Termine");
+    values.kalender = {QStringLiteral("<table>"), QStringLiteral("</table>")};
+    // Line ends and letters beyond ASCII take more bytes than characters; UTF-16 takes two each.
+    const QString text = QStringLiteral("<h1>{Titel}</h1>\n{Kalender}\n<p>Grüße</p>");
+    const QString filledText = QStringLiteral("<h1>Termine</h1>\n<table>\r\n</table>\n<p>Grüße</p>");
+    for (const AnsiText::Encoding encoding : {AnsiText::Encoding::Ansi, AnsiText::Encoding::Utf8,
+                                              AnsiText::Encoding::Utf16LE, AnsiText::Encoding::Utf16BE}) {
+        const HomepagePage page{text, encoding};
+        const QByteArray expected = HomepagePage{filledText, encoding}.bytes();
+        QString error = QStringLiteral("alt");
+        EXPECT_EQ(page.filled(values, QStringLiteral("kalender.htm"), &error, expected.size()), expected);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+
+        EXPECT_TRUE(page.filled(values, QStringLiteral("kalender.htm"), &error, expected.size() - 1).isEmpty());
+        EXPECT_TRUE(error.startsWith(QStringLiteral("Fehler: Die Seite „kalender.htm“ würde größer als ")))
+            << error.toStdString();
+    }
+}
+
 TEST(HomepagePage, UnusableTemplatesAreReported)
 {
     TempDir dir;
