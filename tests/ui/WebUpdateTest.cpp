@@ -181,6 +181,31 @@ TEST_F(WebUpdateTest, CheckTellsAMissingControlFileFromAnUnreachableServer)
     EXPECT_TRUE(update.errorText().startsWith(QStringLiteral("Keine Verbindung zum Server"))) << update.errorText().toStdString();
 }
 
+TEST_F(WebUpdateTest, ARefusedRedirectIsReportedAndReplacesNothing)
+{
+    offer("1.6.0", "neue Version", "neue Version");
+    server.redirect(QStringLiteral("update/zeitbuch-update.txt"), QStringLiteral("ftp://127.0.0.1/update.txt"));
+    server.redirect(QStringLiteral("update/zeitbuch-neu"), QStringLiteral("file:///etc/passwd"));
+    const QString refused = QStringLiteral("Der Server leitet die Anfrage auf die Adresse „%1“ weiter. Dieser "
+                                           "Weiterleitung folgt das Programm nicht; es folgt nur gültigen http- und "
+                                           "https-Adressen.");
+    HttpClient http;
+    WebUpdate update(config);
+    EXPECT_EQ(update.check(http), WebUpdate::Check::Unreachable);
+    EXPECT_EQ(update.errorText(), refused.arg(QStringLiteral("ftp://127.0.0.1/update.txt")));
+
+    server.put(QStringLiteral("update/direkt.txt"),
+               "WebUpdate 1\nVersion=1.6.0\n" + fileLine("zeitbuch-neu", "{APP}/zeitbuch", "neue Version"));
+    config.controlUrl = QUrl(server.url(QStringLiteral("update/direkt.txt")));
+    WebUpdate direct(config);
+    ASSERT_EQ(direct.check(http), WebUpdate::Check::Newer) << direct.errorText().toStdString();
+    EXPECT_FALSE(direct.download(http));
+    EXPECT_EQ(direct.errorText(), refused.arg(QStringLiteral("file:///etc/passwd")));
+    EXPECT_EQ(direct.install(), WebUpdate::Install::Failed);
+    EXPECT_EQ(readAll(programFile), "alte Version");
+    EXPECT_TRUE(QDir(config.tempDir + QStringLiteral("/Update")).isEmpty());
+}
+
 TEST_F(WebUpdateTest, CheckedDownloadReplacesTheProgramAndReportsTheUpdate)
 {
     offer("1.6.0", "neue Version", "neue Version");

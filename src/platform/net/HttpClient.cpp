@@ -9,6 +9,19 @@
 
 using CurlCommon::quoted;
 
+namespace {
+
+// Where a redirect pointed: its Location against the address that gave it, as far as that is
+// an address; a server's text is shortened for the message.
+QString redirectTarget(const QUrl& from, const QByteArray& location)
+{
+    const QUrl target = from.resolved(QUrl::fromEncoded(location));
+    const QString text = target.isValid() ? target.toDisplayString() : QString::fromLatin1(location);
+    return text.size() > 200 ? text.left(200) + QStringLiteral("…") : text;
+}
+
+} // namespace
+
 struct HttpClient::Sink {
     qint64 maxBytes = 0;
     qint64 received = 0;
@@ -17,6 +30,11 @@ struct HttpClient::Sink {
     QCryptographicHash hash{QCryptographicHash::Sha256};
     bool tooLarge = false;
     bool writeFailed = false;
+    // The Location of the last answer, as the server sent it, the redirects followed and the
+    // address last asked for.
+    QByteArray location;
+    long redirects = 0;
+    QUrl last;
 };
 
 struct HttpCallbacks {
@@ -36,6 +54,16 @@ struct HttpCallbacks {
             sink->body->append(data, bytes);
         sink->hash.addData(QByteArrayView(data, bytes));
         sink->received += bytes;
+        return size * count;
+    }
+
+    static size_t header(char* data, size_t size, size_t count, void* target)
+    {
+        const QByteArray line(data, static_cast<qsizetype>(size * count));
+        if (line.startsWith("HTTP/"))
+            static_cast<HttpClient::Sink*>(target)->location.clear();
+        else if (line.toLower().startsWith("location:"))
+            static_cast<HttpClient::Sink*>(target)->location = line.mid(9).trimmed();
         return size * count;
     }
 
@@ -117,7 +145,7 @@ bool HttpClient::perform(const QUrl& url, Sink& sink)
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(MaxRedirects));
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings_.connectTimeoutMs));
@@ -131,14 +159,25 @@ bool HttpClient::perform(const QUrl& url, Sink& sink)
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &HttpCallbacks::write);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &HttpCallbacks::header);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "TWebUpdate");
 
     const CURLcode result = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status_);
+    curl_easy_getinfo(curl, CURLINFO_REDIRECT_COUNT, &sink.redirects);
+    char* effective = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective);
+    sink.last = QUrl(QString::fromUtf8(effective));
     curl_easy_cleanup(curl);
     if (result == CURLE_OK)
         return true;
+    return failed(url, result, sink, QString::fromUtf8(errorBuffer).trimmed());
+}
 
+bool HttpClient::failed(const QUrl& url, int code, const Sink& sink, const QString& detail)
+{
+    const auto result = static_cast<CURLcode>(code);
     const QString name = url.fileName().isEmpty() ? url.toString() : url.fileName();
     // A refusal counts before its error page's size.
     if (result == CURLE_HTTP_RETURNED_ERROR || status_ >= 400) {
@@ -150,8 +189,17 @@ bool HttpClient::perform(const QUrl& url, Sink& sink)
         return fail(QStringLiteral("Die Datei %1 ist größer als erwartet.").arg(quoted(name)));
     if (sink.writeFailed)
         return fail(QStringLiteral("Die Datei %1 kann nicht gespeichert werden (Datenträger voll?).").arg(quoted(name)));
-    const QString detail = QString::fromUtf8(errorBuffer).trimmed();
-    QString text = CurlCommon::errorText(result, url.host(), url.port(scheme == QLatin1String("https") ? 443 : 80), detail);
+    if (result == CURLE_TOO_MANY_REDIRECTS)
+        return fail(QStringLiteral("Der Server leitet die Anfrage mehr als %1-mal weiter, zuletzt auf %2; "
+                                   "weiteren Weiterleitungen folgt das Programm nicht.")
+                        .arg(QString::number(MaxRedirects), quoted(redirectTarget(sink.last, sink.location))));
+    // The first address was checked before; a refused one came from a redirect.
+    if (sink.redirects > 0 && (result == CURLE_UNSUPPORTED_PROTOCOL || result == CURLE_URL_MALFORMAT))
+        return fail(QStringLiteral("Der Server leitet die Anfrage auf die Adresse %1 weiter. Dieser Weiterleitung "
+                                   "folgt das Programm nicht; es folgt nur gültigen http- und https-Adressen.")
+                        .arg(quoted(redirectTarget(sink.last, sink.location))));
+    const int port = url.port(url.scheme().toLower() == QLatin1String("https") ? 443 : 80);
+    QString text = CurlCommon::errorText(result, url.host(), port, detail);
     if (text.isEmpty())
         text = QStringLiteral("Übertragungsfehler: %1 (%2).").arg(QString::fromUtf8(curl_easy_strerror(result)), detail);
     return fail(text);

@@ -10,10 +10,11 @@
 #include <functional>
 
 // A blocking HTTP(S) client over libcurl for small answers and file downloads. Only http and
-// https are spoken, also after a redirect. Every answer is held to a size limit that is checked
-// before anything is kept, so a server can neither fill the memory nor the disk. One thread uses
-// it at a time; cancel() may be called from any thread and ends the running call at its next
-// progress report. Every failure leaves a German text in errorText().
+// https are spoken, also after a redirect, and at most MaxRedirects redirects are followed; a
+// refused redirect is reported with the address it pointed to. Every answer is held to a size
+// limit that is checked before anything is kept, so a server can neither fill the memory nor the
+// disk. One thread uses it at a time; cancel() may be called from any thread and ends the running
+// call at its next progress report. Every failure leaves a German text in errorText().
 class HttpClient {
 public:
     struct Settings {
@@ -21,6 +22,8 @@ public:
         // A server that sends nothing for this long is given up.
         int stallTimeoutS = 30;
     };
+
+    static constexpr int MaxRedirects = 5;
 
     HttpClient();
     explicit HttpClient(const Settings& settings);
@@ -51,6 +54,8 @@ public:
 private:
     struct Sink;
     bool perform(const QUrl& url, Sink& sink);
+    // Leaves the German text of a failed call in errorText() and answers false; code is curl's.
+    bool failed(const QUrl& url, int code, const Sink& sink, const QString& detail);
     bool fail(const QString& text);
     bool transferProgress(qint64 done, qint64 total);
     friend struct HttpCallbacks;

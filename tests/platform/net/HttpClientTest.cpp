@@ -56,6 +56,42 @@ TEST_F(HttpClientTest, FailuresLeaveAGermanText)
     EXPECT_EQ(http.errorText(), QStringLiteral("Keine Verbindung zum Server „127.0.0.1“ (Port %1) möglich.").arg(gone.port()));
 }
 
+TEST_F(HttpClientTest, ARefusedRedirectIsReportedWithTheAddressItPointsTo)
+{
+    server.put(QStringLiteral("klein.txt"), "Hallo Welt");
+    server.redirect(QStringLiteral("weiter"), QStringLiteral("/klein.txt"));
+    server.redirect(QStringLiteral("ftp"), QStringLiteral("ftp://127.0.0.1/update.txt"));
+    server.redirect(QStringLiteral("kaputt"), QStringLiteral("http://[zz/update.txt"));
+    server.redirect(QStringLiteral("kreis"), QStringLiteral("/kreis"));
+    const QString refused = QStringLiteral("Der Server leitet die Anfrage auf die Adresse „%1“ weiter. Dieser "
+                                           "Weiterleitung folgt das Programm nicht; es folgt nur gültigen http- und "
+                                           "https-Adressen.");
+    const struct {
+        const char* path;
+        QString error; // empty: followed
+    } cases[] = {
+        {"weiter", QString()},
+        {"ftp", refused.arg(QStringLiteral("ftp://127.0.0.1/update.txt"))},
+        {"kaputt", refused.arg(QStringLiteral("http://[zz/update.txt"))},
+        {"kreis", QStringLiteral("Der Server leitet die Anfrage mehr als 5-mal weiter, zuletzt auf „%1“; weiteren "
+                                 "Weiterleitungen folgt das Programm nicht.")
+                      .arg(server.url(QStringLiteral("kreis")))},
+    };
+    HttpClient http(quick());
+    for (const auto& c : cases) {
+        QByteArray body;
+        const QString target = temp.file(QStringLiteral("ziel"));
+        const QUrl url(server.url(QString::fromLatin1(c.path)));
+        EXPECT_EQ(http.get(url, 100, body), c.error.isEmpty()) << c.path;
+        EXPECT_EQ(body, c.error.isEmpty() ? QByteArray("Hallo Welt") : QByteArray()) << c.path;
+        EXPECT_EQ(http.errorText(), c.error) << http.errorText().toStdString();
+        EXPECT_EQ(http.download(url, target, 100), c.error.isEmpty()) << c.path;
+        EXPECT_EQ(http.errorText(), c.error) << http.errorText().toStdString();
+        EXPECT_EQ(QFile::exists(target), c.error.isEmpty()) << c.path;
+        QFile::remove(target);
+    }
+}
+
 TEST_F(HttpClientTest, DownloadWritesTheFileAndItsDigestOrNothing)
 {
     const QByteArray content(300000, 'z');
