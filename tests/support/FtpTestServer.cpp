@@ -12,7 +12,7 @@ from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 home, user, password, throttle = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
-fault, faulty = sys.argv[5], sys.argv[6]
+fault, faulty, address = sys.argv[5], sys.argv[6], sys.argv[7]
 logging.basicConfig(level=logging.ERROR)
 authorizer = DummyAuthorizer()
 authorizer.add_user(user, password, home, perm="elradfmwMT")
@@ -39,7 +39,7 @@ if throttle > 0:
     Handler.dtp_handler = Slow
 # The test holds our input open; when it ends, even by a crash, the server ends too.
 threading.Thread(target=lambda: (sys.stdin.read(), os._exit(0)), daemon=True).start()
-server = FTPServer(("127.0.0.1", 0), Handler)
+server = FTPServer((address, 0), Handler)
 print(server.address[1], flush=True)
 server.serve_forever()
 )PY";
@@ -59,12 +59,12 @@ QString faultName(FtpTestServer::Fault fault)
 
 } // namespace
 
-FtpTestServer::FtpTestServer(int throttleBytesPerSecond, Fault fault, const QString& faultyFile)
+FtpTestServer::FtpTestServer(int throttleBytesPerSecond, Fault fault, const QString& faultyFile, const QString& address)
 {
     QDir(home()).mkpath(QStringLiteral("login"));
     server_ = std::make_unique<PythonServer>(
         Script, QStringList{home(), QString::fromLatin1(User), QString::fromLatin1(Password),
-                            QString::number(throttleBytesPerSecond), faultName(fault), faultyFile});
+                            QString::number(throttleBytesPerSecond), faultName(fault), faultyFile, address});
 }
 
 FtpTestServer::~FtpTestServer()

@@ -1,11 +1,11 @@
 #include "platform/net/FtpClient.h"
 
 #include "platform/net/CurlCommon.h"
+#include "platform/net/FtpAddress.h"
 
 #include <curl/curl.h>
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
@@ -20,13 +20,6 @@ CURL* handle(void* curl)
 
 using CurlCommon::hasControlCharacters;
 using CurlCommon::quoted;
-
-bool validHost(const QString& host)
-{
-    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9._-]+$"));
-    static const QRegularExpression ipv6(QStringLiteral("^[0-9A-Fa-f:.]+$"));
-    return name.match(host).hasMatch() || (host.contains(QLatin1Char(':')) && ipv6.match(host).hasMatch());
-}
 
 // Folder parts of "a/b/../c"; ".." removes the part before it where there is one.
 QStringList folderParts(const QString& folder)
@@ -139,11 +132,12 @@ bool FtpClient::connectToHost()
 {
     cancelled_ = false;
     error_.clear();
-    if (!validHost(settings_.host))
-        return fail(QStringLiteral("Ungültiger Servername %1.").arg(quoted(settings_.host)));
+    QString reason;
+    if (!FtpAddress::parse(settings_.host, settings_.port, address_, reason))
+        return fail(reason);
     if (connected_)
         quit();
-    status(QStringLiteral("Verbinde mit %1 ...").arg(settings_.host));
+    status(QStringLiteral("Verbinde mit %1 ...").arg(address_.url()));
     Request request;
     request.url = folderUrl(QString());
     request.nobody = true;
@@ -269,9 +263,7 @@ void FtpClient::quit()
 
 QByteArray FtpClient::folderUrl(const QString& folder) const
 {
-    const QString host = settings_.host.contains(QLatin1Char(':')) ? QLatin1Char('[') + settings_.host + QLatin1Char(']')
-                                                                     : settings_.host;
-    QByteArray url = "ftp://" + host.toLatin1() + ':' + QByteArray::number(settings_.port) + '/';
+    QByteArray url = address_.url().toLatin1() + '/';
     // A leading "%2F" makes the folder absolute.
     if (folder.startsWith(QLatin1Char('/')))
         url += "%2F";
@@ -296,7 +288,8 @@ bool FtpClient::perform(Request& request)
     curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_IPRESOLVE, CURL_IPRESOLVE_V4);
+    // Names resolve to IPv4 addresses only; an IPv6 address given as such is used.
+    curl_easy_setopt(curl, CURLOPT_IPRESOLVE, address_.isIpv6() ? CURL_IPRESOLVE_WHATEVER : CURL_IPRESOLVE_V4);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings_.connectTimeoutMs));
     curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(settings_.stallTimeoutS));
     curl_easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, static_cast<long>(settings_.connectTimeoutMs));
@@ -349,7 +342,7 @@ bool FtpClient::perform(Request& request)
         text = QStringLiteral("Die Verbindung zum Server wurde unterbrochen (%1).").arg(detail);
         break;
     default:
-        text = CurlCommon::errorText(request.result, settings_.host, settings_.port, detail);
+        text = CurlCommon::errorText(request.result, address_.host, address_.port, detail);
         if (text.isEmpty())
             text = QStringLiteral("FTP-Fehler: %1 (%2).")
                        .arg(QString::fromUtf8(curl_easy_strerror(request.result)), detail);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/net/FtpAddress.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -18,7 +20,9 @@ public:
     enum class Mode { Ascii, Binary };
 
     struct Settings {
+        // The server as the user typed it, with or without a port (see FtpAddress).
         QString host;
+        // The port when host names none.
         int port = 21;
         QString user;
         QString password;
@@ -42,6 +46,8 @@ public:
 
     bool connectToHost();
     bool isConnected() const { return connected_; }
+    // "ftp://host:port" of the server the last connectToHost() reached or tried.
+    QString serverUrl() const { return address_.url(); }
     // The folder the server placed the user in after login.
     QString loginFolder() const { return loginFolder_; }
     // The current remote folder, absolute ("/" separated).
@@ -77,6 +83,7 @@ private:
     friend struct FtpCallbacks;
 
     Settings settings_;
+    FtpAddress address_;
     void* curl_ = nullptr;
     bool connected_ = false;
     QString loginFolder_;

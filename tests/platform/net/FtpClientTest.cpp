@@ -133,6 +133,42 @@ TEST_F(FtpClientTest, RefusalsLeaveAClearMessage)
     FtpClient refused(badHost);
     EXPECT_FALSE(refused.connectToHost());
     EXPECT_TRUE(refused.errorText().startsWith(QStringLiteral("Ungültiger Servername")));
+
+    badHost.host = QStringLiteral("127.0.0.1:0");
+    FtpClient badPort(badHost);
+    EXPECT_FALSE(badPort.connectToHost());
+    EXPECT_FALSE(badPort.isConnected());
+    EXPECT_TRUE(badPort.errorText().startsWith(QStringLiteral("Ungültige Portnummer „0“"))) << badPort.errorText().toStdString();
+}
+
+// The port in the server address wins over the default port of the settings.
+TEST(FtpClientAddress, ThePortOfTheServerAddressIsUsed)
+{
+    FtpTestServer v4;
+    FtpTestServer v6(0, FtpTestServer::Fault::None, {}, QStringLiteral("::1"));
+    ASSERT_TRUE(v4.started());
+    ASSERT_TRUE(v6.started()) << "no IPv6 loopback";
+    TempDir local;
+    const QByteArray content = randomBytes(5000);
+    const QString file = local.write(QStringLiteral("kalender.db"), content);
+    const struct {
+        const FtpTestServer& server;
+        const char* host;
+    } cases[] = {
+        {v4, "127.0.0.1:%1"},
+        {v4, "ftp://127.0.0.1:%1/"},
+        {v6, "[::1]:%1"},
+    };
+    for (const auto& c : cases) {
+        FtpClient::Settings s = settingsFor(c.server);
+        s.host = QString::fromLatin1(c.host).arg(c.server.port());
+        s.port = 21;
+        FtpClient client(s);
+        ASSERT_TRUE(client.connectToHost()) << c.host << " " << client.errorText().toStdString();
+        const QString name = QString::number(&c - cases) + QStringLiteral(".db");
+        ASSERT_TRUE(client.upload(file, name, FtpClient::Mode::Binary)) << c.host;
+        EXPECT_EQ(c.server.fileContent(QStringLiteral("login/") + name), content) << c.host;
+    }
 }
 
 TEST_F(FtpClientTest, ServerGoneFailsAndEndsTheConnection)

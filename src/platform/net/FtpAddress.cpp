@@ -1,0 +1,109 @@
+#include "platform/net/FtpAddress.h"
+
+#include "platform/net/CurlCommon.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+using CurlCommon::quoted;
+
+bool validName(const QString& host)
+{
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9._-]+$"));
+    return name.match(host).hasMatch();
+}
+
+bool validIpv6(const QString& host)
+{
+    static const QRegularExpression ipv6(QStringLiteral("^[0-9A-Fa-f:.]+$"));
+    return host.count(QLatin1Char(':')) >= 2 && ipv6.match(host).hasMatch();
+}
+
+bool refused(QString& reason, const QString& text)
+{
+    reason = text;
+    return false;
+}
+
+struct Authority {
+    QString host;
+    bool hasPort = false;
+    QString port;
+};
+
+// Splits "host", "host:port", "[v6]", "[v6]:port" or a bare IPv6 address.
+bool splitAuthority(const QString& text, Authority& authority)
+{
+    QString rest;
+    bool ipv6 = false;
+    if (text.startsWith(QLatin1Char('['))) {
+        const qsizetype close = text.indexOf(QLatin1Char(']'));
+        if (close < 0)
+            return false;
+        authority.host = text.mid(1, close - 1);
+        rest = text.mid(close + 1);
+        ipv6 = true;
+    } else if (text.count(QLatin1Char(':')) == 1) {
+        const qsizetype colon = text.indexOf(QLatin1Char(':'));
+        authority.host = text.left(colon);
+        rest = text.mid(colon);
+    } else {
+        authority.host = text;
+        ipv6 = text.contains(QLatin1Char(':'));
+    }
+    if (!rest.isEmpty()) {
+        if (!rest.startsWith(QLatin1Char(':')))
+            return false;
+        authority.hasPort = true;
+        authority.port = rest.mid(1);
+    }
+    return ipv6 ? validIpv6(authority.host) : validName(authority.host);
+}
+
+} // namespace
+
+bool FtpAddress::parse(const QString& text, int defaultPort, FtpAddress& address, QString& reason)
+{
+    QString rest = text.trimmed();
+    const qsizetype scheme = rest.indexOf(QStringLiteral("://"));
+    if (scheme >= 0) {
+        if (rest.left(scheme).compare(QLatin1String("ftp"), Qt::CaseInsensitive) != 0)
+            return refused(reason,
+                           QStringLiteral("Die Serveradresse %1 ist keine FTP-Adresse.").arg(quoted(text)));
+        rest = rest.mid(scheme + 3);
+    }
+    // One closing "/" of "ftp://host/" is no folder.
+    if (rest.endsWith(QLatin1Char('/')))
+        rest.chop(1);
+    Authority authority;
+    if (rest.contains(QLatin1Char('/')) || rest.contains(QLatin1Char('@')) || !splitAuthority(rest, authority))
+        return refused(reason,
+                       QStringLiteral("Ungültiger Servername %1. Bitte geben Sie nur den Server an, bei "
+                                      "Bedarf mit Port (zum Beispiel ftp.schule.de:2121), ohne Ordner.")
+                           .arg(quoted(text)));
+    int port = defaultPort;
+    if (authority.hasPort) {
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+        port = digits.match(authority.port).hasMatch() ? authority.port.toInt() : 0;
+        if (port < 1 || port > 65535)
+            return refused(reason,
+                           QStringLiteral("Ungültige Portnummer %1 in der Serveradresse %2. Der Port ist "
+                                          "eine Zahl von 1 bis 65535.")
+                               .arg(quoted(authority.port), quoted(text)));
+    }
+    address.host = authority.host;
+    address.port = port;
+    return true;
+}
+
+bool FtpAddress::isIpv6() const
+{
+    return host.contains(QLatin1Char(':'));
+}
+
+QString FtpAddress::url() const
+{
+    const QString name = isIpv6() ? QLatin1Char('[') + host + QLatin1Char(']') : host;
+    return QStringLiteral("ftp://%1:%2").arg(name).arg(port);
+}

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "platform/net/FtpAddress.h"
+
+namespace {
+
+TEST(FtpAddress, ReadsServerAndPortAsTheUserTypesThem)
+{
+    const struct {
+        const char* text;
+        const char* host;
+        int port;
+        const char* url;
+    } cases[] = {
+        {"ftp.schule.de", "ftp.schule.de", 21, "ftp://ftp.schule.de:21"},
+        {" 127.0.0.1:2121 ", "127.0.0.1", 2121, "ftp://127.0.0.1:2121"},
+        {"ftp://127.0.0.1:2121/", "127.0.0.1", 2121, "ftp://127.0.0.1:2121"},
+        {"FTP://ftp.schule.de", "ftp.schule.de", 21, "ftp://ftp.schule.de:21"},
+        {"ftp.schule.de:65535", "ftp.schule.de", 65535, "ftp://ftp.schule.de:65535"},
+        {"[::1]:2121", "::1", 2121, "ftp://[::1]:2121"},
+        {"ftp://[2001:db8::7]/", "2001:db8::7", 21, "ftp://[2001:db8::7]:21"},
+        {"2001:db8::7", "2001:db8::7", 21, "ftp://[2001:db8::7]:21"},
+    };
+    for (const auto& c : cases) {
+        FtpAddress address;
+        QString reason;
+        ASSERT_TRUE(FtpAddress::parse(QString::fromLatin1(c.text), 21, address, reason))
+            << c.text << " " << reason.toStdString();
+        EXPECT_EQ(address.host, QString::fromLatin1(c.host)) << c.text;
+        EXPECT_EQ(address.port, c.port) << c.text;
+        EXPECT_EQ(address.url(), QString::fromLatin1(c.url)) << c.text;
+    }
+}
+
+TEST(FtpAddress, RefusesWhatNamesNoServerWithAGermanReason)
+{
+    const QString port =
+        QStringLiteral("Ungültige Portnummer „%1“ in der Serveradresse „%2“. Der Port ist eine "
+                       "Zahl von 1 bis 65535.");
+    const QString name =
+        QStringLiteral("Ungültiger Servername „%1“. Bitte geben Sie nur den Server an, bei Bedarf "
+                       "mit Port (zum Beispiel ftp.schule.de:2121), ohne Ordner.");
+    const struct {
+        QString text;
+        QString reason;
+    } cases[] = {
+        {"127.0.0.1:0", port.arg("0", "127.0.0.1:0")},
+        {"127.0.0.1:70000", port.arg("70000", "127.0.0.1:70000")},
+        {"127.0.0.1:123456", port.arg("123456", "127.0.0.1:123456")},
+        {"ftp.schule.de:ftp", port.arg("ftp", "ftp.schule.de:ftp")},
+        {"ftp.schule.de:", port.arg("", "ftp.schule.de:")},
+        {"ftp.schule.de:-21", port.arg("-21", "ftp.schule.de:-21")},
+        {"[::1]:99999", port.arg("99999", "[::1]:99999")},
+        {"http://ftp.schule.de",
+         QStringLiteral("Die Serveradresse „http://ftp.schule.de“ ist keine FTP-Adresse.")},
+        {"ftp://ftp.schule.de/www", name.arg("ftp://ftp.schule.de/www")},
+        {"ftp://lehrer:geheim@ftp.schule.de", name.arg("ftp://lehrer:geheim@ftp.schule.de")},
+        {"127.0.0.1/x@evil", name.arg("127.0.0.1/x@evil")},
+        {"[::1", name.arg("[::1")},
+        {"[ftp.schule.de]:21", name.arg("[ftp.schule.de]:21")},
+        {"[::1]x", name.arg("[::1]x")},
+        {"schüle.de", name.arg("schüle.de")},
+        {"", name.arg("")},
+    };
+    for (const auto& c : cases) {
+        FtpAddress address;
+        QString reason;
+        EXPECT_FALSE(FtpAddress::parse(c.text, 21, address, reason)) << c.text.toStdString();
+        EXPECT_EQ(reason, c.reason) << c.text.toStdString();
+    }
+}
+
+} // namespace
