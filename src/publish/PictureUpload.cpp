@@ -38,7 +38,10 @@ PictureUpload::Result PictureUpload::run(QWidget* parent)
         connected = true;
         if (!ftp.makeFolder(targetFolder_))
             return false;
-        const QString target = QStringLiteral("ftp://%1%2/").arg(access_.host, ftp.currentFolder());
+        QString target = ftp.currentFolder() + QLatin1Char('/');
+        if (!target.startsWith(QLatin1Char('/')))
+            target.prepend(QLatin1Char('/'));
+        target.prepend(ftp.serverUrl());
         for (int i = 0; i < files_.size(); ++i) {
             const QFileInfo file(files_.at(i));
             const qint64 size = file.size();

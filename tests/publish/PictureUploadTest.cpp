@@ -224,6 +224,39 @@ TEST_F(PictureUploadTest, FailuresAreReportedAndAnEmptyFolderStillGetsItsFolder)
     EXPECT_TRUE(publish(dialog).startsWith(ConnectError));
 }
 
+TEST_F(PictureUploadTest, TheServerMayCarryItsPort)
+{
+    FtpTestServer server;
+    ASSERT_TRUE(server.started());
+    const QString port = QString::number(server.port());
+    const struct {
+        QString host;
+        QString folder;
+        QString message;
+    } cases[] = {
+        {QStringLiteral("127.0.0.1:") + port, QStringLiteral("MitPort"), Done},
+        {QStringLiteral("ftp://127.0.0.1:%1/").arg(port), QStringLiteral("AlsAdresse"), Done},
+        {QStringLiteral("127.0.0.1:70000"), QStringLiteral("Fehler"),
+         ConnectError + QStringLiteral("\r\n\r\nUngültige Portnummer „70000“ in der Serveradresse „127.0.0.1:70000“. Der "
+                                       "Port ist eine Zahl von 1 bis 65535.")},
+        {QStringLiteral("127.0.0.1:zwei"), QStringLiteral("Fehler"),
+         ConnectError + QStringLiteral("\r\n\r\nUngültige Portnummer „zwei“ in der Serveradresse „127.0.0.1:zwei“. Der "
+                                       "Port ist eine Zahl von 1 bis 65535.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host.toStdString());
+        TfrmQXFTPOptions dialog;
+        prepare(dialog, server, QString(), c.folder);
+        dialog.FTPPort = 21;
+        dialog.eFTPHost->setText(c.host);
+        EXPECT_EQ(publish(dialog), c.message);
+        EXPECT_EQ(QXFtpObj->FTPHost, c.host);
+    }
+    EXPECT_EQ(server.fileContent(QStringLiteral("MitPort/bild1.jpg")), pictures.first().second);
+    EXPECT_EQ(server.fileContent(QStringLiteral("AlsAdresse/bild1.jpg")), pictures.first().second);
+    EXPECT_FALSE(QDir(server.home() + QStringLiteral("Fehler")).exists());
+}
+
 TEST_F(PictureUploadTest, CancelStopsTheUploadWithoutSayingItIsComplete)
 {
     FtpTestServer server(20000);

@@ -194,6 +194,41 @@ TEST_F(FtpTransferTest, AFailedTryKeepsTheDialogOpenForTheNext)
     EXPECT_EQ(server.fileContent(QStringLiteral("login/kalender.db")), dbContent);
 }
 
+// The server setting may carry the port; a bad one is reported and the dialog stays open.
+TEST_F(FtpTransferTest, AServerAddressWithPortIsUsed)
+{
+    FtpTestServer server;
+    ASSERT_TRUE(server.started());
+    const QString port = QString::number(server.port());
+    for (const QString& host : {QStringLiteral("127.0.0.1:") + port, QStringLiteral("ftp://127.0.0.1:%1/").arg(port)}) {
+        SCOPED_TRACE(host.toStdString());
+        UserDoor::clear();
+        QFile::remove(server.home() + QStringLiteral("login/kalender.db"));
+        QXZeitbuchObj->FTPHost = host;
+        TfrmFTPTransfer dialog;
+        prepare(dialog, server);
+        dialog.FTPPort = 21;
+        UserDoor::queueAnswer(QStringLiteral("Übertragen"));
+        dialog.execute();
+        EXPECT_EQ(shownMessageTexts(), QStringList{QStringLiteral("Die Daten wurden übertragen.")});
+        EXPECT_EQ(server.fileContent(QStringLiteral("login/kalender.db")), dbContent);
+    }
+
+    const std::pair<const char*, const char*> bad[] = {
+        {"127.0.0.1:70000", "Ungültige Portnummer „70000“ in der Serveradresse „127.0.0.1:70000“."},
+        {"127.0.0.1:0", "Ungültige Portnummer „0“"},
+        {"ftp.schule.de:abc", "Ungültige Portnummer „abc“"},
+    };
+    for (const auto& [host, reason] : bad) {
+        SCOPED_TRACE(host);
+        UserDoor::clear();
+        QXZeitbuchObj->FTPHost = QString::fromUtf8(host);
+        TfrmFTPTransfer dialog;
+        expectFailureKeptOpen(pressUpload(dialog, server), dialog, QString::fromUtf8(reason));
+        dialog.close();
+    }
+}
+
 // A server that loses part of a file or refuses one of the three: the failure is reported
 // naming that file, never as a success, and the dialog stays open for another try.
 TEST_F(FtpTransferTest, AFileTheServerDidNotKeepWholeIsReportedNotSuccess)
