@@ -185,6 +185,9 @@ void TfrmUpdateWizard::btStartClick()
     case WebUpdate::Check::Older:
         showMessage(QStringLiteral("Keine neue Version verfügbar."), own, {btExit});
         break;
+    case WebUpdate::Check::NoFiles:
+        showMessage(QStringLiteral("Auf dem Server wurden keine Dateien gefunden"), own, {btExit});
+        break;
     case WebUpdate::Check::NotFound:
     case WebUpdate::Check::Damaged:
         showMessage(QStringLiteral("Kein Update vorhanden auf Server ..."), update_.errorText(), {btExit});

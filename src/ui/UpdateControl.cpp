@@ -106,8 +106,6 @@ bool UpdateControl::parse(const QByteArray& text, UpdateControl& control, QStrin
         return failed(reason, QStringLiteral("Die Datei ist keine Update-Steuerdatei."));
     if (!validVersion(control.version))
         return failed(reason, QStringLiteral("Die Steuerdatei nennt keine gültige Versionsnummer."));
-    if (control.files.isEmpty())
-        return failed(reason, QStringLiteral("Die Steuerdatei nennt keine Dateien."));
     return true;
 }
 

@@ -15,7 +15,8 @@
 //
 // The first line names the format. Each "Datei" names the file on the server (a plain name
 // beside the control file), its place in the installation (beginning with {APP}, {APPDIR} or
-// {PARENTAPPDIR}), its size in bytes and its SHA-256; a download must match both.
+// {PARENTAPPDIR}), its size in bytes and its SHA-256; a download must match both. A control file
+// without any "Datei" is read; it offers nothing to download.
 struct UpdateControl {
     struct File {
         QString name;

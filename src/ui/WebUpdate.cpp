@@ -101,6 +101,8 @@ WebUpdate::Check WebUpdate::check(HttpClient& http)
         fail(QStringLiteral("Die eigene Versionsnummer %1 ist ungültig.").arg(quoted(config_.currentVersion)));
         return Check::Damaged;
     }
+    if (control_.files.isEmpty())
+        return Check::NoFiles;
     return order > 0 ? Check::Newer : order == 0 ? Check::Same : Check::Older;
 }
 

@@ -25,7 +25,8 @@ public:
         QString saveDir;     // for a new version that cannot be installed here
     };
 
-    enum class Check { Newer, Same, Older, NotFound, Unreachable, Damaged };
+    // NoFiles: the control file names no file to download.
+    enum class Check { Newer, Same, Older, NoFiles, NotFound, Unreachable, Damaged };
     enum class Install { Replaced, Saved, Failed };
 
     explicit WebUpdate(const Config& config);

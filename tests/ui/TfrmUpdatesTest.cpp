@@ -4,6 +4,7 @@
 #include "frame/QXProg.h"
 #include "platform/widgets/UserDoor.h"
 #include "support/HttpTestServer.h"
+#include "ui/TfrmUpdateWizard.h"
 #include "ui/TfrmUpdates.h"
 
 #include <QCryptographicHash>
@@ -78,6 +79,37 @@ TEST_F(TfrmUpdatesTest, NoNewVersionLeavesTheProgramAlone)
     QFile file(programFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "alt");
+}
+
+// Each answer of the server gets its own heading on the wizard, and only "Verlassen" goes on.
+TEST_F(TfrmUpdatesTest, WizardNamesWhatTheServerAnswered)
+{
+    const QByteArray file = "Datei=x|{APP}/zeitbuch|1|" + QByteArray(64, 'a') + "\n";
+    const struct {
+        const char* what;
+        QByteArray control; // empty: no control file on the server yet
+        const char* heading;
+    } cases[] = {
+        {"missing", "", "Kein Update vorhanden auf Server ..."},
+        {"no files", "WebUpdate 1\nVersion=1.1.0\nNeu=Bald mehr\n", "Auf dem Server wurden keine Dateien gefunden"},
+        {"same version", "WebUpdate 1\nVersion=1.0.0\n" + file, "Keine neue Version verfügbar."},
+        {"damaged", "WebUpdate 1\nVersion=1.1.0\nDatei=x\n", "Kein Update vorhanden auf Server ..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.control.isEmpty())
+            server.put(QStringLiteral("zeitbuch-update.txt"), c.control);
+        TfrmUpdates dialog;
+        configure(dialog);
+        TfrmUpdateWizard wizard(dialog.Config);
+        wizard.btStartClick();
+        EXPECT_EQ(wizard.lbHeading->text(), QString::fromUtf8(c.heading));
+        EXPECT_TRUE(wizard.btExit->isVisibleTo(&wizard));
+        EXPECT_FALSE(wizard.btNext->isVisibleTo(&wizard));
+    }
+    QFile program(programFile);
+    ASSERT_TRUE(program.open(QIODevice::ReadOnly));
+    EXPECT_EQ(program.readAll(), "alt");
 }
 
 } // namespace

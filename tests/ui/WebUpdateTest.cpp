@@ -58,7 +58,6 @@ TEST(UpdateControl, RefusesDamagedControlFiles)
         {"other format", "WebUpdate 2\nVersion=2.0\n" + good},
         {"no version", "WebUpdate 1\n" + good},
         {"version with letters", "WebUpdate 1\nVersion=2.0beta\n" + good},
-        {"no files", "WebUpdate 1\nVersion=2.0\n"},
         {"short digest", "WebUpdate 1\nVersion=2.0\nDatei=p|{APP}/p|1|abcd\n"},
         {"size zero", "WebUpdate 1\nVersion=2.0\nDatei=p|{APP}/p|0|" + hash + "\n"},
         {"size too large", "WebUpdate 1\nVersion=2.0\nDatei=p|{APP}/p|99999999999|" + hash + "\n"},
@@ -162,6 +161,8 @@ TEST_F(WebUpdateTest, CheckComparesTheServersVersionWithOurs)
         {"WebUpdate 1\nVersion=1.4.9\n" + fileLine("p", "{APP}/p", "x"), WebUpdate::Check::Older},
         {"<html>Wartungsarbeiten</html>", WebUpdate::Check::Damaged},
         {"WebUpdate 1\nVersion=1.6\nDatei=p|{APP}/p|1|kaputt\n", WebUpdate::Check::Damaged},
+        {"WebUpdate 1\nVersion=1.6\nNeu=Bald mehr\n", WebUpdate::Check::NoFiles},
+        {"WebUpdate 1\nVersion=1.5.0\n", WebUpdate::Check::NoFiles},
     };
     for (const auto& c : cases) {
         server.put(QStringLiteral("update/zeitbuch-update.txt"), c.control);
