@@ -38,9 +38,10 @@ QHash<QString, QString> storedIds(Database& database)
     return ids;
 }
 
+// Day 0 is no date; a day before 30.12.1899 is a negative one.
 void setDateAndTime(Field& date, Field& time, TDateTime value)
 {
-    if (value <= 0)
+    if (DateTimeValue::isNone(value))
         return;
     date.setAsDateTime(DateTimeValue::dateOf(value));
     const TDateTime clock = DateTimeValue::timeOf(value);

@@ -127,7 +127,7 @@ QString EventRules::newId()
 
 void EventRules::tbDatenNewRecord(Dataset& dataset)
 {
-    const TDateTime start = settings_.ADatum > 0 ? settings_.ADatum : today();
+    const TDateTime start = DateTimeValue::isNone(settings_.ADatum) ? today() : settings_.ADatum;
     dataset.fieldByName(QStringLiteral("Startdatum")).setAsDateTime(DateTimeValue::dateOf(start));
     dataset.fieldByName(QStringLiteral("ID")).setAsString(newId());
     for (const char* name : {"M", "Internet", "Schulnet"})

@@ -1,5 +1,7 @@
 #include "database/EventXmlReader.h"
 
+#include "platform/system/XmlFeed.h"
+
 #include <QFile>
 #include <QXmlStreamReader>
 
@@ -24,7 +26,10 @@ int digitsAt(QStringView text, qsizetype at, int count)
 
 class Parser {
   public:
-    Parser(const QByteArray& bytes, const EventXmlReader::Limits& limits) : xml_(bytes), limits_(limits) {}
+    Parser(const QByteArray& bytes, const EventXmlReader::Limits& limits)
+        : feed_(bytes, limits.maxAttributes), xml_(feed_.reader()), limits_(limits)
+    {
+    }
 
     EventXmlReader::Content run()
     {
@@ -50,12 +55,46 @@ class Parser {
   private:
     QXmlStreamReader::TokenType next()
     {
-        const QXmlStreamReader::TokenType token = xml_.readNext();
+        const QXmlStreamReader::TokenType token = feed_.readNext();
+        refuseFed();
         if (token == QXmlStreamReader::DTD)
-            throw Refusal{QStringLiteral("Die Datei enthält eine Dokumenttypdeklaration und wird nicht eingelesen.")};
-        if (token == QXmlStreamReader::StartElement && ++elements_ > limits_.maxElements)
-            throw Refusal{QStringLiteral("Die Datei enthält zu viele Elemente (mehr als %1).").arg(limits_.maxElements)};
+            throw documentType();
+        if (token == QXmlStreamReader::StartElement) {
+            if (++elements_ > limits_.maxElements)
+                throw Refusal{QStringLiteral("Die Datei enthält zu viele Elemente (mehr als %1).")
+                                  .arg(limits_.maxElements)};
+            if (++depth_ > limits_.maxDepth)
+                throw Refusal{QStringLiteral("Die Datei ist zu tief verschachtelt (mehr als %1 Ebenen).")
+                                  .arg(limits_.maxDepth)};
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth_;
+        }
         return token;
+    }
+
+    static Refusal documentType()
+    {
+        return {QStringLiteral("Die Datei enthält eine Dokumenttypdeklaration und wird nicht eingelesen.")};
+    }
+
+    // What the feed refused before the reader saw it.
+    void refuseFed() const
+    {
+        switch (feed_.refusal()) {
+        case XmlFeed::Refusal::None:
+            return;
+        case XmlFeed::Refusal::TooManyAttributes:
+            throw Refusal{
+                QStringLiteral(
+                    "Die Datei enthält ein Element mit zu vielen Attributen (Zeile %1, mehr als %2).")
+                    .arg(feed_.refusedLine())
+                    .arg(limits_.maxAttributes)};
+        case XmlFeed::Refusal::DocumentType:
+            throw documentType();
+        case XmlFeed::Refusal::UnknownEncoding:
+            throw Refusal{QStringLiteral("Die Datei hat eine unbekannte Zeichenkodierung („%1“).")
+                              .arg(feed_.unknownEncoding())};
+        }
     }
 
     // A broken document is refused as such, whatever else was wrong.
@@ -92,10 +131,14 @@ class Parser {
         return false;
     }
 
+    // Passes over the current element and all it holds, without a call for each level.
     void skip()
     {
-        while (nextChild())
-            skip();
+        const int level = depth_;
+        while (depth_ >= level && !xml_.atEnd())
+            next();
+        if (depth_ >= level)
+            refuseBroken(QStringLiteral("Die Datei endet vorzeitig."));
     }
 
     // The text of the current element; elements nested in it are passed over.
@@ -146,9 +189,9 @@ class Parser {
                 e.text = text();
             } else if (name == QLatin1String("Startdatum") || name == QLatin1String("Enddatum")) {
                 const bool start = name == QLatin1String("Startdatum");
-                const std::optional<TDateTime> value = EventXmlReader::parseDateTime(text());
+                const std::optional<TDateTime> value = dateTime(text());
                 readable = readable && value.has_value();
-                (start ? e.start : e.ende) = value.value_or(0);
+                (start ? e.start : e.ende) = value.value_or(DateTimeValue::None);
             } else if (name == QLatin1String("Homepage") || name == QLatin1String("M")) {
                 const bool homepage = name == QLatin1String("Homepage");
                 const std::optional<bool> value = EventXmlReader::parseBoolean(text());
@@ -164,9 +207,19 @@ class Parser {
             content_.events.append(std::move(e));
     }
 
-    QXmlStreamReader xml_;
+    // An empty date element stands for no date, as day 0 does.
+    static std::optional<TDateTime> dateTime(const QString& text)
+    {
+        if (text.trimmed().isEmpty())
+            return DateTimeValue::None;
+        return EventXmlReader::parseDateTime(text);
+    }
+
+    XmlFeed feed_;
+    QXmlStreamReader& xml_;
     const EventXmlReader::Limits& limits_;
     qint64 elements_ = 0;
+    int depth_ = 0;
     EventXmlReader::Content content_;
 };
 

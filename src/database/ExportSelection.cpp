@@ -2,6 +2,18 @@
 
 #include "platform/dataset/Query.h"
 
+namespace {
+
+// 0 and 1 bound nothing; a day before 30.12.1899 is negative and bounds.
+bool bounds(TDateTime day)
+{
+    return day < 0 || day > 1;
+}
+
+constexpr TDateTime LastSecondOfDay = 86399.0 / 86400.0;
+
+} // namespace
+
 int ExportSelection::forEach(Database& database, const std::function<bool(const ExchangeEvent&)>& visit) const
 {
     Query query(&database);
@@ -15,20 +27,22 @@ int ExportSelection::forEach(Database& database, const std::function<bool(const 
         query.addSql(QStringLiteral("AND Kategorie=:Kategorie"));
     if (!ort.isEmpty())
         query.addSql(QStringLiteral("AND Ort=:Ort"));
-    // Up to the day after the last one, exclusive: events later on the last day count too.
-    if (datumA > 1)
+    // Up to the last second of the last day: events later on the last day count too. (The day
+    // after 29.12.1899 would be day 0, which is no value.)
+    if (bounds(datumA))
         query.addSql(QStringLiteral("AND TStart >= :DatumA"));
-    if (datumE > 1)
-        query.addSql(QStringLiteral("AND TStart < :DatumE"));
+    if (bounds(datumE))
+        query.addSql(QStringLiteral("AND TStart <= :DatumE"));
     query.addSql(QStringLiteral("ORDER BY TStart"));
     if (!kategorie.isEmpty())
         query.paramByName(QStringLiteral("Kategorie")).setAsString(kategorie);
     if (!ort.isEmpty())
         query.paramByName(QStringLiteral("Ort")).setAsString(ort);
-    if (datumA > 1)
+    if (bounds(datumA))
         query.paramByName(QStringLiteral("DatumA")).setAsDate(DateTimeValue::dateOf(datumA));
-    if (datumE > 1)
-        query.paramByName(QStringLiteral("DatumE")).setAsDate(DateTimeValue::dateOf(datumE) + 1);
+    if (bounds(datumE))
+        query.paramByName(QStringLiteral("DatumE"))
+            .setAsDateTime(DateTimeValue::combine(DateTimeValue::dateOf(datumE), LastSecondOfDay));
     query.open();
 
     const auto field = [&query](const char* name) -> const Field& {

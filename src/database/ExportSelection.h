@@ -10,8 +10,8 @@
 class Database;
 
 // The events an export writes, in the order of their start: a range of days (each bound
-// only when it is later than 1; the last day counts whole), one category and one place
-// exactly (each only when not empty), only marked and only homepage events.
+// only when it is a day before 30.12.1899 or later than 1; the last day counts whole), one category and one
+// place exactly (each only when not empty), only marked and only homepage events.
 struct ExportSelection {
     TDateTime datumA = 0;
     TDateTime datumE = 0;

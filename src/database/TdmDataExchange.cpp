@@ -63,9 +63,12 @@ QString sqliteCreateStatement()
     return lines.join(QLatin1Char('\n'));
 }
 
+// Day 0 is no date; a day before 30.12.1899 is a negative one.
 QVariant dayText(TDateTime day)
 {
-    return day > 0 ? QVariant(DateTimeValue::toDate(day).toString(QStringLiteral("yyyy-MM-dd"))) : QVariant();
+    return DateTimeValue::isNone(day)
+               ? QVariant()
+               : QVariant(DateTimeValue::toDate(day).toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 QVariant clockText(TDateTime time)
@@ -83,7 +86,7 @@ QVariantList kalenderRow(const ExchangeEvent& event)
             event.ereignis,
             event.ort,
             event.homepage,
-            startDay > 0 ? DateTimeValue::toDate(startDay).year() : 1899,
+            DateTimeValue::isNone(startDay) ? 1899 : DateTimeValue::toDate(startDay).year(),
             dayText(startDay),
             clockText(DateTimeValue::timeOf(event.start)),
             dayText(endDay),

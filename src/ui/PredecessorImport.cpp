@@ -120,8 +120,9 @@ void PredecessorImport::importRecord(const Table& source, Outcome& outcome)
         target_.append();
     copyDate(field(target_, "Startdatum"), field(source, "ADatum"));
     copyDate(field(target_, "Startzeit"), field(source, "AZeit"));
-    copyDate(field(target_, "Enddatum"),
-             field(source, "EDatum").asDateTime() < 1 ? field(source, "ADatum") : field(source, "EDatum"));
+    copyDate(field(target_, "Enddatum"), DateTimeValue::isNone(field(source, "EDatum").asDateTime())
+                                             ? field(source, "ADatum")
+                                             : field(source, "EDatum"));
     copyDate(field(target_, "Endzeit"), field(source, "EZeit"));
     field(target_, "Ereignis").setAsString(title);
     field(target_, "Kategorie").setAsString(field(source, "Kategorie").asString());

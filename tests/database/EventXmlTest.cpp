@@ -58,6 +58,17 @@ TEST(EventXml, RoundTripKeepsEveryField)
     early.ereignis = QStringLiteral("Vor 1899");
     early.start = at(1899, 12, 29, 6, 0); // the day before day 0
     events.append(early);
+    ExchangeEvent old;
+    old.id = QStringLiteral("{F}");
+    old.ereignis = QStringLiteral("Einweihung");
+    old.start = at(1850, 5, 1, 10, 0);
+    old.ende = at(1850, 5, 2, 23, 59, 59);
+    events.append(old);
+    ExchangeEvent first;
+    first.id = QStringLiteral("{G}");
+    first.ereignis = QStringLiteral("Der erste Tag");
+    first.start = at(1, 1, 1);
+    events.append(first);
 
     const EventXmlReader::Content content = readBack(written(events));
     EXPECT_EQ(content.programm, QStringLiteral("JWD Zeitbuch"));
@@ -182,6 +193,10 @@ TEST(EventXml, DateTimeAndBooleanTexts)
         std::optional<TDateTime> value;
     } dates[] = {
         {"1899-12-30T00:00:00", 0},
+        {"1899-12-29T23:59:59", at(1899, 12, 29, 23, 59, 59)},
+        {"1850-05-01T10:00:00", at(1850, 5, 1, 10)},
+        {"0001-01-01T00:00:00", at(1, 1, 1)},
+        {"0000-12-31T00:00:00", std::nullopt},
         {"2024-02-29T23:59:59", at(2024, 2, 29, 23, 59, 59)},
         {" 2024-03-05 ", at(2024, 3, 5)},
         {"2024-03-05 07:08:09", at(2024, 3, 5, 7, 8, 9)},
@@ -202,6 +217,8 @@ TEST(EventXml, DateTimeAndBooleanTexts)
         }
     }
     EXPECT_EQ(EventXmlWriter::dateTimeText(at(2024, 3, 5, 23, 59, 59) + 0.6 / 86400), QByteArray("2024-03-06T00:00:00"));
+    EXPECT_EQ(EventXmlWriter::dateTimeText(at(1850, 5, 1, 10)), QByteArray("1850-05-01T10:00:00"));
+    EXPECT_EQ(EventXmlWriter::dateTimeText(at(1, 1, 1, 0, 0, 1)), QByteArray("0001-01-01T00:00:01"));
 
     const struct {
         const char* text;
@@ -209,6 +226,105 @@ TEST(EventXml, DateTimeAndBooleanTexts)
     } flags[] = {{"true", true}, {"False", false}, {"0", false}, {"-1", true}, {"", false}, {"ja", std::nullopt}};
     for (const auto& c : flags)
         EXPECT_EQ(EventXmlReader::parseBoolean(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
+QString refusal(const QByteArray& xml, const EventXmlReader::Limits& limits = {})
+{
+    QString error;
+    EXPECT_FALSE(EventXmlReader::read(xml, error, limits).has_value());
+    return error;
+}
+
+TEST(EventXml, AMillionNestedElementsAreRefusedNotFollowed)
+{
+    QByteArray xml = "<Zeitbuch><Daten><x>";
+    xml += QByteArray("<a>").repeated(1'000'000);
+    EXPECT_EQ(refusal(xml), QStringLiteral("Die Datei ist zu tief verschachtelt (mehr als 100 Ebenen)."));
+}
+
+TEST(EventXml, NestingIsBoundWhereverItIs)
+{
+    EventXmlReader::Limits limits;
+    limits.maxDepth = 5;
+    const auto nested = [](int levels) {
+        return QByteArray("<b>").repeated(levels) + QByteArray("</b>").repeated(levels);
+    };
+    const auto event = [](const QByteArray& inner) {
+        return "<Zeitbuch><Programm>P</Programm><Daten><Ereignis ID=\"1\">" + inner +
+               "</Ereignis></Daten></Zeitbuch>";
+    };
+    const struct {
+        const char* what;
+        QByteArray xml;
+        bool refused;
+    } cases[] = {
+        {"in a field of an event, at the limit", event("<Ort>Hof" + nested(1) + "</Ort>"), false},
+        {"in a field of an event", event("<Ort>Hof" + nested(2) + "</Ort>"), true},
+        {"in an unknown element of an event", event("<Neu>" + nested(2) + "</Neu>"), true},
+        {"in an event", "<Zeitbuch><Daten>" + nested(4) + "</Daten></Zeitbuch>", true},
+        {"in the program name", "<Zeitbuch><Programm>" + nested(4) + "</Programm></Zeitbuch>", true},
+        {"in an unknown element of the root", "<Zeitbuch><Anhang>" + nested(4) + "</Anhang></Zeitbuch>",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        const auto content = EventXmlReader::read(c.xml, error, limits);
+        EXPECT_EQ(content.has_value(), !c.refused) << error.toStdString();
+        if (c.refused) {
+            EXPECT_EQ(error, QStringLiteral("Die Datei ist zu tief verschachtelt (mehr als 5 Ebenen)."));
+        } else {
+            ASSERT_TRUE(content.has_value());
+            ASSERT_EQ(content->events.size(), 1);
+            EXPECT_EQ(content->events[0].ort, QStringLiteral("Hof"));
+        }
+    }
+}
+
+TEST(EventXml, AnElementWithTooManyAttributesIsRefusedBeforeItIsRead)
+{
+    QByteArray attributes;
+    for (int i = 0; i < 100'000; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"\"";
+    const QByteArray xml = "<Zeitbuch>\n<Daten>\n<Ereignis ID=\"1\"" + attributes + "/></Daten></Zeitbuch>";
+    EXPECT_EQ(
+        refusal(xml),
+        QStringLiteral("Die Datei enthält ein Element mit zu vielen Attributen (Zeile 3, mehr als 100)."));
+
+    EventXmlReader::Limits limits;
+    limits.maxAttributes = 2;
+    QString error;
+    EXPECT_TRUE(
+        EventXmlReader::read("<Zeitbuch><Daten><E ID=\"1\" x='>'/></Daten></Zeitbuch>", error, limits))
+        << error.toStdString();
+    EXPECT_EQ(
+        refusal("<Zeitbuch><Daten><E ID=\"1\" x='' y=''/></Daten></Zeitbuch>", limits),
+        QStringLiteral("Die Datei enthält ein Element mit zu vielen Attributen (Zeile 1, mehr als 2)."));
+    EXPECT_EQ(refusal("<?xml version=\"1.0\" encoding=\"x-nirgends\"?><Zeitbuch/>"),
+              QStringLiteral("Die Datei hat eine unbekannte Zeichenkodierung („x-nirgends“)."));
+}
+
+TEST(EventXml, AnEmptyDateElementIsNoDate)
+{
+    const struct {
+        const char* dates;
+        TDateTime start;
+    } cases[] = {
+        {"<Startdatum>1850-05-01T10:00:00</Startdatum><Enddatum/>", at(1850, 5, 1, 10)},
+        {"<Startdatum>1850-05-01T10:00:00</Startdatum><Enddatum></Enddatum>", at(1850, 5, 1, 10)},
+        {"<Startdatum>1850-05-01T10:00:00</Startdatum><Enddatum>\n  </Enddatum>", at(1850, 5, 1, 10)},
+        {"<Startdatum/><Enddatum>1899-12-30T00:00:00</Enddatum>", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dates);
+        const EventXmlReader::Content content =
+            readBack(QByteArray("<Zeitbuch><Daten><Ereignis ID=\"1\"><Ereignis>E</Ereignis>") + c.dates +
+                     "</Ereignis></Daten></Zeitbuch>");
+        EXPECT_EQ(content.skipped, 0);
+        ASSERT_EQ(content.events.size(), 1);
+        EXPECT_NEAR(content.events[0].start, c.start, 1e-9);
+        EXPECT_EQ(content.events[0].ende, 0);
+    }
 }
 
 } // namespace

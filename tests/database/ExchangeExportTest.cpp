@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <tuple>
+
 namespace {
 
 QDateTime at(int y, int m, int d, int h = 0, int n = 0)
@@ -126,6 +128,35 @@ TEST_F(ExchangeExport, SqliteFileAsAnySqliteToolSeesIt)
                                            "typeof(Ende) FROM Kalenderdaten")}),
               QStringLiteral("1,%1,null,Fest,Konzert,Aula,1,2024,2024-03-12,18:00,null,null,null,null")
                   .arg(idOf(QStringLiteral("Konzert"))));
+}
+
+TEST_F(ExchangeExport, DaysBefore1900AreDatesInTheSqliteFileAndInTheRange)
+{
+    enter(QStringLiteral("Schule"),
+          {{"Einweihung", at(1850, 5, 1, 10, 0), "Alt", "", false, false, at(1850, 5, 2, 12, 0), {}, {}},
+           {"Der erste Tag", at(1, 1, 1), "Alt", "", false, false, {}, {}, {}},
+           {"Vor dem Tag 0", at(1899, 12, 29, 23, 59), "Alt", "", false, false, {}, {}, {}}});
+    const QString db = target("alt.db");
+    ASSERT_TRUE(dmData->DBExportSQLite(db, 0, 0, QStringLiteral("Alt"), {}, false, false));
+    EXPECT_EQ(
+        sqlite3Shell(db, {QStringLiteral("-separator"), QStringLiteral(","),
+                          QStringLiteral("SELECT Ereignis, Jahr, Startdatum, Startzeit, Enddatum, Endzeit "
+                                         "FROM Kalenderdaten ORDER BY ID")}),
+        QStringLiteral("Der erste Tag,1,0001-01-01,,,\n"
+                       "Einweihung,1850,1850-05-01,10:00,1850-05-02,12:00\n"
+                       "Vor dem Tag 0,1899,1899-12-29,23:59,,"));
+
+    const QString xml = target("alt.xml");
+    for (const auto& [from, to, titles] :
+         {std::tuple{day(1850, 1, 1), day(1850, 12, 31), QStringList{"Einweihung"}},
+          std::tuple{day(1850, 5, 2), day(1899, 12, 29), QStringList{"Vor dem Tag 0"}},
+          std::tuple{0.0, day(1850, 5, 1), QStringList{"Der erste Tag", "Einweihung"}}}) {
+        SCOPED_TRACE(titles.join(' ').toStdString());
+        ASSERT_TRUE(dmData->DBExportSQLite(db, from, to, {}, {}, false, false));
+        ASSERT_TRUE(dmData->DBExportXML(xml, from, to, {}, {}, false, false));
+        EXPECT_EQ(sqliteTitles(db), titles);
+        EXPECT_EQ(xmlTitles(xml), titles);
+    }
 }
 
 TEST_F(ExchangeExport, AnEmptySelectionLeavesTheOldFileAlone)

@@ -181,6 +181,78 @@ TEST_F(ExchangeImport, AnExportedFileGivesASecondDatabaseEveryField)
         EXPECT_EQ(target[i].toStdString(), source[i].toStdString());
 }
 
+TEST_F(ExchangeImport, DatesBefore1900AndEmptyDateElements)
+{
+    QXZeitbuchObj->ADatum = DateTimeValue::fromDate(QDate(2024, 1, 15));
+    // In this order: each event follows the one before, whose start is the remembered date.
+    const struct {
+        const char* dates;
+        const char* stored; // Startdatum|Startzeit|Enddatum|Endzeit
+    } cases[] = {
+        {"<Startdatum>2024-07-01T10:00:00</Startdatum><Enddatum/>", "01.07.2024|10:00:00||"},
+        {"<Startdatum>1850-05-01T10:00:00</Startdatum><Enddatum>1850-05-02T12:00:00</Enddatum>",
+         "01.05.1850|10:00:00|02.05.1850|12:00:00"},
+        {"<Startdatum/><Enddatum></Enddatum>", "01.05.1850|||"},
+        {"<Startdatum>0001-01-01T00:00:00</Startdatum><Enddatum>1899-12-30T00:00:00</Enddatum>",
+         "01.01.0001|||"},
+        {"<Startdatum>1899-12-29T23:59:00</Startdatum><Enddatum> </Enddatum>", "29.12.1899|23:59:00||"},
+        {"<Startdatum>1899-12-28T08:00:00</Startdatum><Enddatum>1899-12-29T00:00:00</Enddatum>",
+         "28.12.1899|08:00:00|29.12.1899|"},
+    };
+    QByteArray events;
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        events += "<Ereignis ID=\"{ALT-" + QByteArray::number(i) + "}\"><Ereignis>Alt " +
+                  QByteArray::number(i) + "</Ereignis>" + cases[i].dates + "</Ereignis>\n";
+    ASSERT_TRUE(dmData->DBImportXMLFile(xmlFile(events)));
+    EXPECT_TRUE(prompts().value(0).contains(
+        QStringLiteral("Neue Ereignisse: %1\r\nAktualisierte Ereignisse: 0\r\nÜbersprungene Ereignisse: 0")
+            .arg(std::size(cases))))
+        << prompts().join('\n').toStdString();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].dates);
+        const QString id = QStringLiteral("{ALT-%1}").arg(i);
+        EXPECT_EQ(QStringList({stored(id, "Startdatum"), stored(id, "Startzeit"), stored(id, "Enddatum"),
+                               stored(id, "Endzeit")})
+                      .join(QLatin1Char('|')),
+                  QString::fromUtf8(cases[i].stored));
+    }
+}
+
+TEST_F(ExchangeImport, EventsBefore1900GoThroughAnExportedFileUnchanged)
+{
+    enter(QStringLiteral("Alt"),
+          {{"Einweihung", at(1850, 5, 1, 10, 0), "Fest", "", false, false, at(1850, 5, 2, 12, 0), {}, {}},
+           {"Der erste Tag", at(1, 1, 1), "", "", false, false, {}, {}, {}},
+           {"Vor dem Tag 0", at(1899, 12, 29, 23, 59), "", "", false, false, {}, {}, {}}});
+    const QStringList source = storedEvents();
+    ASSERT_EQ(source.size(), 3);
+    const auto dates = [this](const char* title) {
+        const QString id = idOf(QString::fromUtf8(title));
+        return QStringList({stored(id, "Startdatum"), stored(id, "Startzeit"), stored(id, "Enddatum"),
+                            stored(id, "Endzeit")})
+            .join(QLatin1Char('|'));
+    };
+    const QString einweihung = QStringLiteral("01.05.1850|10:00:00|02.05.1850|12:00:00");
+    ASSERT_EQ(dates("Einweihung"), einweihung);
+    const QString file = temp.file(QStringLiteral("alt.xml"));
+    ASSERT_TRUE(dmData->DBExportXML(file, 0, 0, {}, {}, false, false));
+    EXPECT_TRUE(fileBytes(file).contains("<Startdatum>1850-05-01T10:00:00</Startdatum>\n"
+                                         "      <Enddatum>1850-05-02T12:00:00</Enddatum>"));
+
+    makeDatabase(QStringLiteral("Neu"));
+    ASSERT_TRUE(open(QStringLiteral("Neu")));
+    UserDoor::clear();
+    ASSERT_TRUE(dmData->DBImportXMLFile(file));
+    EXPECT_TRUE(
+        prompts().value(0).contains(QStringLiteral("Neue Ereignisse: 3\r\nAktualisierte Ereignisse: 0\r\n"
+                                                   "Übersprungene Ereignisse: 0")))
+        << prompts().join('\n').toStdString();
+    EXPECT_EQ(storedEvents(), source);
+    EXPECT_EQ(dates("Einweihung"), einweihung);
+    EXPECT_EQ(dates("Der erste Tag"), QStringLiteral("01.01.0001|||"));
+    EXPECT_EQ(dates("Vor dem Tag 0"), QStringLiteral("29.12.1899|23:59:00||"));
+}
+
 TEST_F(ExchangeImport, NothingWithoutAnOpenDatabase)
 {
     const QString file = xmlFile("<Ereignis ID=\"{Z}\"><Ereignis>X</Ereignis></Ereignis>\n");

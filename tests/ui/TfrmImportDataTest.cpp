@@ -190,6 +190,17 @@ TEST_F(ImportDataTest, AnEventWithoutEndDateEndsOnItsStartDateOnlyWithALaterEndT
     }
 }
 
+TEST_F(ImportDataTest, DaysBefore1900AreDates)
+{
+    const QDateTime einweihung(QDate(1850, 5, 1), QTime(10, 0));
+    const QString file = writeOldTable(oldFolder(), {{"Einweihung", einweihung, einweihung.addDays(1).addSecs(7200), "Alt", false, ""},
+                                                     {"Der erste Tag", QDateTime(QDate(1, 1, 1), QTime(0, 0)), {}, "Alt", false, ""}});
+    EXPECT_EQ(importFile(file), summary(2, 0, 0));
+    EXPECT_EQ(stored(QStringLiteral("Einweihung")), QStringList{"01.05.1850|10:00:00|02.05.1850|12:00:00|Alt|False|"});
+    EXPECT_EQ(stored(QStringLiteral("Der erste Tag")), QStringList{"01.01.0001||||Alt|False|"});
+    EXPECT_EQ(importFile(file), summary(0, 2, 0));
+}
+
 TEST_F(ImportDataTest, FindsEventsOutsideTheListsFilterAndKeepsTheFilter)
 {
     const QString file = writeOldTable(oldFolder(), oldChronicle());

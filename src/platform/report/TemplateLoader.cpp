@@ -1,5 +1,7 @@
 #include "platform/report/TemplateLoader.h"
 
+#include "platform/system/XmlFeed.h"
+
 #include <QDir>
 #include <QFile>
 #include <QXmlStreamReader>
@@ -19,7 +21,10 @@ struct LoadError {
 
 class TemplateParser {
 public:
-    explicit TemplateParser(const QByteArray& xml) : xml_(xml) {}
+    explicit TemplateParser(const QByteArray& xml)
+        : feed_(xml, TemplateLoader::maxAttributes), xml_(feed_.reader())
+    {
+    }
 
     ReportTemplate parse()
     {
@@ -70,20 +75,44 @@ public:
         return t;
     }
 
-    [[noreturn]] void fail(const QString& what) const
+    [[noreturn]] void fail(const QString& what) const { failAt(xml_.lineNumber(), what); }
+
+    [[noreturn]] static void failAt(qint64 line, const QString& what)
     {
-        throw LoadError{QStringLiteral("Die Berichtsvorlage ist fehlerhaft (Zeile %1): %2.")
-                            .arg(xml_.lineNumber())
-                            .arg(what)};
+        throw LoadError{
+            QStringLiteral("Die Berichtsvorlage ist fehlerhaft (Zeile %1): %2.").arg(line).arg(what)};
     }
 
 private:
+    // The next token, unless the feed refused what the reader was to see next.
+    QXmlStreamReader::TokenType readNext()
+    {
+        const QXmlStreamReader::TokenType token = feed_.readNext();
+        switch (feed_.refusal()) {
+        case XmlFeed::Refusal::None:
+            return token;
+        case XmlFeed::Refusal::TooManyAttributes:
+            failAt(feed_.refusedLine(),
+                   QStringLiteral("ein Element hat mehr als %1 Attribute").arg(TemplateLoader::maxAttributes));
+        case XmlFeed::Refusal::DocumentType:
+            failAt(feed_.refusedLine(), noDeclarations());
+        case XmlFeed::Refusal::UnknownEncoding:
+            fail(QStringLiteral("die Zeichenkodierung „%1“ ist unbekannt").arg(feed_.unknownEncoding()));
+        }
+        return token;
+    }
+
+    static QString noDeclarations()
+    {
+        return QStringLiteral("Dokumenttypdefinitionen und Entitäten sind nicht erlaubt");
+    }
+
     // Moves to the next start element at or below the current level; false at the
     // end of the current element.
     bool nextStartElement()
     {
         while (!xml_.atEnd()) {
-            const auto token = xml_.readNext();
+            const auto token = readNext();
             switch (token) {
             case QXmlStreamReader::StartElement:
                 if (++elements_ > TemplateLoader::maxElements)
@@ -96,7 +125,7 @@ private:
                 return false;
             case QXmlStreamReader::DTD:
             case QXmlStreamReader::EntityReference:
-                fail(QStringLiteral("Dokumenttypdefinitionen und Entitäten sind nicht erlaubt"));
+                fail(noDeclarations());
             case QXmlStreamReader::Characters:
                 if (!xml_.isWhitespace())
                     fail(QStringLiteral("unerwarteter Text"));
@@ -267,7 +296,7 @@ private:
     {
         QString text;
         while (!xml_.atEnd()) {
-            const auto token = xml_.readNext();
+            const auto token = readNext();
             if (token == QXmlStreamReader::Characters) {
                 text += xml_.text();
                 if (text.size() > TemplateLoader::maxTextLength)
@@ -278,7 +307,7 @@ private:
             } else if (token == QXmlStreamReader::StartElement) {
                 fail(QStringLiteral("ein Text enthält ein Element"));
             } else if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference) {
-                fail(QStringLiteral("Dokumenttypdefinitionen und Entitäten sind nicht erlaubt"));
+                fail(noDeclarations());
             }
         }
         checkXml();
@@ -327,7 +356,8 @@ private:
         return item;
     }
 
-    QXmlStreamReader xml_;
+    XmlFeed feed_;
+    QXmlStreamReader& xml_;
     int elements_ = 0;
     int depth_ = 0;
 };

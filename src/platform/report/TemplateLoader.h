@@ -9,8 +9,9 @@
 
 // Reads report templates of our own XML format. Every size and count is checked while
 // reading, before anything grows: a file larger than maxBytes, more than maxElements
-// elements or nesting deeper than maxDepth is refused, as is anything malformed. A
-// refused template gives nothing and a German message.
+// elements, an element with more than maxAttributes attributes (before the XML reader sees
+// it) or nesting deeper than maxDepth is refused, as is anything malformed. A refused
+// template gives nothing and a German message.
 //
 // <report name="...">
 //   <page width="210" height="297" orientation="portrait" (landscape swaps the two) left="15" right="10" top="10" bottom="10"/>
@@ -32,6 +33,7 @@ public:
     static constexpr qint64 maxBytes = 1024 * 1024;
     static constexpr int maxElements = 5000;
     static constexpr int maxDepth = 3;
+    static constexpr int maxAttributes = 50;
     static constexpr int maxTextLength = 4000;
 
     // The resource folder of the built-in templates.

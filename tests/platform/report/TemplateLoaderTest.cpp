@@ -75,6 +75,10 @@ TEST(TemplateLoader, MalformedTemplatesAreRefusedWithAGermanMessage)
     for (int i = 0; i < TemplateLoader::maxElements; ++i)
         many += "<line x=\"0\" y=\"0\" width=\"1\" height=\"0\"/>";
     many += "</masterdata></report>";
+    QByteArray attributes = "<text";
+    for (int i = 0; i <= TemplateLoader::maxAttributes; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"\"";
+    const QByteArray line = "<masterdata height=\"5\"><line x=\"0\" y=\"0\" width=\"1\" height=\"0\">";
     const struct {
         const char* name;
         QByteArray xml;
@@ -87,6 +91,10 @@ TEST(TemplateLoader, MalformedTemplatesAreRefusedWithAGermanMessage)
         {"no list band", minimal(""), "<masterdata> fehlt"},
         {"unknown element", minimal("<script/>"), "unbekanntes Element <script>"},
         {"too deep", deep, "zu tief verschachtelt"},
+        {"very deep", minimal(line + QByteArray("<x>").repeated(200000)), "zu tief verschachtelt"},
+        {"too many attributes", minimal("<masterdata height=\"5\">\n" + attributes + "/></masterdata>"),
+         "(Zeile 2): ein Element hat mehr als 50 Attribute."},
+        {"unknown encoding", "<?xml version=\"1.0\" encoding=\"x-nirgends\"?>" + minimal(""), "„x-nirgends“ ist unbekannt"},
         {"element in text", minimal("<masterdata height=\"5\"><text x=\"0\" y=\"0\" width=\"5\" height=\"5\"><b/></text></masterdata>"), "ein Text enthält ein Element"},
         {"too many elements", many, "zu viele Elemente"},
         {"bad number", minimal("<masterdata height=\"viel\"/>"), "height=\"viel\""},

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QStringView>
+#include <QtGlobal>
+
+// Counts the attributes of every start tag of an XML text handed over in pieces of any size,
+// in one pass over the text. QXmlStreamReader checks the attributes of a tag for duplicates
+// pairwise, so a tag must be refused before the reader sees it. Every attribute value is
+// quoted, so a start tag has as many attributes as quoted values. Comments, CDATA sections
+// and processing instructions are passed over; a document type declaration is refused, as no
+// reader of ours takes one. Text that is no well-formed XML is left to the reader to refuse.
+class XmlAttributeScan {
+  public:
+    enum class Result { Ok, TooManyAttributes, DocumentType };
+
+    explicit XmlAttributeScan(int maxAttributes) : maxAttributes_(maxAttributes) {}
+
+    // The outcome so far. Once it is a refusal it stays one and no further text is looked at.
+    Result scan(QStringView piece);
+    // The line (from 1) that the scan has reached: after a refusal, that of the refused markup.
+    qint64 line() const { return line_; }
+
+  private:
+    enum class State { Text, Open, Bang, StartTag, Value, EndTag, Comment, CData, Instruction };
+
+    void step(char16_t c);
+    void bang(char16_t c);
+
+    const int maxAttributes_;
+    Result result_ = Result::Ok;
+    State state_ = State::Text;
+    qint64 line_ = 1;
+    int attributes_ = 0;
+    char16_t quote_ = 0;
+    const char16_t* opening_ = nullptr; // "--" or "[CDATA[", as far as matched_ after "<!"
+    int matched_ = 0;
+    int repeated_ = 0; // "-" before the end of a comment, "]" before the end of a CDATA section
+    char16_t previous_ = 0;
+};
