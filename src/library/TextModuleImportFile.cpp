@@ -64,15 +64,22 @@ Kind kindOf(const QString& fileName)
 Outcome run(TQXTextbausteine& collection, Kind kind, const QString& fileName,
             const TextModuleStore::Overrides& overrides, std::optional<int> deleteCollection)
 {
-    Outcome outcome;
     const TextModuleFileContent content = read(kind, fileName);
     if (content.status != TextModuleFileContent::Status::Ok) {
+        Outcome outcome;
         outcome.failed = content.status == TextModuleFileContent::Status::Refused;
         outcome.instruction = content.instruction;
         outcome.message = content.message;
         outcome.kind = content.kind;
         return outcome;
     }
+    return store(collection, content.modules, overrides, deleteCollection);
+}
+
+Outcome store(TQXTextbausteine& collection, const QList<TQXTextbaustein>& modules,
+              const TextModuleStore::Overrides& overrides, std::optional<int> deleteCollection)
+{
+    Outcome outcome;
     Database* database = collection.QY.database();
     if (!database) {
         outcome.failed = true;
@@ -83,13 +90,15 @@ Outcome run(TQXTextbausteine& collection, Kind kind, const QString& fileName,
     TextModuleWaitInfo wait;
     try {
         const TextModuleStore::Result stored =
-            TextModuleStore(*database).store(content.modules, overrides, deleteCollection, [&wait](const QString& code) {
+            TextModuleStore(*database).store(modules, overrides, deleteCollection, [&wait](const QString& code) {
                 wait.show(QStringLiteral("Textbaustein ") + code);
             });
         if (!stored.failed.isEmpty()) {
-            outcome.instruction = QStringLiteral("Nicht alle Bausteine wurden übernommen");
+            outcome.instruction = stored.stored == 0 ? QStringLiteral("Es wurden keine Bausteine übernommen")
+                                                     : QStringLiteral("Nicht alle Bausteine wurden übernommen");
             outcome.message = TextModuleProblemList::text(
-                QStringLiteral("Diese Bausteine der Datei konnten nicht gespeichert werden:"), stored.failed);
+                QStringLiteral("Diese Bausteine konnten nicht gespeichert werden:"), stored.failed);
+            outcome.refused = stored.failedModules;
         }
     } catch (const EngineError& error) {
         outcome.failed = true;

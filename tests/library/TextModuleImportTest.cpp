@@ -159,6 +159,17 @@ TEST_F(TextModuleImportTest, TheFieldsOfTheDialogReplaceTheFilesValues)
     EXPECT_EQ(tb().Sammlungen, QStringList({QStringLiteral("3")}));
 }
 
+// Where the collection holds a code twice, the first module with it is the one updated.
+TEST_F(TextModuleImportTest, ACodeTheCollectionHoldsTwiceUpdatesItsFirstModule)
+{
+    insert(1, u("ab"), u("erstes"));
+    insert(1, u("AB"), u("zweites"));
+    ASSERT_TRUE(TbsFile::write(temp.file(QStringLiteral("ab.tbs")), {module("Ab", "neu", "Deutsch", 2)}));
+    importFrom(temp.file(QStringLiteral("ab.tbs")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT KZ, Text FROM Textbausteine ORDER BY ID")),
+              QStringList({u("Ab|neu"), u("AB|zweites")}));
+}
+
 TEST_F(TextModuleImportTest, ACancelledDialogOrAnEmptyFileChangesNothing)
 {
     addSamples();
