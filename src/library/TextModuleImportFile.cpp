@@ -17,12 +17,16 @@
 
 namespace {
 
+const QString UnknownItems =
+    QStringLiteral("Einige Einträge der Datei sind von unbekannter Art und wurden übergangen.");
+
 TextModuleFileContent fromTbs(const TbsFile::Content& tbs)
 {
     TextModuleFileContent content;
     switch (tbs.status) {
     case TbsFile::Status::Ok:
         content.modules = tbs.modules;
+        content.unknownItems = tbs.unknownItems;
         return content;
     case TbsFile::Status::Missing:
         content.status = TextModuleFileContent::Status::Missing;
@@ -73,7 +77,14 @@ Outcome run(TQXTextbausteine& collection, Kind kind, const QString& fileName,
         outcome.kind = content.kind;
         return outcome;
     }
-    return store(collection, content.modules, overrides, deleteCollection);
+    Outcome outcome = store(collection, content.modules, overrides, deleteCollection);
+    if (content.unknownItems) {
+        if (outcome.instruction.isEmpty())
+            outcome.instruction = QStringLiteral("Nicht alle Einträge der Datei wurden übernommen");
+        outcome.message =
+            outcome.message.isEmpty() ? UnknownItems : outcome.message + QStringLiteral("\n\n") + UnknownItems;
+    }
+    return outcome;
 }
 
 Outcome store(TQXTextbausteine& collection, const QList<TQXTextbaustein>& modules,

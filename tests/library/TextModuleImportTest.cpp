@@ -126,6 +126,37 @@ TEST_F(TextModuleImportTest, DeleteFirstWithARefusedFileLeavesTheCollectionAsItW
     }
 }
 
+// A .tbs whose items are of a kind not known: nothing of them is stored, and the user is told.
+TEST_F(TextModuleImportTest, UnknownItemsOfATbsFileAreNamedAndNothingOfThemIsStored)
+{
+    const QByteArray good = TbsFile::serialize({module("G", "gut")});
+    const QByteArray header = good.left(21); // the header string and the list start
+    const QByteArray closing = good.right(7);
+    const QByteArray item = good.mid(header.size(), good.size() - header.size() - closing.size());
+    const struct {
+        const char* file;
+        QByteArray content;
+        QStringList added;
+        const char* message;
+    } cases[] = {
+        {"fremd.tbs", header + QByteArray(3, '\x07') + closing, {},
+         "Die Datei enthält keine Textbausteine, nur Einträge von unbekannter Art."},
+        {"gemischt.tbs", header + QByteArray(1, '\x07') + item + closing, {u("1|G|gut||0")},
+         "Einige Einträge der Datei sind von unbekannter Art und wurden übergangen."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        UserDoor::clear();
+        tb().DeleteAll(-1);
+        addSamples();
+        QStringList expected = stored() + c.added;
+        expected.sort();
+        importFrom(temp.write(u(c.file), c.content));
+        EXPECT_EQ(stored(), expected);
+        EXPECT_TRUE(messages().contains(u(c.message))) << messages().toStdString();
+    }
+}
+
 TEST_F(TextModuleImportTest, AFileOverTheSizeLimitIsRefusedUnread)
 {
     for (const char* name : {"riesig.qxtbs", "riesig.dbf"}) {
