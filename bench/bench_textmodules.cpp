@@ -134,10 +134,14 @@ int main(int argc, char** argv)
     const QString work = home.path() + QStringLiteral("/");
     const QString folder = work + QStringLiteral("Daten/");
     QDir().mkpath(folder);
+    // The instance's private folder, which the .qxtbs import reads its copy from, lies in here too.
+    QDir().mkdir(work + QStringLiteral("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(work + QStringLiteral("run")));
 
     UserDoor::setScripted(true);
     QXProgObj = new TQXProg(work + QStringLiteral("prog/jwd-zeitbuch"));
     QXProgObj->GetVersionInfo();
+    QXProgObj->CreateProgTempDir();
     Session session(QString::fromLatin1(QXDBSessionName));
     Database database(&session, QString::fromLatin1(QXDBDataBaseName));
     database.setDirectory(folder);

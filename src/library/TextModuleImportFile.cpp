@@ -48,7 +48,9 @@ TextModuleFileContent read(TextModuleImportFile::Kind kind, const QString& fileN
     case TextModuleImportFile::Kind::Sqlite:
         break;
     }
-    return TextModuleSqliteFile::read(fileName, [](const QString& file) { return GetSQLiteFilePassword(file); });
+    return TextModuleSqliteFile::read(
+        fileName, [](const QString& file) { return GetSQLiteFilePassword(file); },
+        QXProgObj ? QXProgObj->TMPDir : QString());
 }
 
 } // namespace

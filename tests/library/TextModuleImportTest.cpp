@@ -5,8 +5,10 @@
 #include "library/TextModuleImportFile.h"
 #include "library/TfrmDLGTBImport.h"
 #include "platform/dataset/SQLiteFile.h"
+#include "support/Sqlite3Shell.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,6 +156,96 @@ TEST_F(TextModuleImportTest, UnknownItemsOfATbsFileAreNamedAndNothingOfThemIsSto
         importFrom(temp.write(u(c.file), c.content));
         EXPECT_EQ(stored(), expected);
         EXPECT_TRUE(messages().contains(u(c.message))) << messages().toStdString();
+    }
+}
+
+// A plain SQLite file that does not open or read is damaged: no password can help it.
+TEST_F(TextModuleImportTest, ADamagedSqliteFileIsCalledDamagedWithoutAskingForAPassword)
+{
+    addSamples();
+    const QString good = temp.file(QStringLiteral("gut.qxtbs"));
+    exportTo(good);
+    QFile file(good);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const qsizetype page = 4096;
+    ASSERT_GT(bytes.size(), page);
+    const struct {
+        const char* file;
+        QByteArray content;
+    } cases[] = {
+        {"schema.qxtbs", bytes.left(100) + QByteArray(page - 100, '\xA5') + bytes.mid(page)},
+        {"seitengroesse.qxtbs", bytes.left(16) + QByteArray::fromHex("0007") + bytes.mid(18)},
+        {"abgeschnitten.qxtbs", bytes.left(page)},
+    };
+    const QStringList before = stored();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        UserDoor::clear();
+        importFrom(temp.write(u(c.file), c.content));
+        EXPECT_FALSE(asked(QStringLiteral("password")));
+        const QString message = u("Die Datei „%1“ ist beschädigt und kann nicht eingelesen werden.").arg(u(c.file));
+        EXPECT_TRUE(messages().contains(message)) << messages().toStdString();
+        EXPECT_EQ(stored(), before);
+    }
+}
+
+// Names, sizes and modification times of a folder's entries.
+QStringList folderState(const QString& folder)
+{
+    QStringList state;
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QFileInfo& info : QDir(folder).entryInfoList(all, QDir::Name))
+        state.append(QStringLiteral("%1 %2 %3")
+                         .arg(info.fileName())
+                         .arg(info.size())
+                         .arg(info.lastModified().toMSecsSinceEpoch()));
+    return state;
+}
+
+// A file in write-ahead-log mode is read with what its log holds, and nothing is written beside it:
+// neither a log nor its index, whether another program has the file open or not, keyed or plain.
+TEST_F(TextModuleImportTest, AWalModeSqliteFileLeavesItsFolderAsItWas)
+{
+    const QString folder = temp.path() + QStringLiteral("wal/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString create = QStringLiteral("CREATE TABLE Textbausteine (ID INTEGER PRIMARY KEY, SammlungID INTEGER, "
+                                          "KZ TEXT, Text TEXT, Fachbereich TEXT, Wertung INTEGER)");
+    const QString insert = QStringLiteral("INSERT INTO Textbausteine (SammlungID, KZ, Text, Fachbereich, Wertung) "
+                                          "VALUES (1, 'W1', 'aus dem Protokoll', 'Deutsch', 2)");
+    const QString closed = folder + QStringLiteral("geschlossen.qxtbs");
+    ASSERT_EQ(sqlite3Shell(closed, {QStringLiteral("PRAGMA journal_mode=WAL;") + create + u(";") + insert}), u("wal"));
+    const QString open = folder + QStringLiteral("offen.qxtbs");
+    SQLiteFile other; // another program that has the file open: its rows are only in the log
+    other.open(open, SQLiteFile::Mode::Create);
+    other.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    other.exec(create);
+    other.exec(insert);
+    ASSERT_TRUE(QFileInfo::exists(open + QStringLiteral("-wal")));
+    const QString keyed = folder + QStringLiteral("geheim.qxtbs");
+    {
+        SQLiteFile file;
+        file.open(keyed, SQLiteFile::Mode::Create, QStringLiteral("Schulgeheimnis"));
+        file.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        file.exec(create);
+        file.exec(insert);
+    }
+    const struct {
+        QString file;
+        QVariantList answers; // the password
+    } cases[] = {{closed, {}}, {open, {}}, {keyed, {QStringLiteral("Schulgeheimnis")}}};
+    for (const auto& c : cases) {
+        const QString& file = c.file;
+        SCOPED_TRACE(file.toStdString());
+        UserDoor::clear();
+        tb().DeleteAll(-1);
+        const QStringList before = folderState(folder);
+        importFrom(file, true, c.answers);
+        EXPECT_EQ(folderState(folder), before);
+        EXPECT_EQ(stored(), QStringList{u("1|W1|aus dem Protokoll|Deutsch|2")});
+        EXPECT_EQ(messages(), QString());
+        EXPECT_EQ(QDir(QXProgObj->TMPDir).entryList({QStringLiteral("textbausteine-*")}, QDir::AllEntries),
+                  QStringList()); // the copy is gone
     }
 }
 
