@@ -2,16 +2,20 @@
 //   export        ExportFile to .qxtbs, .tbs, .dbf, .csv and .xls
 //   import        ImportFile of the .qxtbs, .tbs and .dbf files into an empty collection and
 //                 again into the full one (every module updated)
+//   table entry   "Übernehmen" of 2,000 and 20,000 rows pasted into the table-entry window, into
+//                 an empty and a full collection, beside the .tbs import of the same rows
 // beside the sqlite3 shell copying the same table into a new file (ATTACH + INSERT ... SELECT)
 // and python3-xlwt writing the same rows as an .xls workbook.
 // Targets: the .qxtbs export within 2x of sqlite3, the .xls export not slower than xlwt, each
-// import under 2 s.
+// import under 2 s, "Übernehmen" of 20,000 rows within 15x of 2,000 rows (linear: 10x).
 // Run: bench_textmodules [modules]   (median of 3 runs each, ms)
 #include "MedianMs.h"
 
 #include "frame/QXDB.h"
 #include "frame/QXProg.h"
 #include "library/TQXTextbausteine.h"
+#include "library/TbsFile.h"
+#include "library/TfrmTBImportTabelle.h"
 #include "platform/dataset/Database.h"
 #include "platform/dataset/Query.h"
 #include "platform/dataset/Session.h"
@@ -121,6 +125,86 @@ print((time.perf_counter() - start) * 1000)
     return times[times.size() / 2];
 }
 
+// The rows as a spreadsheet puts them on the clipboard: code, area, quoted text, rating.
+QString pastedTable(int rows)
+{
+    QString table;
+    for (int n = 0; n < rows; ++n)
+        table += QStringLiteral("T%1\t%2\t\"%3\"\t%4\r\n")
+                     .arg(n, 6, 10, QLatin1Char('0'))
+                     .arg(QString::fromLatin1(kAreas[n % 10]), remark(n))
+                     .arg(n % 10);
+    return table;
+}
+
+// The same rows as the modules of a .tbs file.
+bool writeTbs(const QString& file, int rows)
+{
+    QList<TQXTextbaustein> modules;
+    for (int n = 0; n < rows; ++n) {
+        TQXTextbaustein module;
+        module.Code = QStringLiteral("T%1").arg(n, 6, 10, QLatin1Char('0'));
+        module.Bereich = QString::fromLatin1(kAreas[n % 10]);
+        module.Text = remark(n);
+        module.Wertung = n % 10;
+        modules.append(module);
+    }
+    return TbsFile::write(file, modules);
+}
+
+struct TableEntry {
+    double empty = -1; // "Übernehmen" into an empty collection
+    double full = -1;  // again, every row updating its module
+    double tbs = -1;   // the .tbs import of the same rows into an empty collection
+};
+
+TableEntry tableEntry(TQXTextbausteine& tb, int rows, const QString& work)
+{
+    TfrmTBImportTabelle window(tb);
+    if (!window.PasteTable(pastedTable(rows)))
+        return {};
+    const auto take = [&] {
+        UserDoor::clear();
+        UserDoor::queueAnswer(QStringLiteral("Übernehmen"));
+        tb.ASammlungID = 1;
+        window.btnOKClick();
+        return UserDoor::shown().size() == 1 && tb.TBAnzahl() == rows;
+    };
+    const QString file = work + QStringLiteral("tabelle.tbs");
+    const auto importTbs = [&] {
+        UserDoor::clear();
+        tb.ImportTBS(file, 1, 0, QString());
+        return UserDoor::shown().isEmpty() && tb.TBAnzahl() == rows;
+    };
+    TableEntry result;
+    result.empty = medianMs([&] { tb.DeleteAll(-1); }, take);
+    result.full = medianMs([] {}, take);
+    if (writeTbs(file, rows))
+        result.tbs = medianMs([&] { tb.DeleteAll(-1); }, importTbs);
+    return result;
+}
+
+// "Übernehmen" of 2,000 and 20,000 pasted rows beside the .tbs import; true when it grows linearly.
+bool benchTableEntry(TQXTextbausteine& tb, const QString& work)
+{
+    std::printf("\n== Table entry \"Übernehmen\" of pasted rows (median of %d runs, ms)\n", kRuns);
+    std::printf("%-8s %12s %12s %12s %10s\n", "rows", "empty", "full", ".tbs import", "of .tbs");
+    const int sizes[] = {2000, 20000};
+    TableEntry entries[2];
+    for (int i = 0; i < 2; ++i) {
+        entries[i] = tableEntry(tb, sizes[i], work);
+        std::printf("%-8d %12.1f %12.1f %12.1f %9.2fx\n", sizes[i], entries[i].empty, entries[i].full, entries[i].tbs,
+                    entries[i].empty / entries[i].tbs);
+        std::fflush(stdout);
+    }
+    const double growth = entries[1].empty / entries[0].empty;
+    const double growthFull = entries[1].full / entries[0].full;
+    std::printf("20,000 rows / 2,000 rows: empty %.2fx, full %.2fx, .tbs import %.2fx   (linear: 10x; target: "
+                "within 15x)\n",
+                growth, growthFull, entries[1].tbs / entries[0].tbs);
+    return entries[0].empty > 0 && entries[0].full > 0 && growth <= 15 && growthFull <= 15;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -134,10 +218,14 @@ int main(int argc, char** argv)
     const QString work = home.path() + QStringLiteral("/");
     const QString folder = work + QStringLiteral("Daten/");
     QDir().mkpath(folder);
+    // The instance's private folder, which the .qxtbs import reads its copy from, lies in here too.
+    QDir().mkdir(work + QStringLiteral("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(work + QStringLiteral("run")));
 
     UserDoor::setScripted(true);
     QXProgObj = new TQXProg(work + QStringLiteral("prog/jwd-zeitbuch"));
     QXProgObj->GetVersionInfo();
+    QXProgObj->CreateProgTempDir();
     Session session(QString::fromLatin1(QXDBSessionName));
     Database database(&session, QString::fromLatin1(QXDBDataBaseName));
     database.setDirectory(folder);
@@ -207,10 +295,13 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
 
+    const bool tableMet = benchTableEntry(tb, work);
+
     QXTextbausteineFinalization();
     database.disconnect();
     delete QXProgObj;
     QXProgObj = nullptr;
-    const bool met = importsMet && exportSqlite > 0 && exportSqlite <= 2 * reference && exportXls > 0 && exportXls <= xlwt;
+    const bool met = tableMet && importsMet && exportSqlite > 0 && exportSqlite <= 2 * reference && exportXls > 0 &&
+                     exportXls <= xlwt;
     return met ? 0 : 1;
 }

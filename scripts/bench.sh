@@ -89,5 +89,6 @@ echo
 QT_QPA_PLATFORM=offscreen "$dir/bench/bench_tbtable" 5000
 echo
 # The text-module exchange files: 10,000 modules exported to all five formats and three of them
-# imported into an empty and a full collection, beside sqlite3 and python3-xlwt.
+# imported into an empty and a full collection, beside sqlite3 and python3-xlwt; then "Übernehmen"
+# of 2,000 and 20,000 rows pasted into the table-entry window beside the .tbs import of the same rows.
 "$dir/bench/bench_textmodules" 10000

@@ -41,7 +41,7 @@ void importIntoEmpty(TQXTextbausteine& collection, TextModuleImportFile::Kind ki
 {
     if (!QFileInfo::exists(file))
         return;
-    const TextModuleImportFile::Outcome outcome = TextModuleImportFile::run(collection, kind, file, {sammlung, 0, {}});
+    const TextModuleImportFile::Outcome outcome = TextModuleImportFile::run(collection, kind, file, {sammlung, 0, {}, {}});
     if (!outcome.message.isEmpty())
         QXMessageDlg(nullptr, instruction,
                      LightMarkup::escape(outcome.message) + QStringLiteral("<br><br>") +

@@ -198,7 +198,7 @@ void TQXTextbausteine::ImportFile(const QString& AFile, QWidget* AOwner)
     {
         const WaitCursor wait;
         outcome = TextModuleImportFile::run(*this, TextModuleImportFile::kindOf(AFile), AFile,
-                                            {ASammlungID, AGruppeID, ABereich},
+                                            {ASammlungID, AGruppeID, ABereich, {}},
                                             deleteFirst ? std::optional<int>(ASammlungID) : std::nullopt);
     }
     beep();
@@ -219,7 +219,7 @@ void importFile(TQXTextbausteine& collection, TextModuleImportFile::Kind kind, c
     TextModuleImportFile::Outcome outcome;
     {
         const WaitCursor wait;
-        outcome = TextModuleImportFile::run(collection, kind, file, {sammlung, gruppe, bereich});
+        outcome = TextModuleImportFile::run(collection, kind, file, {sammlung, gruppe, bereich, {}});
     }
     TextModuleImportFile::show(outcome);
 }

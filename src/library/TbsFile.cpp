@@ -88,8 +88,10 @@ Content parse(QByteArrayView bytes, qsizetype maxModules)
             TQXTextbaustein module;
             // A failed item has consumed at least its wrong tag byte, so the loop advances;
             // emptied, it has no text and would never be stored.
-            if (!module.TBS_Load(reader))
+            if (!module.TBS_Load(reader)) {
+                content.unknownItems = true;
                 continue;
+            }
             if (content.modules.size() >= maxModules)
                 return refused(Status::TooLarge,
                                QStringLiteral("Die Textbausteindatei enthält mehr als %1 Bausteine und wird nicht gelesen.")
@@ -101,6 +103,9 @@ Content parse(QByteArrayView bytes, qsizetype maxModules)
     } catch (const TbsReadError& error) {
         return refused(Status::Broken, error.message());
     }
+    if (content.unknownItems && content.modules.isEmpty())
+        return refused(Status::UnknownContent,
+                       QStringLiteral("Die Datei enthält keine Textbausteine, nur Einträge von unbekannter Art."));
     return content;
 }
 

@@ -14,10 +14,12 @@ namespace TbsFile {
 inline constexpr qint64 MaxBytes = 64 * 1024 * 1024;
 inline constexpr int MaxModules = 1000000;
 
-enum class Status { Ok, Missing, Unreadable, TooLarge, BadHeader, Broken };
+// UnknownContent: a list of items, none of them of a known kind.
+enum class Status { Ok, Missing, Unreadable, TooLarge, BadHeader, Broken, UnknownContent };
 
 struct Content {
     QList<TQXTextbaustein> modules; // empty unless status is Ok
+    bool unknownItems = false;      // items of the wrong kind were left out
     Status status = Status::Ok;
     QString message; // German; empty for Ok and for Missing, which an import passes over silently
 };
@@ -29,7 +31,8 @@ QByteArray serialize(const QList<TQXTextbaustein>& modules);
 bool write(const QString& fileName, const QList<TQXTextbaustein>& modules, QString* error = nullptr);
 
 // Items of the wrong kind are left out and reading goes on after their bytes; a wrong header,
-// a wrong value outside an item or a truncated file refuse the whole file.
+// a wrong value outside an item, a truncated file or a list of nothing but such items refuse
+// the whole file.
 Content parse(QByteArrayView bytes, qsizetype maxModules = MaxModules);
 Content read(const QString& fileName, qint64 maxBytes = MaxBytes);
 

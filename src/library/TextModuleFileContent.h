@@ -24,6 +24,7 @@ struct TextModuleFileContent {
     };
     Status status = Status::Ok;
     QList<TQXTextbaustein> modules;
+    bool unknownItems = false; // items of a kind not known were left out
     QString instruction;
     QString message;
     QString kind = QStringLiteral("W");

@@ -17,12 +17,16 @@
 
 namespace {
 
+const QString UnknownItems =
+    QStringLiteral("Einige Einträge der Datei sind von unbekannter Art und wurden übergangen.");
+
 TextModuleFileContent fromTbs(const TbsFile::Content& tbs)
 {
     TextModuleFileContent content;
     switch (tbs.status) {
     case TbsFile::Status::Ok:
         content.modules = tbs.modules;
+        content.unknownItems = tbs.unknownItems;
         return content;
     case TbsFile::Status::Missing:
         content.status = TextModuleFileContent::Status::Missing;
@@ -44,7 +48,9 @@ TextModuleFileContent read(TextModuleImportFile::Kind kind, const QString& fileN
     case TextModuleImportFile::Kind::Sqlite:
         break;
     }
-    return TextModuleSqliteFile::read(fileName, [](const QString& file) { return GetSQLiteFilePassword(file); });
+    return TextModuleSqliteFile::read(
+        fileName, [](const QString& file) { return GetSQLiteFilePassword(file); },
+        QXProgObj ? QXProgObj->TMPDir : QString());
 }
 
 } // namespace
@@ -64,15 +70,29 @@ Kind kindOf(const QString& fileName)
 Outcome run(TQXTextbausteine& collection, Kind kind, const QString& fileName,
             const TextModuleStore::Overrides& overrides, std::optional<int> deleteCollection)
 {
-    Outcome outcome;
     const TextModuleFileContent content = read(kind, fileName);
     if (content.status != TextModuleFileContent::Status::Ok) {
+        Outcome outcome;
         outcome.failed = content.status == TextModuleFileContent::Status::Refused;
         outcome.instruction = content.instruction;
         outcome.message = content.message;
         outcome.kind = content.kind;
         return outcome;
     }
+    Outcome outcome = store(collection, content.modules, overrides, deleteCollection);
+    if (content.unknownItems) {
+        if (outcome.instruction.isEmpty())
+            outcome.instruction = QStringLiteral("Nicht alle Einträge der Datei wurden übernommen");
+        outcome.message =
+            outcome.message.isEmpty() ? UnknownItems : outcome.message + QStringLiteral("\n\n") + UnknownItems;
+    }
+    return outcome;
+}
+
+Outcome store(TQXTextbausteine& collection, const QList<TQXTextbaustein>& modules,
+              const TextModuleStore::Overrides& overrides, std::optional<int> deleteCollection)
+{
+    Outcome outcome;
     Database* database = collection.QY.database();
     if (!database) {
         outcome.failed = true;
@@ -83,13 +103,15 @@ Outcome run(TQXTextbausteine& collection, Kind kind, const QString& fileName,
     TextModuleWaitInfo wait;
     try {
         const TextModuleStore::Result stored =
-            TextModuleStore(*database).store(content.modules, overrides, deleteCollection, [&wait](const QString& code) {
+            TextModuleStore(*database).store(modules, overrides, deleteCollection, [&wait](const QString& code) {
                 wait.show(QStringLiteral("Textbaustein ") + code);
             });
         if (!stored.failed.isEmpty()) {
-            outcome.instruction = QStringLiteral("Nicht alle Bausteine wurden übernommen");
+            outcome.instruction = stored.stored == 0 ? QStringLiteral("Es wurden keine Bausteine übernommen")
+                                                     : QStringLiteral("Nicht alle Bausteine wurden übernommen");
             outcome.message = TextModuleProblemList::text(
-                QStringLiteral("Diese Bausteine der Datei konnten nicht gespeichert werden:"), stored.failed);
+                QStringLiteral("Diese Bausteine konnten nicht gespeichert werden:"), stored.failed);
+            outcome.refused = stored.failedModules;
         }
     } catch (const EngineError& error) {
         outcome.failed = true;

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -59,16 +60,62 @@ void insertRows(SQLiteFile& file, const QList<TextModuleExportRow>& rows,
     }
 }
 
-// SQLite files start with this; a keyed file shows no header, only whole pages of at least 512 bytes.
-bool mayBeSqlite(const QString& fileName)
+// A plain SQLite file starts with this header; a keyed file shows none, only whole pages of
+// at least 512 bytes.
+enum class Header { Plain, MaybeKeyed, Other, Unreadable };
+
+Header headerOf(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return Header::Unreadable;
     const qint64 size = file.size();
     if (file.read(16) == QByteArray("SQLite format 3", 16))
-        return true;
-    return size > 0 && size % 512 == 0;
+        return Header::Plain;
+    return size > 0 && size % 512 == 0 ? Header::MaybeKeyed : Header::Other;
+}
+
+// The files SQLite keeps beside a database while it is written; they belong to its content.
+const QStringList Companions = {QStringLiteral("-wal"), QStringLiteral("-journal")};
+
+qint64 sizeWithCompanions(const QString& fileName)
+{
+    qint64 size = QFileInfo(fileName).size();
+    for (const QString& suffix : Companions)
+        size += QFileInfo(fileName + suffix).size();
+    return size;
+}
+
+// Copies the file and its companions under the name copy, where SQLite may write as it needs.
+bool copyWithCompanions(const QString& fileName, const QString& copy)
+{
+    for (const QString& suffix : QStringList{QString()} + Companions) {
+        if (!suffix.isEmpty() && !QFileInfo::exists(fileName + suffix))
+            continue;
+        if (!QFile::copy(fileName + suffix, copy + suffix) ||
+            !QFile::setPermissions(copy + suffix, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return false;
+    }
+    return true;
+}
+
+bool isDamage(const EngineError& error)
+{
+    return error.code() == EngineError::Corrupt || error.code() == EngineError::NotATable;
+}
+
+TextModuleFileContent noCopy(const QString& fileName)
+{
+    return TextModuleFileContent::refused(QStringLiteral("Die Datei „%1“ kann nicht eingelesen werden: Ihre Kopie im "
+                                                         "privaten Ordner des Programms für temporäre Dateien lässt "
+                                                         "sich nicht anlegen.")
+                                              .arg(shown(fileName)));
+}
+
+TextModuleFileContent damaged(const QString& fileName)
+{
+    return TextModuleFileContent::refused(
+        QStringLiteral("Die Datei „%1“ ist beschädigt und kann nicht eingelesen werden.").arg(shown(fileName)));
 }
 
 // The real names of the columns the import takes, by their lower-case names.
@@ -131,6 +178,34 @@ TextModuleFileContent readTable(SQLiteFile& file, const QString& fileName)
     return content;
 }
 
+// Reads the copy of fileName, whose name the messages give.
+TextModuleFileContent readCopy(const QString& copy, const QString& fileName, const QString& key)
+{
+    SQLiteFile file;
+    try {
+        file.open(copy, SQLiteFile::Mode::OpenExisting, key);
+    } catch (const EngineError& error) {
+        if (!key.isEmpty())
+            return TextModuleFileContent::refused(
+                QStringLiteral("Die Datei „%1“ lässt sich mit diesem Kennwort nicht öffnen. Entweder ist das Kennwort "
+                               "falsch, oder die Datei wurde von einem anderen Programm mit einem Verfahren "
+                               "verschlüsselt, das dieses Programm nicht lesen kann.")
+                    .arg(shown(fileName)));
+        if (isDamage(error))
+            return damaged(fileName);
+        return TextModuleFileContent::refused(
+            QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden: %2").arg(shown(fileName), error.message()));
+    }
+    try {
+        return readTable(file, fileName);
+    } catch (const EngineError& error) {
+        if (isDamage(error))
+            return damaged(fileName);
+        return TextModuleFileContent::refused(
+            QStringLiteral("Die Datei „%1“ kann nicht gelesen werden: %2").arg(shown(fileName), error.message()));
+    }
+}
+
 } // namespace
 
 namespace TextModuleSqliteFile {
@@ -172,45 +247,38 @@ TextModuleWriteResult write(const QString& fileName, const QList<TextModuleExpor
     return result;
 }
 
-TextModuleFileContent read(const QString& fileName, const PasswordSource& password)
+TextModuleFileContent read(const QString& fileName, const PasswordSource& password, const QString& privateFolder)
 {
     const QFileInfo info(fileName);
     if (!info.exists())
         return {};
     if (!info.isFile())
         return TextModuleFileContent::refused(QStringLiteral("„%1“ ist keine Datei.").arg(shown(fileName)));
-    if (info.size() > TextModuleLimits::MaxFileBytes)
+    if (sizeWithCompanions(fileName) > TextModuleLimits::MaxFileBytes)
         return TextModuleFileContent::refused(QStringLiteral("Die Datei „%1“ ist größer als %2 MB und wird nicht gelesen.")
                                                   .arg(shown(fileName))
                                                   .arg(TextModuleLimits::MaxFileBytes / (1024 * 1024)));
-    if (!mayBeSqlite(fileName))
+    const Header header = headerOf(fileName);
+    if (header == Header::Unreadable)
+        return TextModuleFileContent::refused(
+            QStringLiteral("Die Datei „%1“ kann nicht gelesen werden.").arg(shown(fileName)));
+    if (header == Header::Other)
         return TextModuleFileContent::refused(
             QStringLiteral("Die Datei „%1“ ist keine SQLite-Datei und kann nicht eingelesen werden.").arg(shown(fileName)));
-    const QString key = SQLiteFile::opensWithoutKey(fileName) ? QString() : password(fileName);
+    // A plain file that does not open is damaged; only a file without the plain header may have a key.
+    const QString key = header == Header::Plain ? QString() : password(fileName);
     if (key == CancelText) {
         TextModuleFileContent cancelled;
         cancelled.status = TextModuleFileContent::Status::Cancelled;
         return cancelled;
     }
-    SQLiteFile file;
-    try {
-        file.open(fileName, SQLiteFile::Mode::ReadOnly, key);
-    } catch (const EngineError& error) {
-        if (key.isEmpty())
-            return TextModuleFileContent::refused(
-                QStringLiteral("Die Datei „%1“ kann nicht geöffnet werden: %2").arg(shown(fileName), error.message()));
-        return TextModuleFileContent::refused(
-            QStringLiteral("Die Datei „%1“ lässt sich mit diesem Kennwort nicht öffnen. Entweder ist das Kennwort "
-                           "falsch, oder die Datei wurde von einem anderen Programm mit einem Verfahren verschlüsselt, "
-                           "das dieses Programm nicht lesen kann.")
-                .arg(shown(fileName)));
-    }
-    try {
-        return readTable(file, fileName);
-    } catch (const EngineError& error) {
-        return TextModuleFileContent::refused(
-            QStringLiteral("Die Datei „%1“ kann nicht gelesen werden: %2").arg(shown(fileName), error.message()));
-    }
+    if (privateFolder.isEmpty())
+        return noCopy(fileName);
+    const QTemporaryDir work(QDir(privateFolder).filePath(QStringLiteral("textbausteine-XXXXXX")));
+    const QString copy = work.filePath(QStringLiteral("import.qxtbs"));
+    if (!work.isValid() || !copyWithCompanions(fileName, copy))
+        return noCopy(fileName);
+    return readCopy(copy, fileName, key);
 }
 
 } // namespace TextModuleSqliteFile

@@ -22,9 +22,11 @@ TextModuleWriteResult write(const QString& fileName, const QList<TextModuleExpor
 using PasswordSource = std::function<QString(const QString& fileName)>;
 
 // Reads the file's table "Textbausteine": SammlungID (1 where the file has none), GruppeID,
-// Fachbereich, KZ, Text, Format and Wertung where it has them. A file that opens without a key
-// is read so; else the password is asked (a cancel ends silently). A file that is no SQLite
-// file, does not open with the password or lacks the table is refused with a German message.
-TextModuleFileContent read(const QString& fileName, const PasswordSource& password);
+// Fachbereich, KZ, Text, Format and Wertung where it has them. A plain SQLite file is read so;
+// for a keyed one (no plain header) the password is asked (a cancel ends silently). A file
+// that is no SQLite file, is damaged, does not open with the password or lacks the table is
+// refused with a German message. SQLite reads a copy in privateFolder (with the file's journal
+// or write-ahead log), so that nothing is written beside the user's file.
+TextModuleFileContent read(const QString& fileName, const PasswordSource& password, const QString& privateFolder);
 
 } // namespace TextModuleSqliteFile

@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace {
 
 // The target of a module within its collection: its code with a to z upper-cased, else its text.
@@ -19,11 +21,18 @@ QString keyOf(int sammlung, const QString& code, const QString& text)
     return code.isEmpty() ? QStringLiteral("T") + number + text : QStringLiteral("K") + number + dialectUpperAz(code);
 }
 
-QList<TQXTextbaustein> effective(const QList<TQXTextbaustein>& modules, const TextModuleStore::Overrides& overrides)
+// A module to store and its place in the list given.
+struct Pending {
+    TQXTextbaustein module;
+    qsizetype source = 0;
+};
+
+QList<Pending> effective(const QList<TQXTextbaustein>& modules, const TextModuleStore::Overrides& overrides)
 {
-    QList<TQXTextbaustein> result;
+    QList<Pending> result;
     QHash<QString, qsizetype> position;
-    for (TQXTextbaustein module : modules) {
+    for (qsizetype source = 0; source < modules.size(); ++source) {
+        TQXTextbaustein module = modules.at(source);
         if (module.Text.isEmpty())
             continue;
         if (overrides.sammlungID > 0)
@@ -38,18 +47,25 @@ QList<TQXTextbaustein> effective(const QList<TQXTextbaustein>& modules, const Te
         const QString key = keyOf(module.SammlungID, module.Code, module.Text);
         const auto found = position.constFind(key);
         if (found != position.constEnd()) {
-            result[*found] = module;
+            result[*found] = {module, source};
         } else {
             position.insert(key, result.size());
-            result.append(module);
+            result.append({module, source});
         }
     }
     return result;
 }
 
-bool anyWithoutCode(const QList<TQXTextbaustein>& modules)
+bool anyWithoutCode(const QList<Pending>& pending)
 {
-    return std::any_of(modules.begin(), modules.end(), [](const TQXTextbaustein& m) { return m.Code.isEmpty(); });
+    return std::any_of(pending.begin(), pending.end(), [](const Pending& p) { return p.module.Code.isEmpty(); });
+}
+
+// A code as a message names it: a long one cut, so that the list stays readable.
+QString shownCode(const QString& code)
+{
+    constexpr qsizetype MaxShown = 40;
+    return code.size() > MaxShown ? code.left(MaxShown) + QChar(0x2026) : code;
 }
 
 // The first module (lowest ID) of each key already in the table.
@@ -64,13 +80,18 @@ QHash<QString, int> existingTargets(Database& database, bool byText)
     const Field& id = query.fieldByName(QStringLiteral("ID"));
     const Field& sammlung = query.fieldByName(QStringLiteral("SammlungID"));
     const Field& code = query.fieldByName(QStringLiteral("KZ"));
+    // A key found again belongs to a later row, which is no target.
+    const auto first = [&targets](const QString& key, int rowId) {
+        if (!targets.contains(key))
+            targets.insert(key, rowId);
+    };
     for (query.first(); !query.eof(); query.next()) {
         const QString kz = code.asString();
         if (!kz.isEmpty())
-            targets.insert(keyOf(sammlung.asInteger(), kz, QString()), id.asInteger());
+            first(keyOf(sammlung.asInteger(), kz, QString()), id.asInteger());
         if (byText)
-            targets.insert(keyOf(sammlung.asInteger(), QString(), query.fieldByName(QStringLiteral("Text")).asString()),
-                           id.asInteger());
+            first(keyOf(sammlung.asInteger(), QString(), query.fieldByName(QStringLiteral("Text")).asString()),
+                  id.asInteger());
     }
     query.close();
     return targets;
@@ -91,15 +112,15 @@ void deleteModules(Database& database, int collection)
 // The file keeps its own collection numbers when no collection is given (0): then "delete first"
 // means the collections the file brings, not the collection numbered 0, which holds none.
 void deleteBeforeImport(Database& database, int collection, const TextModuleStore::Overrides& overrides,
-                        const QList<TQXTextbaustein>& toStore)
+                        const QList<Pending>& toStore)
 {
     if (collection != 0 || overrides.sammlungID > 0) {
         deleteModules(database, collection);
         return;
     }
     QSet<int> brought;
-    for (const TQXTextbaustein& module : toStore)
-        brought.insert(module.SammlungID);
+    for (const Pending& pending : toStore)
+        brought.insert(pending.module.SammlungID);
     for (int own : brought)
         deleteModules(database, own);
 }
@@ -115,18 +136,21 @@ void setModule(Table& table, const TQXTextbaustein& module)
     table.fieldByName(QStringLiteral("Wertung")).setAsInteger(module.Wertung);
 }
 
-// Adds the module, or changes the row target; false when that row is gone.
-bool storeModule(Table& table, const TQXTextbaustein& module, int target)
+// Adds the module, or changes the row target; false when that row is gone. A new module is
+// unmarked unless a mark is given; a changed one keeps its mark then.
+bool storeModule(Table& table, const TQXTextbaustein& module, int target, std::optional<bool> mark)
 {
     if (target < 0) {
         table.append();
-        table.fieldByName(QStringLiteral("M")).setAsBoolean(false);
+        mark = mark.value_or(false);
     } else {
         if (!table.findKey({target}))
             return false;
         table.edit();
     }
     try {
+        if (mark)
+            table.fieldByName(QStringLiteral("M")).setAsBoolean(*mark);
         setModule(table, module);
         table.post();
     } catch (...) {
@@ -142,7 +166,7 @@ TextModuleStore::Result TextModuleStore::store(const QList<TQXTextbaustein>& mod
                                                std::optional<int> deleteCollection,
                                                const std::function<void(const QString&)>& progress)
 {
-    const QList<TQXTextbaustein> toStore = effective(modules, overrides);
+    const QList<Pending> toStore = effective(modules, overrides);
     const bool ownTransaction = !database_.inTransaction();
     if (ownTransaction)
         database_.startTransaction();
@@ -165,17 +189,20 @@ TextModuleStore::Result TextModuleStore::store(const QList<TQXTextbaustein>& mod
     table.open();
     table.fieldByName(QStringLiteral("ID")).setRequired(false); // given by the table on insert
     Result result;
-    for (const TQXTextbaustein& module : toStore) {
+    for (const Pending& pending : toStore) {
+        const TQXTextbaustein& module = pending.module;
         if (progress)
             progress(module.Code);
         try {
-            if (storeModule(table, module, targets.value(keyOf(module.SammlungID, module.Code, module.Text), -1)))
+            const int target = targets.value(keyOf(module.SammlungID, module.Code, module.Text), -1);
+            if (storeModule(table, module, target, overrides.mark))
                 ++result.stored;
         } catch (const EngineError& error) {
             // SQLite ends the whole transaction on some errors (a full disk): nothing may go on then.
             if (!database_.inTransaction())
                 throw;
-            result.failed.append(QStringLiteral("„%1“: %2").arg(module.Code, error.message()));
+            result.failed.append(QStringLiteral("„%1“: %2").arg(shownCode(module.Code), error.message()));
+            result.failedModules.append(pending.source);
         }
     }
     table.close();

@@ -17,15 +17,18 @@ class Database;
 // text is passed over. Either every statement of the import stands, or none.
 class TextModuleStore {
 public:
-    // Values that replace those of the file: a collection or group above 0, an area not empty.
+    // Values that replace those of the file: a collection or group above 0, an area not empty,
+    // a mark when given (else a new module is unmarked and a module updated keeps its mark).
     struct Overrides {
         int sammlungID = 0;
         int gruppeID = 0;
         QString fachbereich;
+        std::optional<bool> mark;
     };
     struct Result {
         int stored = 0;
-        QStringList failed; // codes of modules the table refused, each with the reason
+        QStringList failed;             // codes of modules the table refused, each with the reason
+        QList<qsizetype> failedModules; // their places in the list given
     };
 
     explicit TextModuleStore(Database& database)

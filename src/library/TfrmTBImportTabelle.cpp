@@ -6,6 +6,7 @@
 #include "library/ClipboardTable.h"
 #include "library/ConvertPlatzhalter.h"
 #include "library/TQXTextbausteine.h"
+#include "library/TextModuleImportFile.h"
 #include "platform/widgets/UserDoor.h"
 
 #include <QAction>
@@ -391,27 +392,43 @@ void TfrmTBImportTabelle::btnOKClick()
     if (answer != 1)
         return;
     LocateColumns();
+    QList<int> rows; // the grid row of each module
+    const QList<TQXTextbaustein> modules = tableModules(&rows);
+    if (modules.isEmpty())
+        return;
+    // Typed modules are stored unmarked, an updated one too.
+    const TextModuleImportFile::Outcome outcome =
+        TextModuleImportFile::store(collection_, modules, {0, 0, QString(), false});
+    TextModuleImportFile::show(outcome);
+    // The user sees where it went wrong: the first row refused, or the first of all when nothing was stored.
+    if (outcome.failed || !outcome.refused.isEmpty()) {
+        const qsizetype first =
+            outcome.refused.isEmpty() ? 0 : *std::min_element(outcome.refused.begin(), outcome.refused.end());
+        sg->setCurrentCell(rows.at(first), sg->horizontalHeader()->logicalIndex(colCode));
+    }
+}
+
+// The rows with code and text as modules of the current collection, in grid order; rows gets
+// the grid row of each.
+QList<TQXTextbaustein> TfrmTBImportTabelle::tableModules(QList<int>* rows) const
+{
+    QList<TQXTextbaustein> modules;
     for (int row = 0; row < sg->rowCount(); ++row) {
-        const QString code = cellText(row, colCode).trimmed();
-        const QString moduleText = ConvertPlatzhalter(cellText(row, colText));
-        if (code.isEmpty() || moduleText.isEmpty())
+        TQXTextbaustein module;
+        module.Code = cellText(row, colCode).trimmed();
+        module.Text = ConvertPlatzhalter(cellText(row, colText));
+        if (module.Code.isEmpty() || module.Text.isEmpty())
             continue;
         bool isNumber = false;
         const int wertung = cellText(row, colWertung).trimmed().toInt(&isNumber);
-        TQXTextbaustein& baustein = collection_.ABaustein;
-        baustein.Clear();
-        baustein.SammlungID = collection_.ASammlungID;
-        baustein.GruppeID = collection_.AGruppeID;
-        baustein.Code = code;
-        baustein.Text = moduleText;
-        baustein.Bereich = cellText(row, colBereich).trimmed();
-        baustein.Wertung = isNumber ? wertung : 0;
-        // A failed row has been reported; the rest waits, so the user sees where it stopped.
-        if (collection_.AddTBABaustein() != 1) {
-            sg->setCurrentCell(row, sg->horizontalHeader()->logicalIndex(colCode));
-            return;
-        }
+        module.SammlungID = collection_.ASammlungID;
+        module.GruppeID = collection_.AGruppeID;
+        module.Bereich = cellText(row, colBereich).trimmed();
+        module.Wertung = isNumber ? wertung : 0;
+        modules.append(module);
+        rows->append(row);
     }
+    return modules;
 }
 
 void TfrmTBImportTabelle::btnHelpClick()

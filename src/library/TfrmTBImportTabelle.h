@@ -1,6 +1,9 @@
 #pragma once
 
+#include "library/TQXTextbaustein.h"
+
 #include <QDialog>
+#include <QList>
 #include <QString>
 
 class QAction;
@@ -70,6 +73,7 @@ protected:
 
 private:
     void buildGrid();
+    QList<TQXTextbaustein> tableModules(QList<int>* rows) const;
     void sgItemChanged(QTableWidgetItem* item);
     void setCell(int row, int column, const QString& text);
     void commitEdit();

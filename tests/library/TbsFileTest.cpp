@@ -91,12 +91,12 @@ TEST(TbsFileTest, AnItemOfTheWrongKindIsLeftOutAndReadingGoesOnAfterItsBytes)
         {"bad tag for the text", good + hex("06 01 58 07") + other, {"A", "B"}},
         // A list end byte inside an item is a wrong value there, not the end of the list.
         {"list end byte as rating", hex("06 01 58 06 01 59 06 00 00") + good, {"A"}},
-        {"nothing but wrong tags", QByteArray(1000, '\x07'), {}},
         {"first item broken", hex("02 01") + good, {"A"}},
     };
     for (const auto& c : cases) {
         const TbsFile::Content content = TbsFile::parse(Header + c.list + Closing);
         EXPECT_EQ(content.status, TbsFile::Status::Ok) << c.name << content.message.toStdString();
+        EXPECT_TRUE(content.unknownItems) << c.name;
         QStringList codes;
         for (const TQXTextbaustein& m : content.modules)
             codes.append(m.Code);
@@ -104,7 +104,7 @@ TEST(TbsFileTest, AnItemOfTheWrongKindIsLeftOutAndReadingGoesOnAfterItsBytes)
     }
 }
 
-TEST(TbsFileTest, AWrongHeaderOrAnErrorOutsideAnItemRefusesTheFile)
+TEST(TbsFileTest, AWrongHeaderAnErrorOutsideAnItemOrNothingButUnknownItemsRefuseTheFile)
 {
     const QByteArray good = item(QStringLiteral("A"), QStringLiteral("eins"), 1);
     const struct {
@@ -128,6 +128,10 @@ TEST(TbsFileTest, AWrongHeaderOrAnErrorOutsideAnItemRefusesTheFile)
         {"length past the end", Header + hex("06 01 41 0C FF FF FF 7F 41 42") + Closing, TbsFile::Status::Broken,
          "unvollständig"},
         {"UTF-16 count past the end", Header + hex("12 FF FF FF FF") + Closing, TbsFile::Status::Broken, "unvollständig"},
+        {"nothing but wrong tags", Header + QByteArray(1000, '\x07') + Closing, TbsFile::Status::UnknownContent,
+         "enthält keine Textbausteine, nur Einträge von unbekannter Art"},
+        {"items of unknown values only", Header + hex("09 01 41 0A 02") + Closing, TbsFile::Status::UnknownContent,
+         "enthält keine Textbausteine"},
     };
     for (const auto& c : cases) {
         const TbsFile::Content content = TbsFile::parse(c.bytes);

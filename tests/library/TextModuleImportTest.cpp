@@ -5,8 +5,10 @@
 #include "library/TextModuleImportFile.h"
 #include "library/TfrmDLGTBImport.h"
 #include "platform/dataset/SQLiteFile.h"
+#include "support/Sqlite3Shell.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,6 +128,127 @@ TEST_F(TextModuleImportTest, DeleteFirstWithARefusedFileLeavesTheCollectionAsItW
     }
 }
 
+// A .tbs whose items are of a kind not known: nothing of them is stored, and the user is told.
+TEST_F(TextModuleImportTest, UnknownItemsOfATbsFileAreNamedAndNothingOfThemIsStored)
+{
+    const QByteArray good = TbsFile::serialize({module("G", "gut")});
+    const QByteArray header = good.left(21); // the header string and the list start
+    const QByteArray closing = good.right(7);
+    const QByteArray item = good.mid(header.size(), good.size() - header.size() - closing.size());
+    const struct {
+        const char* file;
+        QByteArray content;
+        QStringList added;
+        const char* message;
+    } cases[] = {
+        {"fremd.tbs", header + QByteArray(3, '\x07') + closing, {},
+         "Die Datei enthält keine Textbausteine, nur Einträge von unbekannter Art."},
+        {"gemischt.tbs", header + QByteArray(1, '\x07') + item + closing, {u("1|G|gut||0")},
+         "Einige Einträge der Datei sind von unbekannter Art und wurden übergangen."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        UserDoor::clear();
+        tb().DeleteAll(-1);
+        addSamples();
+        QStringList expected = stored() + c.added;
+        expected.sort();
+        importFrom(temp.write(u(c.file), c.content));
+        EXPECT_EQ(stored(), expected);
+        EXPECT_TRUE(messages().contains(u(c.message))) << messages().toStdString();
+    }
+}
+
+// A plain SQLite file that does not open or read is damaged: no password can help it.
+TEST_F(TextModuleImportTest, ADamagedSqliteFileIsCalledDamagedWithoutAskingForAPassword)
+{
+    addSamples();
+    const QString good = temp.file(QStringLiteral("gut.qxtbs"));
+    exportTo(good);
+    QFile file(good);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const qsizetype page = 4096;
+    ASSERT_GT(bytes.size(), page);
+    const struct {
+        const char* file;
+        QByteArray content;
+    } cases[] = {
+        {"schema.qxtbs", bytes.left(100) + QByteArray(page - 100, '\xA5') + bytes.mid(page)},
+        {"seitengroesse.qxtbs", bytes.left(16) + QByteArray::fromHex("0007") + bytes.mid(18)},
+        {"abgeschnitten.qxtbs", bytes.left(page)},
+    };
+    const QStringList before = stored();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        UserDoor::clear();
+        importFrom(temp.write(u(c.file), c.content));
+        EXPECT_FALSE(asked(QStringLiteral("password")));
+        const QString message = u("Die Datei „%1“ ist beschädigt und kann nicht eingelesen werden.").arg(u(c.file));
+        EXPECT_TRUE(messages().contains(message)) << messages().toStdString();
+        EXPECT_EQ(stored(), before);
+    }
+}
+
+// Names, sizes and modification times of a folder's entries.
+QStringList folderState(const QString& folder)
+{
+    QStringList state;
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QFileInfo& info : QDir(folder).entryInfoList(all, QDir::Name))
+        state.append(QStringLiteral("%1 %2 %3")
+                         .arg(info.fileName())
+                         .arg(info.size())
+                         .arg(info.lastModified().toMSecsSinceEpoch()));
+    return state;
+}
+
+// A file in write-ahead-log mode is read with what its log holds, and nothing is written beside it:
+// neither a log nor its index, whether another program has the file open or not, keyed or plain.
+TEST_F(TextModuleImportTest, AWalModeSqliteFileLeavesItsFolderAsItWas)
+{
+    const QString folder = temp.path() + QStringLiteral("wal/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString create = QStringLiteral("CREATE TABLE Textbausteine (ID INTEGER PRIMARY KEY, SammlungID INTEGER, "
+                                          "KZ TEXT, Text TEXT, Fachbereich TEXT, Wertung INTEGER)");
+    const QString insert = QStringLiteral("INSERT INTO Textbausteine (SammlungID, KZ, Text, Fachbereich, Wertung) "
+                                          "VALUES (1, 'W1', 'aus dem Protokoll', 'Deutsch', 2)");
+    const QString closed = folder + QStringLiteral("geschlossen.qxtbs");
+    ASSERT_EQ(sqlite3Shell(closed, {QStringLiteral("PRAGMA journal_mode=WAL;") + create + u(";") + insert}), u("wal"));
+    const QString open = folder + QStringLiteral("offen.qxtbs");
+    SQLiteFile other; // another program that has the file open: its rows are only in the log
+    other.open(open, SQLiteFile::Mode::Create);
+    other.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    other.exec(create);
+    other.exec(insert);
+    ASSERT_TRUE(QFileInfo::exists(open + QStringLiteral("-wal")));
+    const QString keyed = folder + QStringLiteral("geheim.qxtbs");
+    {
+        SQLiteFile file;
+        file.open(keyed, SQLiteFile::Mode::Create, QStringLiteral("Schulgeheimnis"));
+        file.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        file.exec(create);
+        file.exec(insert);
+    }
+    const struct {
+        QString file;
+        QVariantList answers; // the password
+    } cases[] = {{closed, {}}, {open, {}}, {keyed, {QStringLiteral("Schulgeheimnis")}}};
+    for (const auto& c : cases) {
+        const QString& file = c.file;
+        SCOPED_TRACE(file.toStdString());
+        UserDoor::clear();
+        tb().DeleteAll(-1);
+        const QStringList before = folderState(folder);
+        importFrom(file, true, c.answers);
+        EXPECT_EQ(folderState(folder), before);
+        EXPECT_EQ(stored(), QStringList{u("1|W1|aus dem Protokoll|Deutsch|2")});
+        EXPECT_EQ(messages(), QString());
+        EXPECT_EQ(QDir(QXProgObj->TMPDir).entryList({QStringLiteral("textbausteine-*")}, QDir::AllEntries),
+                  QStringList()); // the copy is gone
+    }
+}
+
 TEST_F(TextModuleImportTest, AFileOverTheSizeLimitIsRefusedUnread)
 {
     for (const char* name : {"riesig.qxtbs", "riesig.dbf"}) {
@@ -157,6 +280,17 @@ TEST_F(TextModuleImportTest, TheFieldsOfTheDialogReplaceTheFilesValues)
     EXPECT_EQ(tb().ASammlungID, 3);
     EXPECT_EQ(tb().ABereich, QString());
     EXPECT_EQ(tb().Sammlungen, QStringList({QStringLiteral("3")}));
+}
+
+// Where the collection holds a code twice, the first module with it is the one updated.
+TEST_F(TextModuleImportTest, ACodeTheCollectionHoldsTwiceUpdatesItsFirstModule)
+{
+    insert(1, u("ab"), u("erstes"));
+    insert(1, u("AB"), u("zweites"));
+    ASSERT_TRUE(TbsFile::write(temp.file(QStringLiteral("ab.tbs")), {module("Ab", "neu", "Deutsch", 2)}));
+    importFrom(temp.file(QStringLiteral("ab.tbs")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT KZ, Text FROM Textbausteine ORDER BY ID")),
+              QStringList({u("Ab|neu"), u("AB|zweites")}));
 }
 
 TEST_F(TextModuleImportTest, ACancelledDialogOrAnEmptyFileChangesNothing)

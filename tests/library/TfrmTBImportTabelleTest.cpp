@@ -147,16 +147,16 @@ TEST_F(ImportTabelleTest, UebernehmenConvertsPlaceholdersSkipsIncompleteRowsAndU
     EXPECT_EQ(stored(), (QStringList{
                             u("ABC|<Schülervorname> kommt in <SchülerNeueStufe>.|Mathe|3"),
                             u("Mü|Umlaut||NULL"),
-                            u("xy|neu in Sammlung 1||0"),
-                            u("MÜ|ü ist kein Buchstabe von a bis z||12"),
-                            u("Z|<Schülername>, <Schülername>:\nab <Konferenzdatum>||0"),
+                            u("xy|neu in Sammlung 1|NULL|0"), // an empty area is stored as none, as by the file imports
+                            u("MÜ|ü ist kein Buchstabe von a bis z|NULL|12"),
+                            u("Z|<Schülername>, <Schülername>:\nab <Konferenzdatum>|NULL|0"),
                         }));
     EXPECT_EQ(stored(2), QStringList{u("XY|andere Sammlung||NULL")});
     // The grid keeps what was typed; the window stays for more.
     EXPECT_EQ(at(0, u("Text")), u("[Vorname] kommt in [Folgeklasse]."));
 }
 
-TEST_F(ImportTabelleTest, AFailingRowStopsTheTakingWithOneMessageAndIsSelected)
+TEST_F(ImportTabelleTest, AFailingTableEndsTheTakingWithOneMessageAndTheFirstRowSelected)
 {
     putRow(0, {u(""), u(""), u("übersprungen"), u("")});
     putRow(1, {u("K1"), u(""), u("eins"), u("")});
@@ -164,9 +164,76 @@ TEST_F(ImportTabelleTest, AFailingRowStopsTheTakingWithOneMessageAndIsSelected)
     removeTable();
     take();
     EXPECT_EQ(shownMessageTexts(), (QStringList{u("Textbausteine übernehmen"),
-                                                u("Fehler beim Zugriff auf die Textbausteine")}));
+                                                u("Fehler beim Importieren der Textbausteine")}));
+    EXPECT_TRUE(UserDoor::lastShown().detail.startsWith(u("Es wurde nichts übernommen: ")));
     EXPECT_EQ(grid().currentRow(), 1);
     EXPECT_EQ(at(2, u("Text")), u("zwei"));
+}
+
+// The limits of the file imports: a code of at most 40 characters, an area of at most 100.
+TEST_F(ImportTabelleTest, OverLongFieldsAreRefusedAsByTheFileImportsAndNothingOfThemIsStored)
+{
+    const QString longCode(1000, u'k');
+    const struct {
+        const char* name;
+        QStringList row;    // Kürzel, Bereich, Text, Wertung
+        QString shownCode;  // as the message names the module
+        const char* reason;
+    } cases[] = {
+        {"code of 41 characters", {QString(41, u'k'), u("Mathe"), u("Text"), u("1")}, QString(40, u'k') + u("…"),
+         "Der Text für das Feld „KZ“ ist zu lang: 41 Zeichen, erlaubt sind höchstens 40."},
+        {"code of 1,000 characters", {longCode, u("Mathe"), u("Text"), u("1")}, QString(40, u'k') + u("…"),
+         "Der Text für das Feld „KZ“ ist zu lang: 1000 Zeichen, erlaubt sind höchstens 40."},
+        {"area of 101 characters", {u("K1"), QString(101, u'b'), u("Text"), u("")}, u("K1"),
+         "Der Text für das Feld „Fachbereich“ ist zu lang: 101 Zeichen, erlaubt sind höchstens 100."},
+        {"area of 8 MB", {u("K2"), QString(8 * 1024 * 1024, u'b'), u("Text"), u("")}, u("K2"),
+         "Der Text für das Feld „Fachbereich“ ist zu lang: 8388608 Zeichen, erlaubt sind höchstens 100."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window = std::make_unique<TfrmTBImportTabelle>(tb());
+        putRow(2, c.row);
+        UserDoor::clear();
+        take();
+        EXPECT_EQ(tb().TBAnzahl(), 0);
+        EXPECT_EQ(shownMessageTexts(),
+                  (QStringList{u("Textbausteine übernehmen"), u("Es wurden keine Bausteine übernommen")}));
+        EXPECT_EQ(UserDoor::lastShown().detail,
+                  u("Diese Bausteine konnten nicht gespeichert werden:\n„%1“: %2").arg(c.shownCode, u(c.reason)));
+        EXPECT_EQ(grid().currentRow(), 2);
+    }
+    // Beside rows within the limits: those are stored, the message names the others.
+    window = std::make_unique<TfrmTBImportTabelle>(tb());
+    putRow(0, {QString(40, u'k'), QString(100, u'b'), u("genau an den Grenzen"), u("")});
+    for (int r = 0; r < int(std::size(cases)); ++r)
+        putRow(r + 1, cases[r].row);
+    putRow(5, {u("K5"), u(""), u("fünf"), u("")});
+    UserDoor::clear();
+    take();
+    EXPECT_EQ(stored(), (QStringList{QString(40, u'k') + u("|genau an den Grenzen|") + QString(100, u'b') + u("|0"),
+                                     u("K5|fünf|NULL|0")}));
+    EXPECT_EQ(UserDoor::lastShown().text, u("Nicht alle Bausteine wurden übernommen"));
+    EXPECT_EQ(UserDoor::lastShown().detail.count(u("ist zu lang")), 4);
+    EXPECT_EQ(grid().currentRow(), 1);
+}
+
+// Where codes repeat, in the table or in the collection, the first module with the code is the
+// one that is updated, as by a file's import.
+TEST_F(ImportTabelleTest, RepeatedCodesOfAPastedTableEndInTheFirstModuleWithTheCode)
+{
+    insert(1, u("ab"), u("erstes ab"));
+    insert(1, u("AB"), u("zweites AB"));
+    insert(2, u("K1"), u("andere Sammlung"));
+    QGuiApplication::clipboard()->setText(u("Ab\tMathe\teins\t1\r\nK1\tMathe\terster\t2\r\n"
+                                            "k1\tDeutsch\tzweiter\t3\r\nAB\tSport\tdrei\t4\r\n"));
+    grid().setCurrentCell(0, 0);
+    UserDoor::queueAnswer(u("Inhalt aus Zwischenablage übernehmen"));
+    window->btnPasteClick();
+    take();
+    EXPECT_EQ(stored(), (QStringList{u("AB|drei|Sport|4"), u("AB|zweites AB||NULL"), u("k1|zweiter|Deutsch|3")}));
+    EXPECT_EQ(stored(2), QStringList{u("K1|andere Sammlung||NULL")});
+    EXPECT_EQ(shownMessageTexts(),
+              (QStringList{u("Textbausteine aus Zwischenablage einfügen"), u("Textbausteine übernehmen")}));
 }
 
 TEST_F(ImportTabelleTest, APasted150RowTableGrowsTheGridAndKeepsMultiLineCells)
