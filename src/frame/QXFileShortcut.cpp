@@ -2,6 +2,7 @@
 #include "frame/QXFile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
@@ -15,7 +16,8 @@ namespace {
 
 struct Place {
     QString folder;
-    QString name; // as the messages name it
+    QString where; // "auf dem Desktop": where the messages put the link
+    QString of;    // "des Desktops": whose sub-folder the messages name
     bool subFolderAllowed = false;
 };
 
@@ -24,15 +26,16 @@ Place placeOf(int location)
     const QString applications = SpecialFolders::path(SpecialFolders::Folder::Applications);
     switch (location) {
     case SHORTCUT_QUICKLAUNCH:
-        return {QString(), QStringLiteral("Quick Launch (SysTray) area"), false};
+        return {QString(), QStringLiteral("in der Schnellstartleiste"), QStringLiteral("der Schnellstartleiste"),
+                false};
     case SHORTCUT_SENDTO:
-        return {QString(), QStringLiteral("SendTo menu"), true};
+        return {QString(), QStringLiteral("im Menü „Senden an“"), QStringLiteral("des Menüs „Senden an“"), true};
     case SHORTCUT_STARTMENU:
-        return {applications, QStringLiteral("Start Menu"), false};
+        return {applications, QStringLiteral("im Startmenü"), QStringLiteral("des Startmenüs"), false};
     case SHORTCUT_PROGRAMS:
-        return {applications, QStringLiteral("\"Start | Programs\" menu"), true};
+        return {applications, QStringLiteral("im Menü „Programme“"), QStringLiteral("des Menüs „Programme“"), true};
     default:
-        return {QString(), QStringLiteral("Desktop"), true};
+        return {QString(), QStringLiteral("auf dem Desktop"), QStringLiteral("des Desktops"), true};
     }
 }
 
@@ -58,6 +61,19 @@ bool isPlainSubFolder(const QString& subFolder)
 void showPlain(const QString& text)
 {
     Ask::information(QApplication::activeWindow(), QString(), text);
+}
+
+// A new account may lack the folder the system names for the place (the desktop of the
+// XDG user folders, the program menu): it is made, as the desktop would make it.
+bool saveInto(const QString& folder, const QString& name, const ShellLink& link)
+{
+    return ForceDir(folder) && SaveShellLink(name, folder, link);
+}
+
+QString notSaved(const QString& target, const QString& folder)
+{
+    return QStringLiteral("Die Verknüpfung zu „%1“ konnte im Ordner „%2“ nicht angelegt werden.")
+        .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(folder));
 }
 
 bool sameFolder(const QString& a, const QString& b)
@@ -108,35 +124,37 @@ bool CreateShortcut(const QString& Target, const QString& WorkDir, const QString
     if (place.folder.isEmpty())
         place.folder = desktop;
     if (place.folder.isEmpty()) {
-        showPlain(QStringLiteral("Could not determine where to create new shortcut!"));
+        showPlain(QStringLiteral("Es ist kein Ordner bekannt, in dem die Verknüpfung angelegt werden kann."));
         return false;
     }
 
-    QString message = QStringLiteral("Added shortcut \"%1\" to the %2").arg(name, place.name);
+    QString message = QStringLiteral("Die Verknüpfung „%1“ wurde %2 angelegt.").arg(name, place.where);
     if (!SubFolder.isEmpty() && place.subFolderAllowed) {
         const QString sub = PathJoin(place.folder, SubFolder);
         if (isPlainSubFolder(SubFolder) && QFileInfo(sub).isDir()) {
             place.folder = AddBackslash(sub);
-            message += QStringLiteral(" in the subfolder \"%1\"").arg(SubFolder);
+            message = QStringLiteral("Die Verknüpfung „%1“ wurde %2 im Unterordner „%3“ angelegt.")
+                          .arg(name, place.where, SubFolder);
         } else {
-            message = QStringLiteral("\"%1\" is not a subfolder of the %2. Added the shortcut directly instead.")
-                          .arg(SubFolder, place.name);
+            message = QStringLiteral("„%1“ ist kein Unterordner %2. Die Verknüpfung wurde direkt %3 angelegt.")
+                          .arg(SubFolder, place.of, place.where);
         }
     }
 
-    bool saved = SaveShellLink(name, place.folder, link);
+    bool saved = saveInto(place.folder, name, link);
     if (!saved)
-        message = QStringLiteral("Could not create shortcut to ") + Target;
+        message = notSaved(Target, place.folder);
     if (!saved || !Quiet)
         showPlain(message);
 
     if (!desktop.isEmpty() && !sameFolder(desktop, place.folder)
         && Ask::yesNo(QApplication::activeWindow(), QString(),
                       QStringLiteral("Möchten Sie auch ein Symbol auf dem Desktop einfügen?"))) {
-        const bool onDesktop = SaveShellLink(name, desktop, link);
+        const bool onDesktop = saveInto(desktop, name, link);
         saved = saved || onDesktop;
-        message = onDesktop ? QStringLiteral("Desktop shortcut to ") + Target + QStringLiteral(" successfully created!")
-                            : QStringLiteral("Could not create desktop shortcut to ") + Target;
+        message = onDesktop ? QStringLiteral("Die Verknüpfung zu „%1“ wurde auf dem Desktop angelegt.")
+                                  .arg(QDir::toNativeSeparators(Target))
+                            : notSaved(Target, desktop);
         if (!onDesktop || !Quiet)
             showPlain(message);
     }

@@ -9,12 +9,16 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QMouseEvent>
 #include <QScopeGuard>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "frame/DialogLook.h"
 #include "frame/QXEinstellungen.h"
@@ -23,6 +27,37 @@
 #include "platform/dataset/EngineError.h"
 #include "platform/widgets/Ask.h"
 #include "platform/widgets/UserDoor.h"
+
+namespace {
+
+constexpr int HandleColumn = 0;
+
+// Enter in a cell's editor takes the text and goes on to the next cell.
+class EnterGoesOn : public QStyledItemDelegate {
+public:
+    EnterGoesOn(std::function<void()> next, QObject* parent) : QStyledItemDelegate(parent), next_(std::move(next)) {}
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                next_();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    std::function<void()> next_;
+};
+
+} // namespace
 
 TfrmDLGAuswahldatenDBEdit::TfrmDLGAuswahldatenDBEdit(QWidget* parent)
     : QDialog(parent)
@@ -53,12 +88,15 @@ TfrmDLGAuswahldatenDBEdit::TfrmDLGAuswahldatenDBEdit(QWidget* parent)
     sgDaten->setHorizontalHeaderLabels({QStringLiteral("-"), QStringLiteral("Kürzel"), QStringLiteral("Bezeichnung")});
     sgDaten->verticalHeader()->hide();
     sgDaten->verticalHeader()->setDefaultSectionSize(20);
-    sgDaten->verticalHeader()->setSectionsMovable(true);
     sgDaten->setColumnWidth(0, 13);
     sgDaten->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     sgDaten->setColumnWidth(1, 74);
     sgDaten->horizontalHeader()->setStretchLastSection(true);
     sgDaten->setContextMenuPolicy(Qt::CustomContextMenu);
+    sgDaten->setItemDelegate(new EnterGoesOn([this] { goToNextCell(); }, sgDaten));
+    sgDaten->installEventFilter(this);
+    sgDaten->viewport()->installEventFilter(this);
+    sgDaten->viewport()->setMouseTracking(true);
 
     btAdd = new QPushButton(QStringLiteral("+"), this);
     btAdd->setObjectName(QStringLiteral("btAdd"));
@@ -110,7 +148,6 @@ TfrmDLGAuswahldatenDBEdit::TfrmDLGAuswahldatenDBEdit(QWidget* parent)
     connect(sgDaten, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { pmnuTools->popup(sgDaten->viewport()->mapToGlobal(pos)); });
     connect(sgDaten, &QTableWidget::itemChanged, this, [this] { SetModified(true); });
-    connect(sgDaten->verticalHeader(), &QHeaderView::sectionMoved, this, [this] { SetModified(true); });
 }
 
 bool TfrmDLGAuswahldatenDBEdit::execute(const QString& AKategorie, const QString& ABezeichung)
@@ -160,10 +197,8 @@ bool TfrmDLGAuswahldatenDBEdit::SaveList()
     if (!QXOptionsObj)
         return false;
     TQXOptions& store = *QXOptionsObj;
-    // Rows in the order shown: a row moved by dragging keeps its model index.
     QList<TQXOptions::ListRow> rows;
-    for (int visual = 0; visual < sgDaten->rowCount(); ++visual) {
-        const int row = sgDaten->verticalHeader()->logicalIndex(visual);
+    for (int row = 0; row < sgDaten->rowCount(); ++row) {
         const QString code = sgDaten->item(row, 1) ? sgDaten->item(row, 1)->text() : QString();
         const QString text = sgDaten->item(row, 2) ? sgDaten->item(row, 2)->text() : QString();
         if (code.isEmpty())
@@ -172,7 +207,7 @@ bool TfrmDLGAuswahldatenDBEdit::SaveList()
         entry.line = code + QStringLiteral(" = ") + text;
         entry.name = code;
         entry.text = text;
-        entry.pos = visual + 1;
+        entry.pos = row + 1;
         entry.withStatistik = false;
         rows.append(entry);
     }
@@ -267,6 +302,105 @@ void TfrmDLGAuswahldatenDBEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool TfrmDLGAuswahldatenDBEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == sgDaten && event->type() == QEvent::KeyPress)
+        return gridKey(static_cast<QKeyEvent*>(event)) || QDialog::eventFilter(watched, event);
+    if (watched == sgDaten->viewport()) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease)
+            return rowDrag(static_cast<QMouseEvent*>(event)) || QDialog::eventFilter(watched, event);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TfrmDLGAuswahldatenDBEdit::gridKey(const QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (modifiers != Qt::NoModifier)
+            return false;
+        goToNextCell();
+        return true;
+    case Qt::Key_Insert:
+        if (modifiers != Qt::NoModifier)
+            return false;
+        btAddClick();
+        return true;
+    case Qt::Key_Delete:
+        if (modifiers != Qt::ControlModifier)
+            return false;
+        btDeleteClick();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TfrmDLGAuswahldatenDBEdit::rowDrag(const QMouseEvent* event)
+{
+    QWidget* viewport = sgDaten->viewport();
+    const QPoint at = event->position().toPoint();
+    const int row = sgDaten->rowAt(at.y());
+    const bool onHandle = row >= 0 && sgDaten->columnAt(at.x()) == HandleColumn;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (event->button() != Qt::LeftButton || !onHandle)
+            return false;
+        dragRow_ = row;
+        viewport->setCursor(Qt::ClosedHandCursor);
+        sgDaten->setCurrentCell(row, 1);
+        return true;
+    case QEvent::MouseMove:
+        if (dragRow_ < 0) {
+            if (onHandle)
+                viewport->setCursor(Qt::OpenHandCursor);
+            else
+                viewport->unsetCursor();
+            return false;
+        }
+        return true;
+    default: {
+        if (dragRow_ < 0 || event->button() != Qt::LeftButton)
+            return false;
+        // Let go above or below the rows: the first or the last place.
+        const int target = row >= 0 ? row : (at.y() < 0 ? 0 : sgDaten->rowCount() - 1);
+        moveRow(std::exchange(dragRow_, -1), target);
+        viewport->unsetCursor();
+        return true;
+    }
+    }
+}
+
+void TfrmDLGAuswahldatenDBEdit::moveRow(int from, int to)
+{
+    if (from == to || from < 0 || to < 0 || from >= sgDaten->rowCount() || to >= sgDaten->rowCount())
+        return;
+    QList<QTableWidgetItem*> items;
+    for (int column = 0; column < sgDaten->columnCount(); ++column)
+        items.append(sgDaten->takeItem(from, column));
+    sgDaten->removeRow(from);
+    sgDaten->insertRow(to);
+    for (int column = 0; column < items.size(); ++column)
+        sgDaten->setItem(to, column, items.at(column));
+    sgDaten->setCurrentCell(to, 1);
+    SetModified(true);
+}
+
+void TfrmDLGAuswahldatenDBEdit::goToNextCell()
+{
+    const int row = std::max(0, sgDaten->currentRow());
+    const int column = sgDaten->currentColumn();
+    if (column < 1)
+        sgDaten->setCurrentCell(row, 1);
+    else if (column == 1)
+        sgDaten->setCurrentCell(row, 2);
+    else if (row + 1 < sgDaten->rowCount())
+        sgDaten->setCurrentCell(row + 1, 1);
 }
 
 void TfrmDLGAuswahldatenDBEdit::closeEvent(QCloseEvent* event)

@@ -5,6 +5,7 @@
 
 class QAction;
 class QLabel;
+class QMouseEvent;
 class QMenu;
 class QPushButton;
 class QTableWidget;
@@ -12,6 +13,8 @@ class QToolButton;
 
 // Keeps the selection list of one category as a grid of codes and texts. Closing saves a
 // changed list, replacing the whole category; the grid's row numbers become the positions.
+// A row is moved by dragging its first cell; Enter goes on to the next cell, Ins inserts a
+// row below the current one and Ctrl+Del deletes the current row.
 class TfrmDLGAuswahldatenDBEdit : public QDialog {
     Q_OBJECT
 public:
@@ -48,14 +51,21 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SetModified(bool value) { FModified = value; }
     void sortBy(int column);
     void setRow(int row, const QString& code, const QString& text);
+    bool gridKey(const QKeyEvent* event);
+    bool rowDrag(const QMouseEvent* event);
+    void moveRow(int from, int to);
+    // Column 1, then column 2, then the next row; the last cell stays.
+    void goToNextCell();
     int runScripted(const QVariant& answer);
 
     QString FKategorie;
     bool FModified = false;
     bool closedByBox_ = false;
+    int dragRow_ = -1; // the row being dragged by its first cell
 };

@@ -18,6 +18,7 @@ bool needsDatabase(Id id)
     case Id::Homepage:
     case Id::HomepageClipboard:
     case Id::HomepageFTP:
+    case Id::ImportData:
         return true;
     default:
         return false;

@@ -31,6 +31,7 @@ enum class Id {
     HelpButton, // the ribbon's help button
     Search,     // executed by the event sheet; does nothing
     EMail,      // executed by the event sheet; does nothing
+    ImportData, // the predecessor import, "Datenimport": placed on no tool bar or menu
 };
 
 struct State {

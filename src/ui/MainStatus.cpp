@@ -17,6 +17,13 @@ QString Caption(const QString& pName, const QString& aFileName, bool dbOpen)
     return pName + QStringLiteral(" [Zeitbuch auswählen]");
 }
 
+QString CountPanelText(bool dbOpen, int recordCount)
+{
+    if (!dbOpen)
+        return {};
+    return QStringLiteral(" ") + QString::number(recordCount) + QStringLiteral(" Einträge");
+}
+
 QString HintPanelText(const QString& current, bool readOnly)
 {
     QString text = current;
@@ -33,8 +40,7 @@ View Compute(const Input& input)
     view.caption = Caption(input.pName, input.aFileName, input.dbOpen);
     view.workControlsVisible = input.dbOpen;
     if (input.dbOpen) {
-        view.countPanel =
-            QStringLiteral(" ") + QString::number(input.recordCount) + QStringLiteral(" Einträge");
+        view.countPanel = CountPanelText(input.dbOpen, input.recordCount);
         view.filterPanel = input.filtered ? QString::fromLatin1(FilterOn) : QString();
         view.filterHighlighted = input.filtered;
         view.hintPanel = HintPanelText(input.hintPanel, input.readOnly);

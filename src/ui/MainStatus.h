@@ -42,6 +42,8 @@ struct View {
 // " 5.3.2024   KW  10"
 QString DatePanelText(TDateTime today);
 QString Caption(const QString& pName, const QString& aFileName, bool dbOpen);
+// " 7 Einträge"; empty without a database.
+QString CountPanelText(bool dbOpen, int recordCount);
 // Panel 3 keeps its text; the read-only note stands behind it at most once.
 QString HintPanelText(const QString& current, bool readOnly);
 

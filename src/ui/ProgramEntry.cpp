@@ -23,6 +23,7 @@
 #include "platform/widgets/LightMarkup.h"
 #include "platform/widgets/QtTranslation.h"
 #include "platform/widgets/StockIcons.h"
+#include "publish/TQXFtp.h"
 #include "ui/ScreenshotTour.h"
 #include "ui/TfrmDatenblatt.h"
 #include "ui/TfrmMain.h"
@@ -72,8 +73,16 @@ int start(int argc, char** argv)
     QApplication::setWindowIcon(StockIcons::icon(StockIcons::Calendar));
     QtTranslation::installGerman(); // without the file Qt's dialogs stay English
 
+    const bool passwordAccepted = startModules();
+    const int exitCode = run(passwordAccepted);
+    stopModules();
+    return exitCode;
+}
+
+bool startModules(const QString& progFile)
+{
     QXSoundInitialization();
-    const bool passwordAccepted = QXProgInitialization();
+    const bool passwordAccepted = QXProgInitialization(progFile);
     Qxdate::initialize();
     QXEinstellungenInitialization();
     QXTextbausteineInitialization();
@@ -82,9 +91,13 @@ int start(int argc, char** argv)
     QXSchuleInitialization();
     QXBriefInitialization();
     QXDBStatusInitialization();
+    QXFtpInitialization();
+    return passwordAccepted;
+}
 
-    const int exitCode = run(passwordAccepted);
-
+void stopModules()
+{
+    QXFtpFinalization();
     QXDBStatusFinalization();
     QXBriefFinalization();
     QXSchuleFinalization();
@@ -94,7 +107,6 @@ int start(int argc, char** argv)
     QXEinstellungenFinalization();
     Qxdate::finalize();
     QXProgFinalization();
-    return exitCode;
 }
 
 int run(bool programPasswordAccepted)

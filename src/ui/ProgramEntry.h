@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // The program entry. start() is the whole run: the application object, the modules in their
 // documented order, the main block, the modules ended in reverse. The main block shows the
 // splash window while it creates the data module and the main window, then runs the message
@@ -8,6 +10,13 @@
 namespace ProgramEntry {
 
 int start(int argc, char** argv);
+
+// The modules' start-up in their documented order, the program object first and the picture
+// upload's settings last; answers what the program password gate said. progFile: the program
+// file, the running one when empty.
+bool startModules(const QString& progFile = QString());
+// Their shutdown, in reverse order.
+void stopModules();
 
 // The main block; programPasswordAccepted: what the program object's start-up answered.
 // Returns the exit code.

@@ -6,6 +6,7 @@
 #include "frame/Qxdate.h"
 #include "frame/QXProg.h"
 #include "frame/QXSound.h"
+#include "platform/dataset/SilentAbort.h"
 #include "platform/widgets/Ask.h"
 #include "platform/widgets/ComboText.h"
 #include "ui/DBNavigator.h"
@@ -42,6 +43,16 @@ TfrmDatenblatt::TfrmDatenblatt(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(pgc, &QTabWidget::currentChanged, this, &TfrmDatenblatt::pgcChange);
     connect(tabHJ, &QTabBar::currentChanged, this, &TfrmDatenblatt::tabHJChange);
     tbsDokumente->setSaveEventHandler([this] { return saveNewEvent(); });
+    // Every save of the row, from the sheet, the list or a command, is refused while a date or
+    // time field holds unreadable text.
+    Table& table = dmData->tbDaten;
+    FRulesBeforePost = table.beforePost;
+    table.beforePost = [this](Dataset& dataset) {
+        if (!entriesReadable())
+            throw SilentAbort();
+        if (FRulesBeforePost)
+            FRulesBeforePost(dataset);
+    };
     setAcceptDrops(true);
     // Every key of the window reaches FormKeyDown before the focused control.
     qApp->installEventFilter(this);
@@ -50,6 +61,8 @@ TfrmDatenblatt::TfrmDatenblatt(QWidget* parent) : QWidget(parent, Qt::Window)
 TfrmDatenblatt::~TfrmDatenblatt()
 {
     qApp->removeEventFilter(this);
+    if (dmData)
+        dmData->tbDaten.beforePost = FRulesBeforePost;
     if (frmDatenblatt == this)
         frmDatenblatt = nullptr;
 }

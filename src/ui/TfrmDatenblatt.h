@@ -3,12 +3,16 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+
 class DataSource;
+class Dataset;
 class DBNavigator;
 class DocumentsPage;
 class Field;
 class FieldLink;
 class NullableDateEdit;
+class NullableEdit;
 class NullableTimeEdit;
 class QAction;
 class QCheckBox;
@@ -113,11 +117,16 @@ class TfrmDatenblatt : public QWidget {
     bool CheckKey() const;
     // Saves the pending row; false (message shown) when that failed.
     bool postRow();
+    // False, with a message naming the field and the focus in it, while a date or time
+    // field holds text that reads as no value: saving would lose what was typed there.
+    bool entriesReadable();
     // Saves a new, unsaved row before a file is stored for it.
     bool saveNewEvent();
     void centreOverOwner();
 
     QList<FieldLink*> FLinks;
+    // The event table's own before-post rules, run after the sheet's check.
+    std::function<void(Dataset&)> FRulesBeforePost;
     bool FForwarding = false;
     bool FShownBefore = false;
 };

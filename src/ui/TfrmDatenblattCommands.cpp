@@ -2,7 +2,9 @@
 
 #include "database/TdmData.h"
 #include "platform/system/Clock.h"
+#include "platform/widgets/Ask.h"
 #include "platform/widgets/NullableDateEdit.h"
+#include "platform/widgets/NullableTimeEdit.h"
 #include "ui/DataActions.h"
 #include "ui/FieldLink.h"
 #include "ui/TfrmMain.h"
@@ -10,6 +12,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabBar>
@@ -62,7 +65,7 @@ bool TfrmDatenblatt::FormKeyDown(QKeyEvent* event)
     case Qt::Key_PageDown:
     case Qt::Key_PageUp:
         commitEditors();
-        if (table.isActive()) {
+        if (table.isActive() && entriesReadable()) {
             const int step = event->key() == Qt::Key_PageDown ? 1 : -1;
             DataActions::run(this, [&table, step] { table.moveBy(step); });
         }
@@ -87,6 +90,29 @@ void TfrmDatenblatt::commitEditors()
 bool TfrmDatenblatt::postRow()
 {
     return DataActions::run(this, [] { dmData->tbDaten.post(); });
+}
+
+bool TfrmDatenblatt::entriesReadable()
+{
+    const std::pair<NullableEdit*, const char*> entries[] = {
+        {dbStartDate, "Beginn (Datum)"},
+        {dbStartTime, "Beginn (Uhrzeit)"},
+        {dbEndDate, "Ende (Datum)"},
+        {dbEndTime, "Ende (Uhrzeit)"},
+    };
+    for (const auto& [entry, name] : entries) {
+        const QString text = entry->unreadableText();
+        if (text.isEmpty())
+            continue;
+        Ask::error(this, QString(),
+                   QStringLiteral("Im Feld „%1“ steht „%2“. Das %3.\n\n"
+                                  "Das Ereignis wurde nicht gespeichert. Bitte korrigieren Sie die Eingabe.")
+                       .arg(QString::fromUtf8(name), text.trimmed(), entry->refusalText()));
+        entry->setFocus(Qt::OtherFocusReason);
+        entry->lineEdit()->selectAll();
+        return false;
+    }
+    return true;
 }
 
 bool TfrmDatenblatt::saveNewEvent()

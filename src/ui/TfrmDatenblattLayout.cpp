@@ -105,6 +105,9 @@ QWidget* TfrmDatenblatt::createTopPanel()
     }
     for (NullableTimeEdit* edit : {dbStartTime, dbEndTime})
         edit->setToolTip(QStringLiteral("Uhrzeit\n(SS:MM)"));
+    // Unreadable text stays in view until it is corrected; the sheet refuses to save it.
+    for (NullableEdit* edit : std::initializer_list<NullableEdit*>{dbStartDate, dbStartTime, dbEndDate, dbEndTime})
+        edit->setKeepsRefusedText(true);
     lbSTag = new QLabel(panel);
     lbETag = new QLabel(panel);
     for (QLabel* day : {lbSTag, lbETag})

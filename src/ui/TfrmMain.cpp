@@ -8,7 +8,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "database/TdmData.h"
 #include "frame/DialogLook.h"
+#include "platform/dataset/DatasetNotifier.h"
 #include "platform/widgets/RibbonBar.h"
 #include "platform/widgets/StatusPanels.h"
 #include "platform/widgets/StockIcons.h"
@@ -167,6 +169,8 @@ void TfrmMain::createActions()
     acEMail = newAction(Id::EMail, QStringLiteral("E-Mail"));
     addAction(acSearch);
     addAction(acEMail);
+    // The predecessor import stays reachable through its action alone, as it always was.
+    acImportData = newAction(Id::ImportData, QStringLiteral("Datenimport"));
 
     connect(mnuMainMenuItems0, &QAction::triggered, this, &TfrmMain::btOpenClick);
     connect(mnuMainMenuItems1, &QAction::triggered, this, &TfrmMain::btBackupClick);
@@ -189,6 +193,7 @@ void TfrmMain::createActions()
     connect(pmnuFernwartung, &QAction::triggered, this, &TfrmMain::pmnuFernwartungClick);
     connect(AdvToolBarButton7, &QAction::triggered, this, &TfrmMain::AdvToolBarButton7Click);
     connect(acHelp, &QAction::triggered, this, &TfrmMain::AdvToolBarPagerHelpClick);
+    connect(acImportData, &QAction::triggered, this, &TfrmMain::acImportDataExecute);
 }
 
 void TfrmMain::createRibbon()
@@ -270,6 +275,11 @@ void TfrmMain::createStatusBar()
     StatusBar->addPanel(0, Qt::AlignLeft, QStringLiteral("Hinweis"));
     connect(StatusBar, &StatusPanels::panelClicked, this, &TfrmMain::StatusBarPanelClick);
     setStatusBar(StatusBar);
+    // A save, delete, duplicate or import changes the rows: the count follows at once.
+    const DatasetNotifier* rows = dmData->tbDaten.notifier();
+    connect(rows, &DatasetNotifier::rowsReset, this, &TfrmMain::UpdateCount);
+    connect(rows, &DatasetNotifier::rowRemoved, this, &TfrmMain::UpdateCount);
+    connect(rows, &DatasetNotifier::stateChanged, this, &TfrmMain::UpdateCount);
 }
 
 void TfrmMain::applyCommandStates(bool dbOpen)

@@ -38,6 +38,8 @@ class TfrmMain : public QMainWindow {
 
     // Caption, status bar, labels and which controls show, from the current state.
     void UpdateStatus();
+    // The row count of the status bar; follows every change of the list's rows.
+    void UpdateCount();
 
     QAction* action(MainCommands::Id id) const;
 
@@ -81,6 +83,7 @@ class TfrmMain : public QMainWindow {
     QAction* acHelp = nullptr;            // the ribbon's help button
     QAction* acSearch = nullptr;
     QAction* acEMail = nullptr;
+    QAction* acImportData = nullptr; // "Datenimport", placed on no tool bar or menu
 
     QWidget* pnTitle = nullptr;
     QLabel* lbProgName = nullptr;
@@ -123,6 +126,7 @@ class TfrmMain : public QMainWindow {
     void AdvToolBarButton7Click();
     void AdvToolBarPagerHelpClick();
     void StatusBarPanelClick(int index);
+    void acImportDataExecute();
 
     // The event list. Every command that changes what the list shows refreshes the status bar.
     void btAlleClick(); // every period button; tells them apart by the sender

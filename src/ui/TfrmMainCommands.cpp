@@ -19,8 +19,10 @@
 #include "ui/TfrmDatenblatt.h"
 #include "ui/TfrmExport.h"
 #include "ui/TfrmHilfeFernwartung.h"
+#include "ui/TfrmImportData.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 
@@ -75,6 +77,8 @@ void TfrmMain::btPrintClick()
 {
     if (!savePendingEdit())
         return;
+    // Also after a cancelled dialog.
+    const auto refresh = qScopeGuard([this] { UpdateStatus(); });
     QString formular;
     bool preview = false;
     {
@@ -86,7 +90,6 @@ void TfrmMain::btPrintClick()
     }
     if (!formular.isEmpty())
         PrintFormular(formular, preview);
-    UpdateStatus();
 }
 
 // The target file first, then the filter; the file's extension chooses the format.
@@ -126,6 +129,14 @@ void TfrmMain::AdvToolBarButton4Click()
         return;
     dmData->DBImportXML();
     dbgDaten->viewport()->update();
+}
+
+void TfrmMain::acImportDataExecute()
+{
+    if (!QXDBStatusObj->DBOpen || !savePendingEdit())
+        return;
+    TfrmImportData dialog(this);
+    dialog.execute();
 }
 
 void TfrmMain::pmnuHomepageClipboardClick()

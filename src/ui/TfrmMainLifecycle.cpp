@@ -36,6 +36,16 @@ void setHintHidePause(QWidget* root)
         widget->setToolTipDuration(HintHidePause);
 }
 
+bool databaseOpen()
+{
+    return QXDBStatusObj && QXDBStatusObj->DBOpen;
+}
+
+int listedEvents()
+{
+    return databaseOpen() && dmData->tbDaten.isActive() ? dmData->tbDaten.recordCount() : 0;
+}
+
 } // namespace
 
 void TfrmMain::FormCreate()
@@ -70,14 +80,19 @@ void TfrmMain::focusList()
     dbgDaten->setFocus();
 }
 
+void TfrmMain::UpdateCount()
+{
+    StatusBar->setPanelText(1, MainStatus::CountPanelText(databaseOpen(), listedEvents()));
+}
+
 void TfrmMain::UpdateStatus()
 {
-    const bool dbOpen = QXDBStatusObj && QXDBStatusObj->DBOpen;
+    const bool dbOpen = databaseOpen();
     MainStatus::Input input;
     input.pName = QXProgObj->PName;
     input.aFileName = QXProgObj->AFileName();
     input.dbOpen = dbOpen;
-    input.recordCount = dbOpen && dmData->tbDaten.isActive() ? dmData->tbDaten.recordCount() : 0;
+    input.recordCount = listedEvents();
     input.filtered = dbOpen && dmData->tbDaten.filtered();
     input.readOnly = QXProgObj->ReadOnly;
     input.bezeichnung = QXZeitbuchObj ? QXZeitbuchObj->Bezeichnung : QString();

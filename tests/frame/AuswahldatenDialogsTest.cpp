@@ -3,7 +3,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QLineEdit>
 #include <QTableWidget>
+#include <QTest>
+
+#include <utility>
 
 #include "frame/TfrmDLGAuswahldatenDBEdit.h"
 #include "frame/TfrmDLGAuswahldatenDBSelect.h"
@@ -110,6 +114,64 @@ TEST_F(AuswahldatenDialogsTest, EditSavesTheGridWithItsRowsAsPositions)
                   c.stored);
         EXPECT_EQ(UserDoor::shown().first().kind, "form:TfrmDLGAuswahldatenDBEdit");
     }
+}
+
+// Rows move by dragging their first cell; Enter goes on to the next cell, also out of an
+// editor; Ins inserts a row below the current one and Ctrl+Del deletes the current row. The
+// list is saved in the order shown.
+TEST_F(AuswahldatenDialogsTest, EditRowsMoveByDraggingAndKeysGoOnInsertAndDelete)
+{
+    TfrmDLGAuswahldatenDBEdit dialog;
+    UserDoor::queueAnswer(QStringList{"closebox"});
+    dialog.execute("SCHULFORM", "Schulformen"); // loads the list A, B, C and leaves it unchanged
+    dialog.show();
+    QTableWidget* grid = dialog.sgDaten;
+    const auto codes = [grid] {
+        QStringList result;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            result.append(grid->item(row, 1)->text());
+        return result;
+    };
+    const auto current = [grid] { return std::make_pair(grid->currentRow(), grid->currentColumn()); };
+    const auto handle = [grid](int row) { return grid->visualRect(grid->model()->index(row, 0)).center(); };
+
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, handle(2));
+    QTest::mouseMove(grid->viewport(), handle(0));
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, handle(0));
+    EXPECT_EQ(codes(), QStringList({"C", "A", "B"}));
+    EXPECT_EQ(grid->item(0, 2)->text(), "Gamma");
+    EXPECT_TRUE(dialog.modified());
+    // Dragging a text cell selects; it moves nothing.
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, 2)).center());
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, handle(0));
+    EXPECT_EQ(codes(), QStringList({"C", "A", "B"}));
+
+    grid->setCurrentCell(0, 1);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(current(), std::make_pair(0, 2));
+    QTest::keyClick(grid, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(current(), std::make_pair(1, 1));
+    grid->editItem(grid->item(1, 1));
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "N");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(grid->item(1, 1)->text(), "N");
+    EXPECT_EQ(current(), std::make_pair(1, 2));
+
+    QTest::keyClick(grid, Qt::Key_Insert);
+    EXPECT_EQ(codes(), QStringList({"C", "N", "", "B"}));
+    EXPECT_EQ(current(), std::make_pair(2, 1));
+    grid->setCurrentCell(0, 1);
+    QTest::keyClick(grid, Qt::Key_Delete); // a plain Del deletes no row
+    EXPECT_EQ(codes(), QStringList({"C", "N", "", "B"}));
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(codes(), QStringList({"N", "", "B"}));
+
+    EXPECT_TRUE(dialog.SaveList());
+    EXPECT_EQ(rows("SELECT Name, VS, \"POS\" FROM Einstellungen WHERE Kategorie = 'SCHULFORM' ORDER BY \"POS\""),
+              QStringList({"N|Alpha|1", "B|Beta|3"}));
 }
 
 TEST_F(AuswahldatenDialogsTest, AFailingLineOfTheEditDialogIsReportedAndTheOthersStay)

@@ -67,8 +67,8 @@ TEST_F(CreateShortcutTest, WithoutTheSubFolderTheLinkGoesOntoTheDesktopWithoutAQ
     EXPECT_TRUE(CreateShortcut(target, program.file("fehlt"), QString(), "Brelom Software", SHORTCUT_DESKTOP, false));
     EXPECT_EQ(desktopFiles(), QStringList{"jwd-zeitbuch.desktop"});
     ASSERT_EQ(UserDoor::shown().size(), 1);
-    EXPECT_EQ(UserDoor::shown()[0].text, QStringLiteral("\"Brelom Software\" is not a subfolder of the Desktop. "
-                                                        "Added the shortcut directly instead."));
+    EXPECT_EQ(UserDoor::shown()[0].text, QStringLiteral("„Brelom Software“ ist kein Unterordner des Desktops. "
+                                                        "Die Verknüpfung wurde direkt auf dem Desktop angelegt."));
     QFile link(desktop.file("jwd-zeitbuch.desktop"));
     ASSERT_TRUE(link.open(QIODevice::ReadOnly));
     EXPECT_FALSE(link.readAll().contains("Path="));
@@ -85,15 +85,19 @@ TEST_F(CreateShortcutTest, ASubFolderNameCannotLeaveTheDesktop)
 
 TEST_F(CreateShortcutTest, AFailedSaveIsReportedEvenWhenQuiet)
 {
-    SpecialFolders::setOverride(SpecialFolders::Folder::Desktop, desktop.file("gibt es nicht"));
+    // A file where the desktop folder belongs: it cannot be made.
+    desktop.write("belegt", "");
+    SpecialFolders::setOverride(SpecialFolders::Folder::Desktop, desktop.file("belegt/Desktop"));
     EXPECT_FALSE(CreateShortcut("/usr/bin/zb", QString(), "Zeitbuch", QString(), SHORTCUT_DESKTOP, true));
     ASSERT_EQ(UserDoor::shown().size(), 1);
-    EXPECT_EQ(UserDoor::shown()[0].text, QStringLiteral("Could not create shortcut to /usr/bin/zb"));
+    EXPECT_EQ(UserDoor::shown()[0].text, "Die Verknüpfung zu „/usr/bin/zb“ konnte im Ordner „" +
+                                             desktop.file("belegt/Desktop/") + "“ nicht angelegt werden.");
 
     UserDoor::clear();
     SpecialFolders::setOverride(SpecialFolders::Folder::Desktop, QString());
     EXPECT_FALSE(CreateShortcut("/usr/bin/zb", QString(), "Zeitbuch", QString(), SHORTCUT_DESKTOP, true));
-    EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Could not determine where to create new shortcut!"));
+    EXPECT_EQ(UserDoor::lastShown().text,
+              QStringLiteral("Es ist kein Ordner bekannt, in dem die Verknüpfung angelegt werden kann."));
 }
 
 TEST_F(CreateShortcutTest, TheLauncherShowsTheProgramsIconInstalledForTheUser)

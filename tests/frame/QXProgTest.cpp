@@ -8,6 +8,7 @@
 #include "frame/QXMessageText.h"
 #include "frame/QXProg.h"
 #include "support/EnvOverride.h"
+#include "support/TempDir.h"
 #include "support/FileMode.h"
 #include "platform/widgets/PromptKind.h"
 
@@ -191,6 +192,51 @@ TEST_F(QXProgTest, DesktopIconReportsTheOutcome)
     ASSERT_FALSE(UserDoor::shown().isEmpty());
     EXPECT_EQ(UserDoor::lastShown().text, "Fehler");
     EXPECT_EQ(UserDoor::lastShown().kind, PromptKind::TaskWarning);
+}
+
+// A new account has no desktop folder yet: the one the XDG user folders name (their default
+// without a list) is made and the symbol put there. When it cannot be made, every message says
+// so in German.
+TEST_F(QXProgTest, DesktopIconMakesTheMissingDesktopFolderOfANewAccount)
+{
+    struct Case {
+        const char* name;
+        QByteArray userDirs; // empty: no list
+        QString desktop;
+        bool fileInTheWay;
+    };
+    const Case cases[] = {
+        {"default place", {}, "Desktop", false},
+        {"named by the user folders", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n", "Schreibtisch", false},
+        {"a file where the folder belongs", {}, "Desktop", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir home;
+        EnvOverride homeVariable("HOME", home.path().chopped(1));
+        EnvOverride configVariable("XDG_CONFIG_HOME", home.file(".config"));
+        if (!c.userDirs.isEmpty())
+            home.write(".config/user-dirs.dirs", c.userDirs);
+        if (c.fileInTheWay)
+            home.write(c.desktop, "");
+        SpecialFolders::clearOverrides(); // the desktop as the system names it
+        SpecialFolders::setOverride(SpecialFolders::Folder::AppData, temp.path() + "appdata");
+        UserDoor::clear();
+
+        QXProgObj->CreateDesktopIcon();
+
+        const QString link = home.file(c.desktop + "/JWD Zeitbuch.desktop");
+        if (c.fileInTheWay) {
+            EXPECT_EQ(shownTexts(), QStringList({"Die Verknüpfung zu „" + progFile() + "“ konnte im Ordner „" +
+                                                     home.file(c.desktop) + "/“ nicht angelegt werden.",
+                                                 "Fehler"}));
+            EXPECT_EQ(UserDoor::lastShown().detail,
+                      QStringLiteral("Programmsymbol auf dem Desktop konnte nicht angelegt werden."));
+        } else {
+            EXPECT_TRUE(QFileInfo(link).isFile());
+            EXPECT_EQ(shownTexts(), QStringList{"Programmsymbol angelegt"});
+        }
+    }
 }
 
 TEST_F(QXProgTest, WebLinksOpenTheMakersHomePageOnlyWhenConfirmed)

@@ -11,12 +11,15 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <utility>
 
 #include "database/TdmData.h"
 #include "database/TQXDBStatus.h"
 #include "frame/QXProg.h"
 #include "MainWindowFixture.h"
 #include "platform/widgets/PromptKind.h"
+#include "platform/widgets/StatusPanels.h"
+#include "ui/DBNavigator.h"
 #include "ui/DocumentsPage.h"
 #include "ui/EventListColumns.h"
 #include "ui/EventListModel.h"
@@ -166,6 +169,45 @@ TEST_F(MainWindowWithSheet, CommandsStopAtAnEventThatCannotBeSaved)
         EXPECT_EQ(titlesInFile().size(), 3);
         table().cancel();
     }
+}
+
+// The count in the status bar follows the list at once, whatever changes its rows: a saved
+// new event, a saved duplicate, a delete, and an import into an empty database.
+TEST_F(MainWindowWithSheet, TheCountFollowsEverySaveDeleteDuplicateAndImport)
+{
+    const auto shown = [this] {
+        return std::make_pair(window->StatusBar->panelText(1), window->dbgDatenModel->rowCount());
+    };
+    using Shown = std::pair<QString, int>;
+    ASSERT_EQ(shown(), Shown(" 3 Einträge", 3));
+
+    QTest::keyClick(sheet->dbEreignis, Qt::Key_F4);
+    QTest::keyClicks(sheet->dbEreignis, QStringLiteral("Wandertag"));
+    EXPECT_EQ(shown(), Shown(" 3 Einträge", 4)); // the new row is not saved yet
+    QTest::keyClick(sheet->dbEreignis, Qt::Key_F9);
+    EXPECT_EQ(shown(), Shown(" 4 Einträge", 4));
+
+    sheet->mnuCopyGDatumClick(sheet->mnuCopyGDatum);
+    QTest::keyClick(sheet->dbEreignis, Qt::Key_F9);
+    EXPECT_EQ(shown(), Shown(" 5 Einträge", 5));
+
+    UserDoor::queueAnswer(true); // "Datensatz löschen?"
+    sheet->dbNav->click(DBNavigator::Delete);
+    EXPECT_EQ(shown(), Shown(" 4 Einträge", 4));
+
+    const QString file = temp.path() + QStringLiteral("Ereignisse.xml");
+    ASSERT_TRUE(dmData->DBExportXML(file, 0, 0, QString(), QString(), false, false));
+    makeDatabase(QStringLiteral("Leer"), {});
+    UserDoor::queueAnswer(QStringLiteral("Leer"));
+    window->btOpen->trigger();
+    ASSERT_EQ(QXProgObj->AFileName(), QStringLiteral("Leer"));
+    EXPECT_EQ(shown(), Shown(" 0 Einträge", 0));
+    UserDoor::clear();
+    UserDoor::queueAnswer(file);
+    window->AdvToolBarButton4->trigger();
+    EXPECT_TRUE(UserDoor::lastShown().text.contains(QStringLiteral("Neue Ereignisse: 4")))
+        << UserDoor::lastShown().text.toStdString();
+    EXPECT_EQ(shown(), Shown(" 4 Einträge", 4));
 }
 
 TEST_F(MainWindowWithSheet, OpeningAnotherDatabaseSavesTheEditAndTheSheetFollows)

@@ -25,6 +25,7 @@
 #include "platform/widgets/NullableTimeEdit.h"
 #include "platform/widgets/PromptKind.h"
 #include "SheetFixture.h"
+#include "ui/DataActions.h"
 #include "ui/DBNavigator.h"
 #include "ui/DocumentsPage.h"
 #include "ui/TfrmDatenblatt.h"
@@ -229,13 +230,143 @@ TEST_F(TfrmDatenblattTest, ShorthandDateEntrySetsTheDateAndItsWeekday)
     EXPECT_EQ(sheet->lbSTag->text(), "Di");
     EXPECT_EQ(sheet->lbKW->text(), "KW  11");
 
-    // No date: refused at the field, the date entered before stays.
+    // No date: refused at the field, the date entered before stays, and so does the typed
+    // text, for correcting it.
     sheet->dbStartDate->lineEdit()->clear();
     type(sheet->dbStartDate->lineEdit(), "3113");
     sheet->dbStartDate->commit();
     EXPECT_EQ(fieldDate("Startdatum"), QDate(2024, 3, 12));
-    EXPECT_EQ(sheet->dbStartDate->lineEdit()->text(), "12.03.2024");
+    EXPECT_EQ(sheet->dbStartDate->lineEdit()->text(), "3113");
 }
+
+enum class SaveBy { F9, Navigator, CloseAnsweringYes, ListMove, PageDown };
+
+struct UnreadableCase {
+    const char* name;
+    bool newEvent;
+    const char* field;
+    QString typed;
+    const char* message; // names the field and says what the text is not
+    SaveBy save;
+    QString corrected;
+    QString shownAfterSave;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class TfrmDatenblattUnreadable : public TfrmDatenblattTest,
+                                 public ::testing::WithParamInterface<UnreadableCase> {
+  protected:
+    NullableEdit* entry(const std::string& field) const
+    {
+        if (field == "Startdatum")
+            return sheet->dbStartDate;
+        if (field == "Startzeit")
+            return sheet->dbStartTime;
+        if (field == "Enddatum")
+            return sheet->dbEndDate;
+        return sheet->dbEndTime;
+    }
+
+    void save(SaveBy way, QWidget* focus)
+    {
+        switch (way) {
+        case SaveBy::F9:
+            press(Qt::Key_F9, focus);
+            break;
+        case SaveBy::Navigator:
+            sheet->dbNav->click(DBNavigator::Post);
+            break;
+        case SaveBy::CloseAnsweringYes:
+            UserDoor::queueAnswer(true);
+            sheet->close();
+            break;
+        case SaveBy::ListMove: {
+            // As the main window's list moves: an error ends the move.
+            TableModel list(&table());
+            EXPECT_FALSE(DataActions::run(sheet.get(), [&list] { list.setCurrentRow(0); }));
+            break;
+        }
+        case SaveBy::PageDown:
+            press(Qt::Key_PageDown, focus);
+            break;
+        }
+    }
+};
+
+// Text in a date or time field that reads as no value is never saved as the value the field
+// had before: every way of saving refuses with a message naming the field, the row stays in
+// edit with the typed text, and the focus goes into the field. Corrected, the event saves.
+TEST_P(TfrmDatenblattUnreadable, BlocksTheSaveNamesTheFieldAndKeepsTheEdit)
+{
+    const UnreadableCase& c = GetParam();
+    sheet->dbEreignis->setFocus();
+    if (c.newEvent)
+        press(Qt::Key_F4);
+    type(sheet->dbEreignis, c.newEvent ? "Projekttag" : " 2024");
+    const QString title = c.newEvent ? "Projekttag" : "Sportfest 2024";
+    const DatasetState editing = table().state();
+    const QDate startBefore = fieldDate("Startdatum");
+    NullableEdit* field = entry(c.field);
+    QLineEdit* line = field->lineEdit();
+    line->setFocus();
+    line->selectAll();
+    type(line, c.typed);
+    UserDoor::clear();
+
+    save(c.save, line);
+
+    ASSERT_FALSE(UserDoor::shown().isEmpty());
+    EXPECT_EQ(UserDoor::lastShown().kind, PromptKind::Error);
+    EXPECT_EQ(UserDoor::lastShown().text, QString::fromUtf8(c.message) +
+                                              "\n\nDas Ereignis wurde nicht gespeichert. "
+                                              "Bitte korrigieren Sie die Eingabe.");
+    EXPECT_EQ(table().state(), editing);
+    EXPECT_EQ(table().recordCount(), 3);
+    EXPECT_EQ(fieldText("Ereignis"), title);
+    EXPECT_EQ(fieldDate("Startdatum"), startBefore);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(line->text(), c.typed);
+    EXPECT_EQ(sheet->focusWidget(), line);
+
+    line->selectAll();
+    if (c.corrected.isEmpty())
+        press(Qt::Key_Backspace, line);
+    else
+        type(line, c.corrected);
+    UserDoor::clear();
+    press(Qt::Key_F9, line);
+    EXPECT_TRUE(UserDoor::shown().isEmpty()) << prompts().join('\n').toStdString();
+    EXPECT_EQ(table().state(), DatasetState::Browse);
+    EXPECT_EQ(fieldText("Ereignis"), title);
+    EXPECT_EQ(table().recordCount(), c.newEvent ? 4 : 3);
+    EXPECT_EQ(line->text(), c.shownAfterSave);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DateAndTimeFields, TfrmDatenblattUnreadable,
+    ::testing::Values(
+        UnreadableCase{"new event, start date, F9", true, "Startdatum", "31.02.2026",
+                       "Im Feld „Beginn (Datum)“ steht „31.02.2026“. Das ist kein gültiges Datum.", SaveBy::F9,
+                       "28.02.2026", "28.02.2026"},
+        UnreadableCase{"start date, navigator", false, "Startdatum", "31.02.2026",
+                       "Im Feld „Beginn (Datum)“ steht „31.02.2026“. Das ist kein gültiges Datum.",
+                       SaveBy::Navigator, "07.03.2024", "07.03.2024"},
+        UnreadableCase{"start time, closing", false, "Startzeit", "25:70",
+                       "Im Feld „Beginn (Uhrzeit)“ steht „25:70“. Das ist keine gültige Uhrzeit (SS:MM).",
+                       SaveBy::CloseAnsweringYes, "19:30", "19:30"},
+        UnreadableCase{"end date, list", false, "Enddatum", "32.13.2024",
+                       "Im Feld „Ende (Datum)“ steht „32.13.2024“. Das ist kein gültiges Datum.", SaveBy::ListMove,
+                       "", ""},
+        UnreadableCase{"end time, next event", false, "Endzeit", "12:99",
+                       "Im Feld „Ende (Uhrzeit)“ steht „12:99“. Das ist keine gültige Uhrzeit (SS:MM).",
+                       SaveBy::PageDown, "21:00", "21:00"},
+        UnreadableCase{"new event, end time, F9", true, "Endzeit", "abc",
+                       "Im Feld „Ende (Uhrzeit)“ steht „abc“. Das ist keine gültige Uhrzeit (SS:MM).", SaveBy::F9,
+                       "", ""}));
 
 TEST_F(TfrmDatenblattTest, TypedTextNotYetTakenGoesToItsOwnEventWhenMoving)
 {

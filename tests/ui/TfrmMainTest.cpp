@@ -148,6 +148,7 @@ TEST_F(MainWindow, ActionsCarryCaptionsHintsAndKeys)
         {Id::RemoteSupport, "Hilfe per Fernwartung...", nullptr},
         {Id::HelpManual, "JWD Zeitbuch Anleitung herunterladen...", nullptr},
         {Id::Info, "Info", "Programminfo und Versionsnummer anzeigen"},
+        {Id::ImportData, "Datenimport", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
@@ -179,7 +180,8 @@ TEST_F(MainWindow, FilterShowsInPanelAndButtonAndPanelClickRemovesIt)
     ASSERT_NE(filterButton, nullptr);
 
     dmData->setDBFilter(QStringLiteral("Ereignis='Sportfest'"));
-    EXPECT_EQ(w.StatusBar->panelText(1), QStringLiteral(" 3 Einträge")); // until the next refresh
+    EXPECT_EQ(w.StatusBar->panelText(1), QStringLiteral(" 1 Einträge")); // the count follows the list
+    EXPECT_EQ(w.StatusBar->panelText(2), QString());                   // the rest at the next refresh
     w.UpdateStatus();
     EXPECT_EQ(panels(w), QStringList({" 5.3.2024   KW  10", " 1 Einträge", "Filter EIN", "Hinweis"}));
     EXPECT_TRUE(w.StatusBar->isPanelHighlighted(2));
@@ -212,8 +214,10 @@ TEST_F(MainWindow, PrintCommandRunsTheChosenReport)
         return result;
     };
     UserDoor::clear();
+    w.StatusBar->setPanelText(0, QStringLiteral("alt"));
     w.btPrint->trigger();
     EXPECT_EQ(kinds(), QStringList({"form:TDBPrintFRM"}));
+    EXPECT_EQ(panels(w).value(0), QStringLiteral(" 5.3.2024   KW  10")); // refreshed after a cancel too
 
     UserDoor::clear();
     UserDoor::queueAnswer(QStringLiteral("Zeitbuch - Form A"));
@@ -223,6 +227,26 @@ TEST_F(MainWindow, PrintCommandRunsTheChosenReport)
     EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("FR3_Zeitbuch"));
     EXPECT_EQ(UserDoor::lastShown().detail.count('\n'), 3);
     EXPECT_EQ(panels(w).value(1), QStringLiteral(" 3 Einträge"));
+}
+
+// The predecessor import is reached through its action alone, which no tool bar or menu shows;
+// it opens the import dialog while a database is open and does nothing without one.
+TEST_F(MainWindow, DatenimportActionOpensThePredecessorImportOnAnOpenDatabase)
+{
+    createWindow().acImportData->trigger();
+    EXPECT_TRUE(UserDoor::shown().isEmpty());
+    window.reset();
+
+    makeDatabase(QStringLiteral("Musterschule"), {"Einschulung"});
+    setSettingsDatabase(QStringLiteral("Musterschule"));
+    TfrmMain& w = createWindow();
+    EXPECT_TRUE(w.acImportData->associatedObjects().isEmpty());
+    UserDoor::clear();
+    UserDoor::queueAnswer(true);
+    w.acImportData->trigger();
+    ASSERT_EQ(UserDoor::shown().size(), 1);
+    EXPECT_EQ(UserDoor::lastShown().kind, QStringLiteral("form:TfrmImportData"));
+    EXPECT_EQ(UserDoor::lastShown().title, QStringLiteral("Datenimport aus SchulZEITBUCH 2x"));
 }
 
 TEST_F(MainWindow, ReadOnlyNoteStandsOnceUntilAWritableDatabaseOpens)

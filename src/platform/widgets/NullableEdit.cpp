@@ -52,6 +52,14 @@ void NullableEdit::commit()
         reject(text);
 }
 
+QString NullableEdit::unreadableText() const
+{
+    const QString text = edit_->text();
+    if (text.trimmed().isEmpty() || text == formatValue(value_) || parsed(text).isValid())
+        return {};
+    return text;
+}
+
 QVariant NullableEdit::parsed(const QString& text) const
 {
     try {
@@ -72,9 +80,11 @@ void NullableEdit::storeValue(const QVariant& value, bool byUser)
 
 void NullableEdit::reject(const QString& text)
 {
-    edit_->setText(formatValue(value_));
-    const QString note =
-        QStringLiteral("„%1“ %2. Der vorige Wert bleibt erhalten.").arg(text.trimmed(), texts_.notAValue);
+    QString note = QStringLiteral("„%1“ %2.").arg(text.trimmed(), texts_.notAValue);
+    if (!keepsRefused_) {
+        edit_->setText(formatValue(value_));
+        note += QStringLiteral(" Der vorige Wert bleibt erhalten.");
+    }
     if (isVisible())
         QToolTip::showText(edit_->mapToGlobal(QPoint(0, edit_->height())), note, edit_);
     emit inputRejected(text);

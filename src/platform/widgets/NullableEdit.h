@@ -7,8 +7,9 @@ class QLineEdit;
 
 // A one-line entry for a value that may be absent: an empty text means no
 // value. Typed text is taken on Enter and when the focus leaves; text that
-// does not read as a value is refused, the last valid value shown again and
-// a short German note shown at the field.
+// does not read as a value is refused with a short German note at the field,
+// and the last valid value is shown again, or, where a form keeps refused
+// text, the text stays for the form to refuse going on with it.
 class NullableEdit : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +23,13 @@ public:
 
     // Takes the typed text now, as Enter or leaving the field does.
     void commit();
+
+    // Refused text stays in the field instead of the last valid value.
+    void setKeepsRefusedText(bool keep) { keepsRefused_ = keep; }
+    // The text in the field when it is no value (and not blank); empty otherwise.
+    QString unreadableText() const;
+    // What follows a refused text in a sentence: "ist kein gültiges Datum".
+    const QString& refusalText() const { return texts_.notAValue; }
 
     QSize sizeHint() const override;
 
@@ -55,4 +63,5 @@ private:
     Texts texts_;
     QLineEdit* edit_;
     QVariant value_;
+    bool keepsRefused_ = false;
 };

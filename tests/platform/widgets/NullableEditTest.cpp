@@ -110,6 +110,41 @@ TEST(NullableDateEdit, UnchangedTextIsNotParsedAgain)
     EXPECT_EQ(calls, 1);
 }
 
+// A field that keeps refused text shows it until it is corrected, and names it as unreadable;
+// the value stays the last valid one. Text that reads, or is blank, is never unreadable.
+TEST(NullableDateEdit, KeptRefusedTextStaysAndIsNamedUnreadable)
+{
+    struct Case {
+        const char* name;
+        bool keeps;
+        QString typed;
+        QString shown;
+        QString unreadable;
+    };
+    const QList<Case> cases = {
+        {"kept", true, "31.02.2024", "31.02.2024", "31.02.2024"},
+        {"replaced", false, "31.02.2024", "15.03.2024", ""},
+        {"a date", true, "1.4.2024", "01.04.2024", ""},
+        {"blanks", true, "  ", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NullableDateEdit edit;
+        edit.setKeepsRefusedText(c.keeps);
+        edit.setValue(QDate(2024, 3, 15));
+        typeAndFinish(edit, c.typed, Finish::FocusOut);
+        EXPECT_EQ(edit.lineEdit()->text(), c.shown);
+        EXPECT_EQ(edit.unreadableText(), c.unreadable);
+        if (!c.unreadable.isEmpty()) {
+            EXPECT_EQ(edit.value(), QDate(2024, 3, 15));
+            edit.setValue(QDate(2024, 3, 16)); // a value set from outside replaces the text
+            EXPECT_EQ(edit.lineEdit()->text(), QStringLiteral("16.03.2024"));
+            EXPECT_TRUE(edit.unreadableText().isEmpty());
+        }
+    }
+    EXPECT_EQ(NullableDateEdit().refusalText(), QStringLiteral("ist kein gültiges Datum"));
+}
+
 TEST(NullableDateEdit, SetValueSignalsChangeButNotEdit)
 {
     NullableDateEdit edit;
