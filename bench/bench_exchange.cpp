@@ -6,10 +6,16 @@
 //   re-import XML   the same file into that database again: every event is updated
 // Targets: the XML export within 1.5x of sqlite3 -json; the import under 10x of the export.
 // Run: bench_exchange [events]   (median of 3 runs each, ms)
+//
+// bench_exchange onedate [events...] imports XML files of 10,000 and 100,000 generated events (or
+// the counts given) into an empty database, once with every event on one start date and once
+// with each on a date of its own, and prints the ratio of the two.
+// Target: the events on one date take at most 1.5x the time of those on distinct dates.
 #include "ChronicleGenerator.h"
 #include "MedianMs.h"
 
 #include "database/EventTable.h"
+#include "database/EventXmlWriter.h"
 #include "database/TdmData.h"
 #include "database/TQXDBStatus.h"
 #include "database/TQXZeitbuch.h"
@@ -19,6 +25,7 @@
 #include "platform/widgets/UserDoor.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -62,32 +69,80 @@ bool openDatabase(const QString& name)
     return dmData->DBOpen();
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// An XML event file of generated events without a time: all on one date, or each on a day of
+// its own in date order (as an export writes them).
+bool writeEventFile(const QString& path, int events, bool oneDate)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int events = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
-    QTemporaryDir home;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path() + QStringLiteral("/config"));
-    const QString dataDir = home.path() + QStringLiteral("/Daten/");
-    const QString work = home.path() + QStringLiteral("/");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    EventXmlWriter writer(file);
+    bool ok = writer.begin(QXProgObj->PName, QXProgObj->PVersion);
+    ChronicleGenerator generator(events);
+    const QDate first(1900, 1, 1);
+    for (int i = 0; ok && i < events; ++i) {
+        const ChronicleEvent generated = generator.next();
+        ExchangeEvent event;
+        event.id = generated.id;
+        event.ereignis = generated.title;
+        event.kategorie = generated.category;
+        event.ort = generated.place;
+        event.homepage = generated.internet;
+        event.bemerkung = generated.description;
+        event.text = generated.text;
+        event.start = DateTimeValue::fromDate(oneDate ? QDate(2024, 9, 16) : first.addDays(i));
+        ok = writer.write(event);
+    }
+    return ok && writer.finish() && file.flush();
+}
 
+// The import of the XML file into an empty database "Ziel", median of kRuns.
+double importIntoEmpty(const QString& dataDir, const QString& xml)
+{
+    bool opened = false;
+    return medianMs(
+        [&] {
+            dmData->DBClose();
+            emptyDatabase(dataDir + QStringLiteral("Ziel"));
+            opened = openDatabase(QStringLiteral("Ziel"));
+        },
+        [&] { return opened && dmData->DBImportXMLFile(xml) && dmData->tbDaten.recordCount() > 0; }, kRuns);
+}
+
+// Events on one start date beside events on distinct dates; true when every ratio is met.
+bool oneDateBesideDistinct(const QString& dataDir, const QString& work, const std::vector<int>& counts)
+{
+    std::printf("== XML import, events on one start date beside events on distinct dates (median of %d "
+                "runs, ms)\n",
+                kRuns);
+    std::printf("%10s %12s %16s %8s\n", "events", "one date", "distinct dates", "ratio");
+    bool met = true;
+    for (const int events : counts) {
+        const QString same = work + QStringLiteral("onedate.xml");
+        const QString distinct = work + QStringLiteral("distinct.xml");
+        if (!writeEventFile(same, events, true) || !writeEventFile(distinct, events, false)) {
+            std::fprintf(stderr, "the XML files cannot be written\n");
+            return false;
+        }
+        const double oneDate = importIntoEmpty(dataDir, same);
+        const bool allIn = dmData->tbDaten.recordCount() == events;
+        const double distinctDates = importIntoEmpty(dataDir, distinct);
+        const double ratio = oneDate / distinctDates;
+        std::printf("%10d %12.1f %16.1f %7.2fx   (target: at most 1.5x)\n", events, oneDate, distinctDates, ratio);
+        std::fflush(stdout);
+        met = met && allIn && oneDate > 0 && distinctDates > 0 && ratio <= 1.5;
+    }
+    return met;
+}
+
+// Export and import of a generated chronicle; true when the targets are met.
+bool exchangeFiles(const QString& dataDir, const QString& work, int events)
+{
     std::printf("== Exchange files, %d events (median of %d runs, ms; the chronicle is generated first)\n", events,
                 kRuns);
     std::fflush(stdout);
     QDir().mkpath(dataDir + QStringLiteral("Quelle"));
     ChronicleGenerator::writeChronicle(dataDir + QStringLiteral("Quelle"), events);
-
-    UserDoor::setScripted(true);
-    QXProgObj = new TQXProg(home.path() + QStringLiteral("/prog/jwd-zeitbuch"));
-    QXProgObj->GetVersionInfo();
-    QXProgObj->setDataDir(dataDir);
-    QXZeitbuchInitialization();
-    QXDBStatusInitialization();
-    dmData = new TdmData;
 
     const QString table = dataDir + QStringLiteral("Quelle/") + QLatin1String(EventTable::FileName);
     const QString xml = work + QStringLiteral("export.xml");
@@ -118,6 +173,37 @@ int main(int argc, char** argv)
                 reimportXml / exportXml);
     std::printf("file sizes: XML %.1f MB, JSON %.1f MB; events after the imports: %d\n",
                 QFile(xml).size() / 1e6, QFile(work + QStringLiteral("export.json")).size() / 1e6, imported);
+    return exportXml > 0 && importXml > 0 && exportXml <= 1.5 * json && importXml < 10 * exportXml &&
+           imported == events;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const bool oneDate = argc > 1 && qstrcmp(argv[1], "onedate") == 0;
+    std::vector<int> counts;
+    for (int i = oneDate ? 2 : 1; i < argc; ++i)
+        counts.push_back(QByteArray(argv[i]).toInt());
+    if (counts.empty())
+        counts = oneDate ? std::vector<int>{10000, 100000} : std::vector<int>{100000};
+    QTemporaryDir home;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path() + QStringLiteral("/config"));
+    const QString dataDir = home.path() + QStringLiteral("/Daten/");
+    const QString work = home.path() + QStringLiteral("/");
+
+    UserDoor::setScripted(true);
+    QXProgObj = new TQXProg(home.path() + QStringLiteral("/prog/jwd-zeitbuch"));
+    QXProgObj->GetVersionInfo();
+    QXProgObj->setDataDir(dataDir);
+    QXZeitbuchInitialization();
+    QXDBStatusInitialization();
+    dmData = new TdmData;
+
+    const bool met = oneDate ? oneDateBesideDistinct(dataDir, work, counts) : exchangeFiles(dataDir, work, counts.front());
 
     delete dmData;
     dmData = nullptr;
@@ -125,7 +211,5 @@ int main(int argc, char** argv)
     QXZeitbuchFinalization();
     delete QXProgObj;
     QXProgObj = nullptr;
-    const bool met = exportXml > 0 && importXml > 0 && exportXml <= 1.5 * json && importXml < 10 * exportXml
-        && imported == events;
     return met ? 0 : 1;
 }

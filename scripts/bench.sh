@@ -76,6 +76,9 @@ echo
 # sqlite3 -json of the same table.
 "$dir/bench/bench_exchange" 100000
 echo
+# The XML import of 10,000 and 100,000 events on one start date beside as many on distinct dates.
+"$dir/bench/bench_exchange" onedate
+echo
 # The .xls workbook writer: 10,000 rows of four texts beside python3-xlwt writing the same grid.
 "$dir/bench/bench_xls"
 echo

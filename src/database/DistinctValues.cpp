@@ -4,6 +4,7 @@
 #include "platform/dataset/Database.h"
 #include "platform/dataset/DialectFunctions.h"
 #include "platform/dataset/EngineError.h"
+#include "platform/dataset/QueryPlan.h"
 #include "platform/dataset/Statement.h"
 #include "platform/dataset/TableFile.h"
 
@@ -56,16 +57,8 @@ class Attachment {
 // sorting: then the list costs one search per value instead of a pass over every row.
 bool seeksByIndex(Connection& connection, const QString& sql)
 {
-    Statement plan(connection, QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
-    plan.bind(1, QStringLiteral("A"));
-    bool searches = false;
-    bool sorts = false;
-    while (plan.step()) {
-        const QString step = plan.column(3).toString();
-        searches = searches || (step.startsWith(QLatin1String("SEARCH")) && step.contains(QLatin1String("INDEX")));
-        sorts = sorts || step.contains(QLatin1String("TEMP B-TREE"));
-    }
-    return searches && !sorts;
+    const QueryPlan plan = QueryPlan::of(connection, sql, {QStringLiteral("A")});
+    return plan.searchesIndex && !plan.sorts;
 }
 
 void appendShown(QStringList& values, const QVariant& value)

@@ -115,6 +115,35 @@ TEST_F(ExchangeImport, FindsEventsOutsideTheListFilterAndKeepsTheFilter)
     dmData->tbDaten.cancel();
 }
 
+// Events that share their start list in the order they were added, that of the file, also when
+// a second import updates them all.
+TEST_F(ExchangeImport, EventsOfOneDayListInTheOrderOfTheFile)
+{
+    const auto fileOfOneDay = [this](const QString& suffix) {
+        QByteArray events;
+        for (int i = 0; i < 120; ++i)
+            events += QStringLiteral("<Ereignis ID=\"{T-%1}\"><Ereignis>Termin %1%2</Ereignis>"
+                                     "<Startdatum>2024-06-01T00:00:00</Startdatum></Ereignis>\n")
+                          .arg(i, 3, 10, QLatin1Char('0'))
+                          .arg(suffix)
+                          .toUtf8();
+        return xmlFile(events);
+    };
+    for (const QString& suffix : {QString(), QStringLiteral(" neu")}) {
+        SCOPED_TRACE(suffix.toStdString());
+        ASSERT_TRUE(dmData->DBImportXMLFile(fileOfOneDay(suffix)));
+        QStringList expected{QStringLiteral("Elternabend")};
+        for (int i = 0; i < 120; ++i)
+            expected.append(QStringLiteral("Termin %1%2").arg(i, 3, 10, QLatin1Char('0')).arg(suffix));
+        expected.append(QStringLiteral("Sportfest")); // 8:00 on the same day
+        QStringList listed;
+        Table& events = dmData->tbDaten;
+        for (events.first(); !events.eof(); events.next())
+            listed.append(events.fieldByName(QStringLiteral("Ereignis")).asString());
+        EXPECT_EQ(listed, expected);
+    }
+}
+
 TEST_F(ExchangeImport, RefusedFilesChangeNothing)
 {
     const QStringList before = storedEvents(true);

@@ -3,6 +3,8 @@
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/Database.h"
 #include "platform/dataset/KeyPositions.h"
+#include "platform/dataset/NeighbourSearch.h"
+#include "platform/dataset/QueryPlan.h"
 #include "platform/dataset/RecordReader.h"
 #include "platform/dataset/DialectFunctions.h"
 #include "platform/dataset/DialectTranslator.h"
@@ -10,8 +12,6 @@
 #include "platform/dataset/Statement.h"
 #include "platform/dataset/TableFile.h"
 #include "platform/dataset/ValueCodec.h"
-
-#include <sqlcipher/sqlite3.h>
 
 #include <QFileInfo>
 
@@ -100,13 +100,8 @@ QString placeholders(int count)
 bool indexNarrows(Connection& connection, const QString& table, const QString& where,
                   const QVariantList& params)
 {
-    Statement plan(connection,
-                   QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM %1 WHERE %2").arg(table, where));
-    plan.bindAll(params);
-    while (plan.step())
-        if (plan.column(3).toString().startsWith(QLatin1String("SEARCH")))
-            return true;
-    return false;
+    return QueryPlan::of(connection, QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(table, where), params)
+        .searches;
 }
 
 } // namespace
@@ -125,9 +120,8 @@ struct Table::Cursor {
     const IndexDef* index = nullptr; // nullptr: row id order
     QString orderBy;
     QString keyColumns; // the index's key columns with their collations, then rowid
-    QString firstKeyColumn;
+    QStringList keyTerms; // the index's key columns with their collations
     bool germanKey = false; // a key column compares the German way
-    QString reverseOrderBy;
     std::unique_ptr<RowOrder> order;
     QString where;
     QVariantList whereParams;
@@ -154,7 +148,7 @@ struct Table::Cursor {
     qint64 lastReserved = -1;
     quint64 reservedIn = 0;
     int reserveSize = 1;
-    std::unique_ptr<Statement> rowsBeside; // see neighbours()
+    std::unique_ptr<NeighbourSearch> beside; // for placing saved rows
     // The stored columns of the row last written, as a read gives them back; writtenRowKey -1
     // when not known so.
     qint64 writtenRowKey = -1;
@@ -249,55 +243,10 @@ struct Table::Cursor {
         if (after && (!where.isEmpty() || germanKey))
             known = false;
         if (!known) {
-            Statement plan(*connection, QStringLiteral("EXPLAIN QUERY PLAN ") + orderedSql(after));
-            bool sorts = false;
-            bool seeks = !after;
-            while (plan.step()) {
-                const QString step = plan.column(3).toString();
-                sorts = sorts || step.contains(QLatin1String("TEMP B-TREE"));
-                seeks = seeks || step.startsWith(QLatin1String("SEARCH"));
-            }
-            known = seeks && !sorts;
+            const QueryPlan plan = QueryPlan::of(*connection, orderedSql(after));
+            known = (plan.searches || !after) && !plan.sorts;
         }
         return *known;
-    }
-
-    // The row ids of the rows right before and after the given sort values and row id by the
-    // index, within the filter; -1 where there is none. The first key column's own bound lets
-    // SQLite search the index where the row value alone would have it read all of it.
-    std::pair<qint64, qint64> neighbours(const QVector<QVariant>& values, qint64 key)
-    {
-        const int count = static_cast<int>(values.size()) + 1;
-        if (!rowsBeside) {
-            const auto nearest = [&](bool after) {
-                const bool upwards = after != index->descending;
-                QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 %3 ?1 AND (%4) %5 (%6)")
-                                  .arg(table, firstKeyColumn, upwards ? QStringLiteral(">=") : QStringLiteral("<="),
-                                       keyColumns, upwards ? QStringLiteral(">") : QStringLiteral("<"),
-                                       numberedPlaceholders(1, count));
-                if (!where.isEmpty())
-                    sql += QStringLiteral(" AND ") + where;
-                return sql + QStringLiteral(" ORDER BY %1 LIMIT 1").arg(after ? orderBy : reverseOrderBy);
-            };
-            rowsBeside = std::make_unique<Statement>(
-                *connection, QStringLiteral("SELECT (%1), (%2)").arg(nearest(false), nearest(true)));
-        }
-        Statement& statement = *rowsBeside;
-        statement.reset();
-        int position = 0;
-        for (const QVariant& value : values)
-            statement.bind(++position, value);
-        statement.bind(++position, key);
-        for (int copy = 0; copy < 2; ++copy) // the filter's own parameters, in each of the two
-            for (const QVariant& value : whereParams)
-                statement.bind(++position, value);
-        statement.step();
-        const auto rowId = [&statement](int column) {
-            return statement.columnType(column) == SQLITE_NULL ? qint64(-1) : statement.columnInt64(column);
-        };
-        const std::pair<qint64, qint64> found{rowId(0), rowId(1)};
-        statement.reset();
-        return found;
     }
 
     // Keeps the stored columns of a row just written. changed: the fields written (empty: all);
@@ -525,7 +474,6 @@ void Table::applyOrderAndFilter()
     }
     terms.append(descending ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
     collated.append(QStringLiteral("rowid"));
-    const QString backwards = descending ? QString() : QStringLiteral(" DESC");
 
     c.keyFields.clear();
     if (chosen)
@@ -541,9 +489,8 @@ void Table::applyOrderAndFilter()
     c.index = chosen;
     c.orderBy = terms.join(QStringLiteral(", "));
     c.keyColumns = collated.join(QStringLiteral(", "));
-    c.firstKeyColumn = collated.first();
+    c.keyTerms = collated.mid(0, collated.size() - 1);
     c.germanKey = german.contains(true);
-    c.reverseOrderBy = collated.join(backwards + QStringLiteral(", ")) + backwards;
     c.order = std::make_unique<RowOrder>(german, descending);
     c.where = where;
     c.whereParams = params;
@@ -552,7 +499,7 @@ void Table::applyOrderAndFilter()
         c.from += QStringLiteral(" NOT INDEXED");
     c.sortKey.reset();
     c.inFilter.reset();
-    c.rowsBeside.reset();
+    c.beside.reset();
     c.writtenKey = -1;
     if (!keyColumns.isEmpty())
         c.sortKey = std::make_unique<Statement>(*c.connection,
@@ -978,7 +925,12 @@ int Table::placeBetweenNeighbours(qint64 key, const QVector<QVariant>& sortValue
     for (const QVariant& value : sortValues)
         if (!value.isValid())
             return -1;
-    const auto [previous, next] = c.neighbours(sortValues, key);
+    if (!c.beside)
+        c.beside = std::make_unique<NeighbourSearch>(*c.connection, c.table, c.keyTerms, c.index->descending,
+                                                     c.where, c.whereParams);
+    if (!c.beside->seeks())
+        return -1;
+    const auto [previous, next] = c.beside->find(sortValues, key);
     const int count = keys.size();
     int place = 0;
     if (previous >= 0 && hint > 0 && hint <= count && keys[hint - 1] == previous) {
