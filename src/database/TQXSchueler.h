@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The data of one pupil; it answers the pupil placeholders of reports and text modules.
 class TQXSchueler {
 public:
@@ -117,6 +119,8 @@ public:
     // The placeholder FieldName (exact case); OldText when the name is unknown. aCR separates
     // the lines of multi-line values.
     QString GetFieldText(const QString& FieldName, const QString& OldText, const QString& aCR) const;
+    // The same value; nothing where GetFieldText keeps OldText.
+    std::optional<QString> FieldText(const QString& FieldName, const QString& aCR) const;
 
     // Writes AText as "JWD_Lernfelder.ini" into the program's temporary folder and reads the
     // key-value lines of its section "Ausbildung-" + AusbildungsberufKZ of QXSchuelerObj into SL.

@@ -11,13 +11,15 @@
 #include <QHash>
 
 #include <functional>
+#include <optional>
 
 using namespace QXText;
 
 namespace {
 
 using S = TQXSchueler;
-using Value = std::function<QString(const S&, const QString& old, const QString& cr)>;
+// Nothing: the name keeps the text it had.
+using Value = std::function<std::optional<QString>(const S&, const QString& cr)>;
 
 bool male(const S& s)
 {
@@ -132,29 +134,29 @@ QString eb2(const S& s)
     return guardian(s.EB2Anrede, s.EB2Vorname, s.EB2Name);
 }
 
-QString schulbesuchsjahr(const S& s, const QString& old)
+std::optional<QString> schulbesuchsjahr(const S& s)
 {
     const int start = GetSchuljahrBeginn(QXSchuleObj ? QXSchuleObj->Schuljahr : QString());
     if (s.Einschuljahr >= 1)
         return QString::number(GetJahrgangAusJahr(start, s.Einschuljahr));
     if (s.Einschuldatum > 0)
         return QString::number(GetJahrgangAusDatum(start, s.Einschuldatum));
-    return old;
+    return std::nullopt;
 }
 
 Value field(QString S::*member)
 {
-    return [member](const S& s, const QString&, const QString&) { return s.*member; };
+    return [member](const S& s, const QString&) { return s.*member; };
 }
 
 Value pure(std::function<QString(const S&)> f)
 {
-    return [f](const S& s, const QString&, const QString&) { return f(s); };
+    return [f](const S& s, const QString&) { return f(s); };
 }
 
 Value selection(const char* kategorie, QString S::*member)
 {
-    return [kategorie, member](const S& s, const QString&, const QString&) {
+    return [kategorie, member](const S& s, const QString&) {
         return text(QString::fromLatin1(kategorie), s.*member);
     };
 }
@@ -175,10 +177,10 @@ Value flagX(bool S::*member)
     return pure([member](const S& s) { return s.*member ? QStringLiteral("X") : QString(); });
 }
 
-// The name itself when the flag is set, else the old text.
+// The name itself when the flag is set, else nothing.
 Value flagName(const QString& name, bool S::*member)
 {
-    return [name, member](const S& s, const QString& old, const QString&) { return s.*member ? name : old; };
+    return [name, member](const S& s, const QString&) { return s.*member ? std::optional(name) : std::nullopt; };
 }
 
 Value token(QString S::*member, int n)
@@ -192,7 +194,7 @@ QString zinfo(const S& s)
 {
     QString result;
     for (const char* name : {"Fahrschüler", "Ganztagsschule", "Schulessen", "Nichtschwimmer"})
-        result = AppendWithSep(result, table().value(QString::fromUtf8(name))(s, QString(), QStringLiteral("\n")),
+        result = AppendWithSep(result, table().value(QString::fromUtf8(name))(s, QStringLiteral("\n")).value_or(QString()),
                                QStringLiteral(", "));
     return AppendWithSep(result, s.Notfallhinweis, QStringLiteral(" - "));
 }
@@ -275,7 +277,7 @@ const QHash<QString, Value>& table()
                 return s.Einschuljahr >= 1 ? QString::number(s.Einschuljahr)
                                            : Qxdate::FormatDateStr(s.Einschuldatum, QStringLiteral("yyyy"));
             }));
-        add({"Schulbesuchsjahr"}, [](const S& s, const QString& old, const QString&) { return schulbesuchsjahr(s, old); });
+        add({"Schulbesuchsjahr"}, [](const S& s, const QString&) { return schulbesuchsjahr(s); });
         add({"ZugangHJ"}, pure([](const S& s) {
                 const QString halfYear = s.Zugangdatum > 0 ? QString::number(Qxdate::SchoolHalfYear(s.Zugangdatum)) : QString();
                 return halfYear + QLatin1Char('.');
@@ -339,7 +341,7 @@ const QHash<QString, Value>& table()
                                      QStringLiteral(", "));
             }));
         add({"Anschrift"}, pure([](const S& s) { return AppendWithSep(s.Strasse, plzOrt(s), QStringLiteral(", ")); }));
-        add({"Postanschrift"}, [](const S& s, const QString&, const QString& cr) {
+        add({"Postanschrift"}, [](const S& s, const QString& cr) {
             const QString name = AppendWithSep(s.Vorname, s.Name, QStringLiteral(" "));
             return AppendWithSep(AppendWithSep(name, s.Strasse, cr), plzOrt(s), cr);
         });
@@ -348,8 +350,8 @@ const QHash<QString, Value>& table()
                 line = AppendWithSep(line, s.Ort, QStringLiteral(" "));
                 return AppendWithSep(line, s.Telefon, QStringLiteral(", Tel. "));
             }));
-        add({"PostanschriftEB"}, [](const S& s, const QString&, const QString& cr) { return postanschriftEB(s, cr); });
-        add({"AnredeEB"}, [](const S& s, const QString&, const QString& cr) { return anredeEB(s, cr); });
+        add({"PostanschriftEB"}, [](const S& s, const QString& cr) { return postanschriftEB(s, cr); });
+        add({"AnredeEB"}, [](const S& s, const QString& cr) { return anredeEB(s, cr); });
         add({"NameVornameEB"}, pure(nameVornameEB));
         add({"EB1"}, pure(eb1));
         add({"EB2"}, pure(eb2));
@@ -363,9 +365,14 @@ const QHash<QString, Value>& table()
 
 QString TQXSchueler::GetFieldText(const QString& FieldName, const QString& OldText, const QString& aCR) const
 {
+    return FieldText(FieldName, aCR).value_or(OldText);
+}
+
+std::optional<QString> TQXSchueler::FieldText(const QString& FieldName, const QString& aCR) const
+{
     const auto it = table().constFind(FieldName);
     if (it != table().constEnd())
-        return (*it)(*this, OldText, aCR);
+        return (*it)(*this, aCR);
     if (FieldName.contains(QLatin1Char('/'))) {
         QString name = FieldName;
         name.replace(QStringLiteral("ï¿½"), QStringLiteral("ü")).replace(QStringLiteral("Ã¼"), QStringLiteral("ü"));
@@ -375,5 +382,5 @@ QString TQXSchueler::GetFieldText(const QString& FieldName, const QString& OldTe
         return male(*this) ? QStringLiteral("Der Schüler") : QStringLiteral("Die Schülerin");
     if (FieldName == QLatin1String("derdieSchuelerIn"))
         return male(*this) ? QStringLiteral("der Schüler") : QStringLiteral("die Schülerin");
-    return OldText;
+    return std::nullopt;
 }

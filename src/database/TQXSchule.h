@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The master data of the school that owns a database: names, address, authorities, head of
 // school, letterhead, bank account, the current school year and half-year with its dates, the
 // default schools of the school-career recommendation; the report cards' grade format
@@ -114,6 +116,8 @@ public:
     // The value of the report variable FieldName (any case); OldText when the name is unknown.
     // aCR separates the lines of multi-line values.
     QString GetFieldText(const QString& FieldName, const QString& OldText, const QString& aCR) const;
+    // The same value; nothing when the name is unknown.
+    std::optional<QString> FieldText(const QString& FieldName, const QString& aCR) const;
 
     // The grade levels StufeVon to StufeBis as texts; their number.
     int StufenToSrings(QStringList& AStrings) const;

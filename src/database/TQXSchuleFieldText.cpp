@@ -147,6 +147,13 @@ const QHash<QString, Value>& table()
 
 QString TQXSchule::GetFieldText(const QString& FieldName, const QString& OldText, const QString& aCR) const
 {
+    return FieldText(FieldName, aCR).value_or(OldText);
+}
+
+std::optional<QString> TQXSchule::FieldText(const QString& FieldName, const QString& aCR) const
+{
     const auto it = table().constFind(FieldName.toLower());
-    return it == table().constEnd() ? OldText : (*it)(*this, aCR);
+    if (it == table().constEnd())
+        return std::nullopt;
+    return (*it)(*this, aCR);
 }

@@ -6,6 +6,7 @@
 #include "database/InterruptedRestore.h"
 #include "database/PrintSelection.h"
 #include "database/QXDBBackupZIP.h"
+#include "database/SampleSchoolYear.h"
 #include "database/TQXDBStatus.h"
 #include "database/TQXSchule.h"
 #include "database/TQXZeitbuch.h"
@@ -18,6 +19,7 @@
 #include "frame/QXProg.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/dataset/EngineError.h"
+#include "platform/system/Clock.h"
 #include "platform/widgets/Ask.h"
 #include "platform/widgets/LightMarkup.h"
 
@@ -30,6 +32,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 
 TdmData* dmData = nullptr;
 
@@ -56,6 +59,23 @@ QString esc(const QString& text)
 QString eventTableName()
 {
     return QString::fromLatin1(EventTable::FileName);
+}
+
+// Moves the unpacked sample's events into the current school year, then its folders into the
+// data folder; false when one of them could not be moved there.
+bool placeSample(const QString& staging, const QString& dataDir)
+{
+    const QStringList folders = QDir(staging).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& name : folders) {
+        const QString folder = PathJoin(staging, name);
+        if (DBNameRules::holdsTable(folder))
+            SampleSchoolYear::moveToToday(folder, Clock::today());
+    }
+    for (const QString& name : folders) {
+        if (!QDir().rename(PathJoin(staging, name), PathJoin(dataDir, name)))
+            return false;
+    }
+    return true;
 }
 
 // A name read from the settings must stay one folder inside the data folder.
@@ -482,9 +502,12 @@ bool TdmData::DBCreateMusterdaten()
             const QString zipFile = PathJoin(privateDir, QStringLiteral("ZTB_Musterdaten.zip"));
             const auto removeZip = qScopeGuard([&zipFile] { QFile::remove(zipFile); });
             SaveResourceToFile(QStringLiteral("ZIP_Musterdaten"), zipFile);
+            // Unpacked under a name no list shows and renamed into place when complete.
+            QTemporaryDir staging(PathJoin(dataDir, QStringLiteral(".Musterdaten-XXXXXX")));
             ZipArchive zip;
-            ok = zip.open(zipFile) && zip.extractAll(dataDir);
+            ok = staging.isValid() && zip.open(zipFile) && zip.extractAll(staging.path());
             zip.close();
+            ok = ok && placeSample(staging.path(), dataDir);
         }
     } catch (const std::exception&) {
         ok = false;

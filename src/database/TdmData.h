@@ -46,7 +46,8 @@ public:
     // or a name that is no plain folder name is refused with a message. True when written;
     // aCreatedName then receives the name used. The new database is not opened.
     bool DBNew(const QString& aDBName, QString* aCreatedName = nullptr);
-    // Unpacks the sample database "Musterschule" into the data folder.
+    // Unpacks the sample database "Musterschule" into the data folder, its events moved by whole
+    // years into the current school year.
     bool DBCreateMusterdaten();
     // The selection dialog; on OK switches to the chosen database (creating its table when
     // it has none). Cancelling anything leaves the open database as it was.

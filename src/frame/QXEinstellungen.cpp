@@ -11,6 +11,7 @@
 #include "frame/QXSound.h"
 #include "frame/QXText.h"
 #include "platform/dataset/DatabaseNames.h"
+#include "platform/dataset/DialectFunctions.h"
 #include "platform/dataset/EngineError.h"
 #include "platform/system/AnsiText.h"
 #include "platform/system/AtomicFile.h"
@@ -296,7 +297,8 @@ int TQXOptions::CountEinstellungenKategorie(const QString& AKategorie)
         setSql(QY, {QStringLiteral("SELECT COUNT (ID) AS Anzahl FROM Einstellungen")});
     } else {
         setSql(QY, {QStringLiteral("SELECT COUNT (ID) AS Anzahl FROM Einstellungen WHERE UPPER(Kategorie) =:Kategorie")});
-        QY.paramByName(QStringLiteral("Kategorie")).setAsString(AKategorie.toUpper());
+        // Upper-cased by the rule of the SQL's UPPER: QString::toUpper makes "ß" "SS", UPPER keeps it.
+        QY.paramByName(QStringLiteral("Kategorie")).setAsString(dialectUpper(AKategorie));
     }
     QY.open();
     return QY.isActive() && !QY.isEmpty() ? QY.fieldByName(QStringLiteral("Anzahl")).asInteger() : 0;

@@ -172,9 +172,9 @@ std::optional<QString> frxReport1GetValue(const QString& VarName, const Dataset*
         if (prefix == QLatin1String("Auswahl"))
             return auswahl(field);
         if (prefix == QLatin1String("Schule") && QXSchuleObj)
-            return QXSchuleObj->GetFieldText(field, QString(), QStringLiteral("\n"));
+            return QXSchuleObj->FieldText(field, QStringLiteral("\n"));
         if (prefix == QLatin1String("Schueler") && QXSchuelerObj)
-            return QXSchuelerObj->GetFieldText(field, QString(), QStringLiteral("\n"));
+            return QXSchuelerObj->FieldText(field, QStringLiteral("\n"));
     } catch (const std::exception&) {
         return QString();
     }

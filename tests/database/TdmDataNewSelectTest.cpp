@@ -1,11 +1,18 @@
 #include "DataModuleFixture.h"
 
+#include "database/ListPeriod.h"
+#include "platform/archive/ZipArchive.h"
+#include "platform/dataset/Database.h"
+#include "platform/dataset/Query.h"
+#include "platform/dataset/Session.h"
+#include "platform/system/Clock.h"
 #include "platform/widgets/PromptKind.h"
 #include "platform/widgets/UserDoor.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QScopeGuard>
 
 namespace {
 
@@ -239,6 +246,63 @@ TEST_F(DataModuleSample, EmptyDataFolderGetsTheSampleDatabase)
     ASSERT_TRUE(QXDBStatusObj->DBOpen) << prompts().join('\n').toStdString();
     EXPECT_EQ(QXDBStatusObj->RecordCount, 29);
     EXPECT_EQ(QXZeitbuchObj->Bezeichnung, QStringLiteral("Schulzeitbuch GS Musterhausen"));
+}
+
+// "ID|Ereignis|Startdatum|Startzeit|Enddatum|Endzeit|TStart|TEnde" of every event, in ID order.
+QStringList sampleRows(Database& database)
+{
+    Query q(&database);
+    q.setSql(QStringLiteral("SELECT * FROM zeitbuch ORDER BY ID"));
+    q.open();
+    QStringList rows;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList cells;
+        for (const char* name : {"ID", "Ereignis", "Startdatum", "Startzeit", "Enddatum", "Endzeit", "TStart", "TEnde"})
+            cells << q.fieldByName(QLatin1String(name)).asString();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// The sample's events belong to one school year; on a first start in a later one they are
+// moved by whole years into it, keeping their IDs, days, months and times.
+TEST_F(DataModuleSample, SampleEventsFollowTheSchoolYearOfToday)
+{
+    if (!QFile::exists(QStringLiteral(":/DBDATA/ZIP_Musterdaten")))
+        GTEST_SKIP() << "sample database resource not built in";
+    Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+    const auto resetClock = qScopeGuard([] { Clock::reset(); });
+    UserDoor::queueAnswer(QStringLiteral("Musterschule"));
+
+    dmData->DBSelect();
+    ASSERT_TRUE(QXDBStatusObj->DBOpen) << prompts().join('\n').toStdString();
+    EXPECT_EQ(QDir(dataDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"Musterschule"});
+    const PeriodRange schoolYear = periodRange(Period::Schuljahr, Clock::today());
+    EXPECT_EQ(dmData->CountEreignisse(DateTimeValue::fromDate(schoolYear.from), DateTimeValue::fromDate(schoolYear.to),
+                                      false, QString()),
+              29);
+    const QStringList moved = sampleRows(dmData->DataBase);
+
+    // The archive as built, unpacked beside.
+    const QString archive = temp.path() + QStringLiteral("Muster.zip");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(":/DBDATA/ZIP_Musterdaten"), archive));
+    ZipArchive zip;
+    ASSERT_TRUE(zip.open(archive) && zip.extractAll(temp.path() + QStringLiteral("Archiv/")));
+    Session session;
+    Database original(&session);
+    original.setDirectory(temp.path() + QStringLiteral("Archiv/Musterschule"));
+    original.connect();
+    const QStringList built = sampleRows(original);
+    ASSERT_EQ(moved.size(), built.size());
+    for (qsizetype i = 0; i < built.size(); ++i) {
+        // One year on: "26.08.2025" becomes "26.08.2026", the rest of the row stays.
+        QString expected = built[i];
+        expected.replace(QStringLiteral(".2026"), QStringLiteral(".2027")).replace(QStringLiteral(".2025"), QStringLiteral(".2026"));
+        EXPECT_EQ(moved[i], expected);
+    }
+    EXPECT_TRUE(moved.filter(QStringLiteral("|Gesamtkonferenz zum Schuljahresbeginn|26.08.2026|09:00:00|")).size() == 1)
+        << moved.join('\n').toStdString();
 }
 
 } // namespace

@@ -101,6 +101,27 @@ TEST_F(QXEinstellungenTest, LookupsCountsAndDeletionsFollowTheirCaseRules)
     EXPECT_EQ(store().CountEinstellungenKategorie("<ALLE>"), 0);
 }
 
+// The count upper-cases its argument by the rule the SQL's UPPER applies to the column: "ß" stays.
+TEST_F(QXEinstellungenTest, CountIgnoresCaseOfUmlautsAndSharpS)
+{
+    const char* const stored[][2] = {{"Größe", "A"}, {"Größe", "B"}, {"GRÖßE", "C"}, {"Übung", "D"},
+                                     {"übung", "E"}, {"Straße", "F"}, {"MiXeD", "G"}};
+    for (const auto& row : stored)
+        store().WriteDBString(QString::fromUtf8(row[0]), QString::fromUtf8(row[1]), "x");
+    struct Count {
+        const char* kategorie;
+        int expected;
+    };
+    const Count cases[] = {
+        {"Größe", 3}, {"größe", 3}, {"GRÖßE", 3}, {"GRÖSSE", 0}, {"Übung", 2},  {"ÜBUNG", 2},
+        {"uebung", 0}, {"STRASSE", 0}, {"straße", 1}, {"mixed", 1},  {"MIXED", 1},
+    };
+    for (const Count& c : cases) {
+        SCOPED_TRACE(c.kategorie);
+        EXPECT_EQ(store().CountEinstellungenKategorie(QString::fromUtf8(c.kategorie)), c.expected);
+    }
+}
+
 TEST_F(QXEinstellungenTest, ListFillersFollowPositionAndTheEmptyLine)
 {
     store().AuswahldatenImportFromStringList({"B=Beta", "A=Alpha", "C="}, "L", 0);

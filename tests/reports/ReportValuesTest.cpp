@@ -133,11 +133,20 @@ TEST_F(ReportValuesTest, EveryVariable)
         // The school record, with the owner's address copied in.
         {"Konzert", "Schule.Schulname", "Grundschule Am Deich"},
         {"Konzert", "Schule.ort", "Emden"},
-        {"Konzert", "Schule.Unbekannt", ""},
+        {"Konzert", "Schule.Schulname3", ""},
+        // An unknown field keeps the variable's text, as an unknown name does.
+        {"Konzert", "Schule.Unbekannt", std::nullopt},
+        {"Konzert", "Schule.", std::nullopt},
         // The pupil record as created: nobody fills it in this program.
         {"Konzert", "Schueler.Name", ""},
         {"Konzert", "Schueler.Geschlecht", "m"},
         {"Konzert", "Schueler.DerDieSchuelerIn", "Die Schülerin"},
+        {"Konzert", "Schueler.Schüler/Schülerin", "Schülerin"},
+        {"Konzert", "Schueler.Unbekannt", std::nullopt},
+        {"Konzert", "Schueler.name", std::nullopt},
+        // Rules that keep the old text keep the variable's text too.
+        {"Konzert", "Schueler.Nichtschwimmer", std::nullopt},
+        {"Konzert", "Schueler.Schulbesuchsjahr", std::nullopt},
     };
     expectCases(cases, [](const char* event) { return on(event); });
 }

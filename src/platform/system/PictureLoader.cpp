@@ -6,9 +6,12 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <mutex>
 
 // Shared with the reading threads, which may outlive the loader: they post their result
 // only while the loader lives and still waits for that ticket.
+// Locked through std::lock_guard, which takes the mutex by reference: QMutexLocker's test for a
+// null mutex (the mailbox's own address) let the compiler assume a null mailbox.
 struct PictureLoader::Mailbox {
     QMutex mutex;
     PictureLoader* owner = nullptr;
@@ -22,7 +25,7 @@ PictureLoader::PictureLoader(QObject* parent) : QObject(parent), m_mailbox(std::
 
 PictureLoader::~PictureLoader()
 {
-    const QMutexLocker lock(&m_mailbox->mutex);
+    const std::lock_guard lock(m_mailbox->mutex);
     m_mailbox->owner = nullptr;
     ++m_mailbox->current;
 }
@@ -62,7 +65,7 @@ void PictureLoader::load(const QString& fileName)
         QImage picture = read(fileName, budget);
         if (budget.deadline.hasExpired())
             picture = QImage();
-        const QMutexLocker lock(&mailbox->mutex);
+        const std::lock_guard lock(mailbox->mutex);
         if (!mailbox->owner || mailbox->current != ticket)
             return;
         PictureLoader* owner = mailbox->owner;
