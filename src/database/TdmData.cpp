@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -125,6 +126,18 @@ void applyFilter(Table& table, const QString& text)
             table.setFilter(text);
             throw;
         }
+    }
+}
+
+// Staging folders of a sample unpacking that was ended midway; one still running is younger.
+void removeStaleSampleStaging(const QString& dataDir)
+{
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const QFileInfoList found = QDir(dataDir).entryInfoList({QStringLiteral(".Musterdaten-*")},
+                                                             QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& folder : found) {
+        if (!folder.isSymLink() && folder.lastModified().toUTC() < before)
+            QDir(folder.absoluteFilePath()).removeRecursively();
     }
 }
 
@@ -499,6 +512,7 @@ bool TdmData::DBCreateMusterdaten()
         // In the instance's private folder, so that no other user can put a file in the archive's place.
         const QString privateDir = QXProgObj->TMPDir;
         if (!privateDir.isEmpty() && ForceDir(dataDir)) {
+            removeStaleSampleStaging(dataDir);
             const QString zipFile = PathJoin(privateDir, QStringLiteral("ZTB_Musterdaten.zip"));
             const auto removeZip = qScopeGuard([&zipFile] { QFile::remove(zipFile); });
             SaveResourceToFile(QStringLiteral("ZIP_Musterdaten"), zipFile);

@@ -14,6 +14,9 @@
 #include <QFile>
 #include <QScopeGuard>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 
 // Every path below the folder, to show that nothing was created or removed.
@@ -303,6 +306,25 @@ TEST_F(DataModuleSample, SampleEventsFollowTheSchoolYearOfToday)
     }
     EXPECT_TRUE(moved.filter(QStringLiteral("|Gesamtkonferenz zum Schuljahresbeginn|26.08.2026|09:00:00|")).size() == 1)
         << moved.join('\n').toStdString();
+}
+
+// A staging folder left by an unpacking that was ended midway is removed by the next one;
+// a young one may belong to an unpacking that is still running and stays.
+TEST_F(DataModuleSample, LeftStagingFoldersAreRemovedWhenOld)
+{
+    if (!QFile::exists(QStringLiteral(":/DBDATA/ZIP_Musterdaten")))
+        GTEST_SKIP() << "sample database resource not built in";
+    const QString old = dataDir() + QStringLiteral(".Musterdaten-alt");
+    const QString young = dataDir() + QStringLiteral(".Musterdaten-jung");
+    ASSERT_TRUE(QDir().mkpath(old + QStringLiteral("/Musterschule")) && QDir().mkpath(young));
+    const timespec twoHoursAgo[2] = {{time(nullptr) - 7200, 0}, {time(nullptr) - 7200, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(old).constData(), twoHoursAgo, 0), 0);
+    UserDoor::queueAnswer(QStringLiteral("Musterschule"));
+
+    dmData->DBSelect();
+    ASSERT_TRUE(QXDBStatusObj->DBOpen) << prompts().join('\n').toStdString();
+    EXPECT_EQ(QDir(dataDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+              QStringList({".Musterdaten-jung", "Musterschule"}));
 }
 
 } // namespace
