@@ -1,9 +1,14 @@
-// The restore of a ZIP backup beside Info-ZIP's unzip of the same archive, one run each.
-// A database folder with an event table and documents (pictures, PDFs, office files; about
-// 1 GB, ZB_BENCH_RESTORE_MB sets the size in MB) is packed as the backup packs it; then the
-// restore (checks, extraction into a temporary folder, replacing the database folder) and
-// `unzip -q` unpack it into fresh data folders. ZB_BENCH_DIR chooses the scratch folder.
-// Run: bench_restore
+// The restore of a ZIP backup beside Info-ZIP's unzip of the same archive, side by side in one
+// run, in two shapes of database folder:
+//   many:  an event table and 20,000 small documents (1 to 4 KB) in one folder
+//          (ZB_BENCH_RESTORE_FILES sets the number), where work per file shows;
+//   large: an event table and about 1 GB of documents (pictures, PDFs, office files;
+//          ZB_BENCH_RESTORE_MB sets the size in MB), where work per byte shows.
+// Each folder is packed as the backup packs it; then the restore (checks, extraction into a
+// temporary folder, everything on the disk, the event table opened, the database folder
+// replaced) and `unzip -q` unpack it into fresh data folders. ZB_BENCH_DIR chooses the scratch
+// folder. Target: the restore takes at most twice as long as unzip.
+// Run: bench_restore [many|large]   (both without an argument)
 #include "ChronicleGenerator.h"
 #include "database/DBFolderBackup.h"
 #include "database/DBZipRestore.h"
@@ -18,6 +23,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -70,34 +76,40 @@ qint64 makeDatabase(const QString& folder, qint64 targetBytes)
     return written;
 }
 
+// count small text documents in one folder.
+qint64 makeManyDocuments(const QString& folder, int count)
+{
+    const QString documents = folder + QStringLiteral("/Dokumente/Alle/");
+    QDir().mkpath(documents);
+    ChronicleGenerator::writeChronicle(folder + QLatin1Char('/'), 5000);
+    qint64 written = QFileInfo(folder + QStringLiteral("/zeitbuch.dat")).size();
+    for (int i = 0; i < count; ++i) {
+        QByteArray bytes(1024 + (i * 37) % 3072, Qt::Uninitialized);
+        fill(bytes, quint64(i), true);
+        QFile file(documents + QStringLiteral("Dokument%1.txt").arg(i, 5, 10, QLatin1Char('0')));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return -1;
+        written += bytes.size();
+    }
+    return written;
+}
+
 double seconds(const QElapsedTimer& timer)
 {
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Packs the database folder "Quelle/Musterschule" below root, restores it and unzips it, and
+// prints both times side by side; false when a step fails.
+bool restoreBesideUnzip(const QString& title, const QString& root, qint64 bytes)
 {
-    QCoreApplication app(argc, argv);
-    const qint64 mb = qEnvironmentVariableIsSet("ZB_BENCH_RESTORE_MB") ? qEnvironmentVariableIntValue("ZB_BENCH_RESTORE_MB") : 1024;
-    const QString base = qEnvironmentVariable("ZB_BENCH_DIR", QDir::tempPath());
-    QTemporaryDir scratch(base + QStringLiteral("/zb-bench-restore-XXXXXX"));
-    if (!scratch.isValid()) {
-        std::fprintf(stderr, "no scratch folder in %s\n", qPrintable(base));
-        return 1;
-    }
-    const QString root = scratch.path() + QLatin1Char('/');
-    const qint64 bytes = makeDatabase(root + QStringLiteral("Quelle/Musterschule"), mb * 1024 * 1024);
-    if (bytes < 0)
-        return 1;
     const QString archive = root + QStringLiteral("Sicherung.zip");
     const DBFolderBackup::Job job{archive, root + QStringLiteral("Quelle/"), QStringLiteral("Musterschule"),
                                   QStringLiteral("VURirerizizevazod"), DBFolderBackup::masks(true)};
     const DBFolderBackup::Result packed = DBFolderBackup::write(job);
     if (packed.outcome != DBFolderBackup::Outcome::Done) {
         std::fprintf(stderr, "backup failed: %s\n", qPrintable(packed.error));
-        return 1;
+        return false;
     }
 
     const QString restoreDir = root + QStringLiteral("Wiederhergestellt/");
@@ -110,7 +122,7 @@ int main(int argc, char** argv)
     const double ours = seconds(timer);
     if (outcome != DBZipRestore::Outcome::Done) {
         std::fprintf(stderr, "restore failed: %s\n", qPrintable(restore.error()));
-        return 1;
+        return false;
     }
 
     const QString unzipDir = root + QStringLiteral("unzip/");
@@ -120,15 +132,47 @@ int main(int argc, char** argv)
     const double theirs = seconds(timer);
     if (unzipStatus != 0) {
         std::fprintf(stderr, "unzip failed with %d\n", unzipStatus);
-        return 1;
+        return false;
     }
 
     const double unpackedMb = double(bytes) / (1024 * 1024);
-    std::printf("Restore of a ZIP backup: %d files, %.0f MB unpacked, %.0f MB packed\n", packed.fileCount,
-                unpackedMb, double(QFile(archive).size()) / (1024 * 1024));
-    std::printf("%-24s %8s %10s\n", "", "s", "MB/s");
-    std::printf("%-24s %8.2f %10.0f\n", "restore (DBZipRestore)", ours, unpackedMb / ours);
-    std::printf("%-24s %8.2f %10.0f\n", "unzip -q", theirs, unpackedMb / theirs);
-    std::printf("restore / unzip: %.2fx\n", ours / theirs);
+    std::printf("Restore of a ZIP backup, %s: %d files, %.0f MB unpacked, %.0f MB packed\n", qPrintable(title),
+                packed.fileCount, unpackedMb, double(QFile(archive).size()) / (1024 * 1024));
+    std::printf("%-24s %8s %10s %10s\n", "", "s", "MB/s", "files/s");
+    std::printf("%-24s %8.2f %10.0f %10.0f\n", "restore (DBZipRestore)", ours, unpackedMb / ours, packed.fileCount / ours);
+    std::printf("%-24s %8.2f %10.0f %10.0f\n", "unzip -q", theirs, unpackedMb / theirs, packed.fileCount / theirs);
+    std::printf("restore / unzip: %.2fx (target: at most 2x)\n\n", ours / theirs);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const QString base = qEnvironmentVariable("ZB_BENCH_DIR", QDir::tempPath());
+    const auto scratch = [&base]() {
+        auto dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/zb-bench-restore-XXXXXX"));
+        if (!dir->isValid())
+            std::fprintf(stderr, "no scratch folder in %s\n", qPrintable(base));
+        return dir;
+    };
+    if (only.isEmpty() || only == QLatin1String("many")) {
+        const int count = qEnvironmentVariableIsSet("ZB_BENCH_RESTORE_FILES") ? qEnvironmentVariableIntValue("ZB_BENCH_RESTORE_FILES") : 20000;
+        const auto dir = scratch();
+        const QString root = dir->path() + QLatin1Char('/');
+        const qint64 bytes = dir->isValid() ? makeManyDocuments(root + QStringLiteral("Quelle/Musterschule"), count) : -1;
+        if (bytes < 0 || !restoreBesideUnzip(QStringLiteral("%1 small documents in one folder").arg(count), root, bytes))
+            return 1;
+    }
+    if (only.isEmpty() || only == QLatin1String("large")) {
+        const qint64 mb = qEnvironmentVariableIsSet("ZB_BENCH_RESTORE_MB") ? qEnvironmentVariableIntValue("ZB_BENCH_RESTORE_MB") : 1024;
+        const auto dir = scratch();
+        const QString root = dir->path() + QLatin1Char('/');
+        const qint64 bytes = dir->isValid() ? makeDatabase(root + QStringLiteral("Quelle/Musterschule"), mb * 1024 * 1024) : -1;
+        if (bytes < 0 || !restoreBesideUnzip(QStringLiteral("large documents"), root, bytes))
+            return 1;
+    }
     return 0;
 }

@@ -68,7 +68,8 @@ echo
 "$dir/bench/bench_backup"
 
 echo
-# The restore of a ZIP backup with about 1 GB of documents beside unzip of the same archive
+# The restore of a ZIP backup beside unzip of the same archive: 20,000 small documents in one
+# folder (ZB_BENCH_RESTORE_FILES sets the number), then about 1 GB of documents
 # (ZB_BENCH_RESTORE_MB sets the size).
 "$dir/bench/bench_restore"
 echo

@@ -10,19 +10,18 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QSet>
+
+#include <algorithm>
+#include <vector>
 
 namespace DBFolderBackup {
 
 namespace {
 
-struct Walk {
-    QRegularExpression mask;
-    QSet<QString>* taken;
-    QList<Source>* list;
-};
-
-void collect(const Walk& walk, const QString& folder, const QString& storedPrefix)
+// Every file below folder, each folder's files before its sub-folders, both in name order. Links
+// are never followed or listed, and the presence lock's file tells who uses the database now, not
+// what it holds.
+void listFiles(const QString& folder, const QString& storedPrefix, QList<Source>* list)
 {
     const QFileInfoList entries = QDir(folder).entryInfoList(
         QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -30,20 +29,18 @@ void collect(const Walk& walk, const QString& folder, const QString& storedPrefi
     for (const QFileInfo& entry : entries) {
         if (entry.isSymLink())
             continue;
-        if (entry.isDir()) {
+        if (entry.isDir())
             folders.append(entry);
-            continue;
-        }
-        const QString stored = storedPrefix + entry.fileName();
-        if (PresenceLock::isLockFileName(entry.fileName()))
-            continue; // who uses the database now, not what it holds
-        if (!entry.isFile() || !walk.mask.match(entry.fileName()).hasMatch() || walk.taken->contains(stored))
-            continue;
-        walk.taken->insert(stored);
-        walk.list->append({entry.absoluteFilePath(), stored});
+        else if (entry.isFile() && !PresenceLock::isLockFileName(entry.fileName()))
+            list->append({entry.absoluteFilePath(), storedPrefix + entry.fileName()});
     }
     for (const QFileInfo& sub : folders)
-        collect(walk, sub.absoluteFilePath(), storedPrefix + sub.fileName() + QLatin1Char('/'));
+        listFiles(sub.absoluteFilePath(), storedPrefix + sub.fileName() + QLatin1Char('/'), list);
+}
+
+QString fileNameOf(const Source& source)
+{
+    return source.storedName.mid(source.storedName.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 QString realPath(const QString& file)
@@ -51,6 +48,18 @@ QString realPath(const QString& file)
     const QFileInfo info(file);
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+// Whether the archive would be one of the files it stores. No link is followed on the way to
+// them, so each lies below the database folder's real path as its stored name says.
+bool storesItself(const QList<Source>& list, const Job& job)
+{
+    const QString archive = realPath(job.archiveFile);
+    const QString folder = realPath(QDir(job.dataDir).filePath(job.dbName)) + QLatin1Char('/');
+    if (!archive.startsWith(folder))
+        return false;
+    const QString stored = job.dbName + QLatin1Char('/') + archive.mid(folder.size());
+    return std::any_of(list.cbegin(), list.cend(), [&stored](const Source& source) { return source.storedName == stored; });
 }
 
 const QString kDocuments = QStringLiteral("Dokumente");
@@ -121,16 +130,26 @@ QList<Source> sources(const QString& dataDir, const QString& dbName, const QStri
     const QString folder = QDir(dataDir).filePath(dbName);
     if (!QFileInfo(folder).isDir())
         return list;
-    QSet<QString> taken;
-    for (const QString& mask : masks) {
-        const Walk walk{QRegularExpression::fromWildcard(mask, Qt::CaseInsensitive), &taken, &list};
-        collect(walk, folder, dbName + QLatin1Char('/'));
-    }
+    // The folder is listed once; each file goes to the first mask that takes it, the rest of the
+    // documents after the last.
+    QList<Source> all;
+    listFiles(folder, dbName + QLatin1Char('/'), &all);
+    QList<QRegularExpression> patterns;
+    for (const QString& mask : masks)
+        patterns.append(QRegularExpression::fromWildcard(mask, Qt::CaseInsensitive));
     const QString documents = documentsFolder(folder);
-    if (!documents.isEmpty()) {
-        const Walk walk{QRegularExpression(QStringLiteral(".*")), &taken, &list};
-        collect(walk, folder + QLatin1Char('/') + documents, dbName + QLatin1Char('/') + documents + QLatin1Char('/'));
+    const QString documentsPrefix = dbName + QLatin1Char('/') + documents + QLatin1Char('/');
+    std::vector<QList<Source>> groups(size_t(patterns.size()) + 1);
+    for (const Source& source : std::as_const(all)) {
+        const QString name = fileNameOf(source);
+        qsizetype group = 0;
+        while (group < patterns.size() && !patterns.at(group).match(name).hasMatch())
+            ++group;
+        if (group < patterns.size() || (!documents.isEmpty() && source.storedName.startsWith(documentsPrefix)))
+            groups[size_t(group)].append(source);
     }
+    for (const QList<Source>& group : groups)
+        list.append(group);
     return list;
 }
 
@@ -144,14 +163,10 @@ Result write(const Job& job, const std::function<bool(const ZipProgress&)>& prog
             QStringLiteral("Die Sicherungsdatei „%1“ kann nicht angelegt werden: Unter diesem Namen "
                            "besteht bereits ein Ordner.")
                 .arg(job.archiveFile));
-    const QString target = realPath(job.archiveFile);
-    for (const Source& source : list) {
-        if (realPath(source.file) == target)
-            return failed(
-                QStringLiteral("Die Sicherungsdatei „%1“ ist eine Datei der Datenbank und wird nicht "
-                               "überschrieben. Bitte wählen Sie einen anderen Dateinamen.")
-                    .arg(job.archiveFile));
-    }
+    if (storesItself(list, job))
+        return failed(QStringLiteral("Die Sicherungsdatei „%1“ ist eine Datei der Datenbank und wird nicht "
+                                     "überschrieben. Bitte wählen Sie einen anderen Dateinamen.")
+                          .arg(job.archiveFile));
 
     ZipArchive archive;
     if (!archive.create(job.archiveFile))

@@ -1,12 +1,14 @@
 #include "database/DBZipRestore.h"
 
 #include "database/DBFolderList.h"
+#include "database/EventTable.h"
 #include "database/InterruptedRestore.h"
 #include "frame/QXFile.h"
 #include "platform/archive/ZipEntryPath.h"
 #include "platform/dataset/EngineError.h"
 #include "platform/system/FolderSwap.h"
 #include "platform/system/FolderSync.h"
+#include "platform/system/UnpackLimit.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -26,11 +28,6 @@ constexpr qint64 BlockPerEntry = 4096;
 QString quoted(const QString& text)
 {
     return QStringLiteral("„%1“").arg(text);
-}
-
-QString megabytes(qint64 bytes)
-{
-    return QString::number((bytes + 1024 * 1024 - 1) / (1024 * 1024));
 }
 
 // The first part of an entry's safe path; empty for a hostile name.
@@ -149,17 +146,15 @@ bool DBZipRestore::checkEntries(const QList<ZipEntry>& entries)
 
 bool DBZipRestore::checkSize(const QString& dataDir)
 {
-    const qint64 packed = QFileInfo(file_).size();
-    if (unpacked_ > RatioAllowance && unpacked_ / MaxRatio > packed)
-        return fail(QStringLiteral("Die Sicherungsdatei (%1 MB) würde entpackt %2 MB ergeben. Das ist für eine "
-                                   "Datensicherung nicht möglich; die Datei ist beschädigt oder manipuliert.")
-                        .arg(megabytes(packed), megabytes(unpacked_)));
+    const QString implausible = UnpackLimit::refusal(QFileInfo(file_).size(), unpacked_);
+    if (!implausible.isEmpty())
+        return fail(implausible);
     const qint64 needed = unpacked_ + SpaceReserve + BlockPerEntry * archive_.entries().size();
     const qint64 available = QStorageInfo(dataDir).bytesAvailable();
     if (available >= 0 && available < needed)
         return fail(QStringLiteral("Im Datenordner ist nicht genug Speicherplatz frei: Die Wiederherstellung "
                                    "benötigt %1 MB, frei sind %2 MB.")
-                        .arg(megabytes(needed), megabytes(available)));
+                        .arg(UnpackLimit::megabytes(needed), UnpackLimit::megabytes(available)));
     return true;
 }
 
@@ -172,6 +167,8 @@ DBZipRestore::Outcome DBZipRestore::restore(const QString& dataDir,
         fail(QStringLiteral("Es ist keine geprüfte Sicherungsdatei geöffnet."));
         return Outcome::Failed;
     }
+    if (!checkSize(dataDir))
+        return Outcome::Failed; // whether or not the caller asked first
     recovered_ = InterruptedRestore::putBack(dataDir);
     removeStaleTemporaries(dataDir);
     const QString temp = uniqueTempFolder(dataDir);
@@ -187,7 +184,28 @@ DBZipRestore::Outcome DBZipRestore::restore(const QString& dataDir,
         return archive_.wasCancelled() ? Outcome::Cancelled : Outcome::Failed;
     }
     removeJournals(temp + QLatin1Char('/') + dbName_);
+    if (!checkDatabase(temp + QLatin1Char('/') + dbName_))
+        return Outcome::Failed;
     return replaceDatabase(dataDir, temp, hold) ? Outcome::Done : Outcome::Failed;
+}
+
+// Whatever the archive's comment says: only a database whose event table opens replaces one.
+bool DBZipRestore::checkDatabase(const QString& folder)
+{
+    const auto unusable = [this](const QString& why) {
+        return fail(QStringLiteral("Die Sicherungsdatei enthält keine verwendbare Datenbank %1: %2")
+                        .arg(quoted(dbName_), why));
+    };
+    const QString name = QLatin1String(EventTable::FileName);
+    const QString table = folder + QLatin1Char('/') + name;
+    if (!QFileInfo(table).isFile())
+        return unusable(QStringLiteral("Die Tabelle %1 fehlt.").arg(quoted(name)));
+    try {
+        EventTable::requireFile(table, session_);
+    } catch (const EngineError& error) {
+        return unusable(error.message());
+    }
+    return true;
 }
 
 bool DBZipRestore::holdDatabase(const QString& target, PresenceLock* hold)

@@ -8,19 +8,19 @@
 
 #include <functional>
 
+class Session;
+
 // The restore of a ZIP backup into a data folder, without any window. The archive is checked
 // before anything is written: every entry must lie inside one top folder, the database folder,
 // whose name must be a database name; the unpacked size must be plausible for the packed size
-// and fit into the free space. The archive is then extracted into a temporary folder of our own
-// inside the data folder, and only when every entry arrived does it replace the database folder
-// of that name; a cancelled or failed run leaves the old database as it was. From the first
-// step to the last rename it holds the database exclusively: while another program has it open,
-// nothing is done.
+// (UnpackLimit) and fit into the free space. The archive is then extracted into a temporary
+// folder of our own inside the data folder, and only when every entry arrived, is on the disk
+// and its event table opens as one of this program does it replace the database folder of that
+// name; a cancelled or failed run leaves the old database and its documents as they were. From
+// the first step to the last rename it holds the database exclusively: while another program
+// has it open, nothing is done.
 class DBZipRestore {
 public:
-    // Packed to unpacked: more than this ratio, beyond the allowance, is no backup of ours.
-    static constexpr qint64 MaxRatio = 200;
-    static constexpr qint64 RatioAllowance = 64LL * 1024 * 1024;
     static constexpr int MaxEntries = 200000;
     // Temporary folders in the data folder start with this; being hidden, no list shows them.
     static constexpr const char* TempPrefix = ".zbrestore-";
@@ -46,8 +46,14 @@ public:
     // dataDir; false with error() otherwise.
     bool checkSize(const QString& dataDir);
 
+    // The session whose passwords open an encrypted event table of the backup (its callback may
+    // ask); without one only a table without a password can be restored.
+    void setSession(Session* session) { session_ = session; }
+
     enum class Outcome { Done, Cancelled, Failed };
-    // Extracts into a temporary folder inside dataDir and then replaces dataDir/<database>.
+    // Checks the size as checkSize does, extracts into a temporary folder inside dataDir, checks
+    // that the event table opens (an encrypted one with a password of the session) and then
+    // replaces dataDir/<database>.
     // progress answering false cancels. Stale journal files of the engine are not restored.
     // Databases an interrupted restore left missing are put back first (recovered() names them).
     Outcome restore(const QString& dataDir, const std::function<bool(const ZipProgress&)>& progress = {});
@@ -57,6 +63,7 @@ private:
     bool fail(const QString& message);
     bool checkEntries(const QList<ZipEntry>& entries);
     bool holdDatabase(const QString& target, PresenceLock* hold);
+    bool checkDatabase(const QString& folder);
     bool replaceDatabase(const QString& dataDir, const QString& temp, PresenceLock& hold);
 
     ZipArchive archive_;
@@ -64,5 +71,6 @@ private:
     QString dbName_;
     QString error_;
     QStringList recovered_;
+    Session* session_ = nullptr;
     qint64 unpacked_ = 0;
 };

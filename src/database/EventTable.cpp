@@ -1,6 +1,8 @@
 #include "database/EventTable.h"
 
 #include "platform/dataset/Table.h"
+#include "platform/dataset/TableFile.h"
+#include "platform/dataset/TableMaintenance.h"
 
 namespace EventTable {
 
@@ -51,6 +53,11 @@ TableDef definition()
     def.properties.userMinorVersion = 0;
     def.properties.locale = 1031;
     return def;
+}
+
+void requireFile(const QString& path, Session* session)
+{
+    TableMaintenance::requireTable(path, TableFile::tableNameOf(QLatin1String(FileName)), definition().fields, session);
 }
 
 void declareCalculatedFields(Table& table)

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class Session;
 class Table;
 
 // The event table "zeitbuch": one row per event of the chronicle.
@@ -15,6 +16,11 @@ inline constexpr const char* Description = "Zeitbuch";
 // Stored fields in physical order, the primary key and the four named indexes in
 // creation order, and the table properties of a new, empty table.
 TableDef definition();
+
+// Throws EngineError unless the file at path (a restored table, before it replaces anything)
+// opens as an event table with every stored field of definition(); an encrypted file opens
+// with a password of the session, whose callback may ask.
+void requireFile(const QString& path, Session* session);
 
 // The calculated display fields (STag, SDatum, SZeit, SStatus, Kalenderwoche, ETag);
 // declared once, before the table opens for the first time.

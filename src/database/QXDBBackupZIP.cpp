@@ -1,5 +1,6 @@
 #include "database/QXDBBackupZIP.h"
 
+#include "database/DBPasswordCandidates.h"
 #include "database/TdmData.h"
 #include "database/TfrmQXDirBackupZIP.h"
 #include "frame/QXFile.h"
@@ -32,7 +33,8 @@ Session* BackupSession()
 {
     if (!dmData)
         return nullptr;
-    dmData->Session.addPassword(QXProgObj->Password);
+    for (const QString& password : DBPasswordCandidates(QXProgObj->Password))
+        dmData->Session.addPassword(password);
     return &dmData->Session;
 }
 

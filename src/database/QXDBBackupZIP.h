@@ -13,8 +13,10 @@ class Session;
 // false when the dialog was closed with its close box.
 bool DirBackupZIP();
 
-// The open database's session, holding the remembered password, so a backup can take
-// snapshots of encrypted tables; null without a data module.
+// The open database's session, holding the remembered password and its variants
+// (DBPasswordCandidates), so a backup can take snapshots of encrypted tables and a restore can
+// open the tables it restores (its callback asks as opening a database does); null without a
+// data module.
 Session* BackupSession();
 
 // Whether DirBackupZIP shows its dialog for the program object's current state.

@@ -196,10 +196,13 @@ void TdmData::DataBaseRestore(const QString& ABackupFile)
 {
     if (!QFileInfo(ABackupFile).isFile())
         return;
+    const QString eventTable = TableFile::tableNameOf(QString::fromLatin1(EventTable::FileName));
     BackupFile::Info info;
     try {
         info = BackupFile::read(ABackupFile);
     } catch (const EngineError&) {
+    }
+    if (!info.tableNames().contains(eventTable, Qt::CaseInsensitive)) {
         Ask::information(nullptr, QXMessageTitle(),
                          QStringLiteral("Die ausgewählte Datensicherung enthält keine verwendbaren Daten"));
         return;
@@ -208,9 +211,19 @@ void TdmData::DataBaseRestore(const QString& ABackupFile)
     if (DataBase.isConnected() && sameFolder(folder, DBDir()))
         DBClose(); // its table is about to be replaced
     ForceDir(folder);
+    Session.setActive(true);
+    for (const QString& password : DBPasswordCandidates(QXProgObj->Password))
+        Session.addPassword(password);
+    // Only tables that open as this program's replace the database's; the session may ask.
+    const auto check = [&](const QString& path, const QString& table) {
+        if (table.compare(eventTable, Qt::CaseInsensitive) == 0)
+            EventTable::requireFile(path, &Session);
+        else
+            TableMaintenance::requireTable(path, table, {}, &Session);
+    };
     auto wait = waitWindow(QStringLiteral("Wiederherstellung der Datenbank"));
     try {
-        BackupFile::restore(ABackupFile, folder, info.tableNames());
+        BackupFile::restore(ABackupFile, folder, info.tableNames(), check);
     } catch (const EngineError& error) {
         wait.dismiss();
         QXProgObj->HideWaitInfo();

@@ -192,6 +192,7 @@ void TfrmQXDBBackup::restoreZip(const QString& file)
         return;
     }
 
+    restore.setSession(BackupSession());
     setRunning(true, btDataRestore);
     DBZipRestore::Outcome outcome = DBZipRestore::Outcome::Failed;
     QString error;

@@ -160,7 +160,7 @@ TEST_F(InterruptedRestoreTest, ARestoreStillRunningIsLeftAlone)
         UserDoor::clear();
         EXPECT_FALSE(open(QStringLiteral("Musterschule")));
         const QString other = temp.file(QStringLiteral("Andere.zip"));
-        writeRawArchive(other, {{"Andere/zeitbuch.dat", "SQLite format 3"}},
+        writeRawArchive(other, {{"Andere/zeitbuch.dat", before.value(QStringLiteral("zeitbuch.dat"))}},
                         QXProgObj->PBackupCode.toLatin1());
         auto form = dialog();
         queue({other, Restore});

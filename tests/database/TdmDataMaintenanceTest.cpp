@@ -2,6 +2,7 @@
 
 #include "database/DBPasswordCandidates.h"
 #include "database/EngineBackupName.h"
+#include "database/EventTable.h"
 #include "platform/dataset/BackupFile.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/EngineError.h"
@@ -222,7 +223,10 @@ TEST_F(TdmDataMaintenanceTest, MaintenanceRefusesWhileAnotherProgramHasTheTableO
         {"repair", [&] { dmData->DBRepair(dbDir()); }},
         {"optimise", [&] { dmData->DBOptimize(dbDir()); }},
         {"password", [&] { QXProgObj->setAFileName("Musterschule"); dmData->DBSetPassword("neu"); }},
-        {"engine backup restore", [&] { BackupFile::restore(backup, dbDir()); }},
+        {"engine backup restore",
+         [&] {
+             BackupFile::restore(backup, dbDir(), {}, [](const QString& p, const QString&) { EventTable::requireFile(p, nullptr); });
+         }},
     };
     for (const bool exclusive : {false, true}) {
         Session other;

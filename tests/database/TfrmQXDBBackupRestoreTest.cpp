@@ -3,12 +3,18 @@
 #include "BackupDialogFixture.h"
 #include "database/DBFolderBackup.h"
 #include "database/DBZipRestore.h"
+#include "database/EventTable.h"
+#include "frame/QXProg.h"
+#include "platform/dataset/BackupFile.h"
+#include "platform/dataset/TableMaintenance.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/Database.h"
 #include "platform/dataset/PresenceLock.h"
 #include "platform/dataset/Session.h"
 #include "platform/dataset/Table.h"
 #include "platform/widgets/PromptKind.h"
+#include "support/EngineBackupBytes.h"
+#include "support/Sqlite3Shell.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,6 +61,64 @@ protected:
         const QString file = temp.file(name);
         writeRawArchive(file, entries, comment);
         return file;
+    }
+
+    // Restores file through the page with the data module's own engine restore.
+    void restoreEngineBackup(const QString& file, const QVariantList& answers)
+    {
+        auto form = dialog();
+        form->maintenance.restoreEngineBackup = DBMaintenanceCalls::ofDataModule().restoreEngineBackup;
+        UserDoor::clear();
+        queue(QVariantList{file} + answers);
+        form->btDataRestoreClick();
+    }
+
+    // Files that are no event table of ours, each as the bytes of a "zeitbuch.dat".
+    struct NoTable {
+        const char* name;
+        QByteArray bytes;
+        QString says;
+    };
+    QList<NoTable> noTables() const
+    {
+        QByteArray pages(16384, Qt::Uninitialized);
+        quint32 x = 2463534242u;
+        for (char& c : pages) {
+            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+            c = char(x);
+        }
+        const QString foreign = temp.file(QStringLiteral("fremd.sqlite"));
+        sqlite3Shell(foreign, {QStringLiteral("CREATE TABLE zeitbuch (ID TEXT, Ereignis TEXT);")});
+        QList<FieldDef> fields = EventTable::definition().fields;
+        fields.removeLast();
+        const QString otherFolder = temp.file(QStringLiteral("andere Felder"));
+        QDir().mkpath(otherFolder);
+        Session session;
+        Database other(&session);
+        other.setDirectory(otherFolder);
+        other.createTable(QStringLiteral("zeitbuch"), TableDef{fields, {}, {}});
+        return {
+            {"22 bytes with the SQLite mark", QByteArray("SQLite format 3\0abcdef", 22), QStringLiteral("keine lesbare Tabelle")},
+            {"random whole pages, password prompt cancelled", pages, QStringLiteral("Kennwort fehlt oder ist falsch")},
+            {"SQLite of another program", contentsBelow(temp.path()).value(QStringLiteral("fremd.sqlite")),
+             QStringLiteral("keine lesbare Tabelle")},
+            {"our layout without a field of the event table",
+             contentsBelow(otherFolder).value(QStringLiteral("zeitbuch.dat")), QStringLiteral("Das Feld „Schulnet“ fehlt")},
+        };
+    }
+
+    // The events in the database's table, opened with password alone.
+    int eventCount(const QString& password) const
+    {
+        Session session;
+        session.addPassword(password);
+        Database database(&session);
+        database.setDirectory(dbDir());
+        database.connect();
+        Table events(&database);
+        events.setTableName(QStringLiteral("zeitbuch"));
+        events.open();
+        return events.recordCount();
     }
 
     QStringList leftovers() const
@@ -180,8 +244,9 @@ TEST_F(TfrmQXDBBackupRestoreTest, RestoreReplacesTheDatabaseFolderWholeAndDropsS
     EXPECT_TRUE(QFile::exists(temp.file(QStringLiteral("aussen/geheim.txt")))); // a link's target is not touched
 
     // Into a data folder without that database; a journal of the engine in the archive is dropped.
+    const QByteArray table = contentsBelow(dbDir()).value(QStringLiteral("zeitbuch.dat"));
     ASSERT_TRUE(QDir(dbDir()).removeRecursively());
-    const QString withJournal = raw("journal.zip", {{"Musterschule/zeitbuch.dat", "SQLite format 3"},
+    const QString withJournal = raw("journal.zip", {{"Musterschule/zeitbuch.dat", table},
                                                     {"Musterschule/zeitbuch.dat-journal", "alt"}});
     EXPECT_TRUE(unzipTestPasses(withJournal));
     restore(withJournal, {Restore});
@@ -281,6 +346,121 @@ TEST_F(TfrmQXDBBackupRestoreTest, RestoreIsRefusedWhileAnotherProgramHasTheDatab
         restore(backup, {Restore});
         EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Wiederherstellung ausgeführt"));
         EXPECT_EQ(contentsBelow(dbDir()).value(QStringLiteral("schule.ini")), "[Zeitbuch]\nBezeichnung=Chronik\n");
+    }
+}
+
+// The archive comment is no proof: only a database folder whose event table opens as this
+// program's replaces the database, else nothing changes, its documents included.
+TEST_F(TfrmQXDBBackupRestoreTest, ArchivesWithoutAUsableEventTableReplaceNothing)
+{
+    struct Case {
+        QString name;
+        QList<RawEntry> entries;
+        QString says;
+    };
+    QList<Case> cases = {
+        {QStringLiteral("only the folder"), {{"Musterschule/", ""}}, QStringLiteral("Die Tabelle „zeitbuch.dat“ fehlt")},
+        {QStringLiteral("only an INI file"), {{"Musterschule/schule.ini", "[Zeitbuch]\n"}}, QStringLiteral("fehlt")},
+        {QStringLiteral("only a journal"), {{"Musterschule/zeitbuch.dat-journal", QByteArray(4096, 'j')}}, QStringLiteral("fehlt")},
+        {QStringLiteral("63 MB of zeros"), {{"Musterschule/zeitbuch.dat", QByteArray(63 * 1024 * 1024, '\0')}},
+         QStringLiteral("keine lesbare Tabelle")},
+    };
+    for (const NoTable& table : noTables())
+        cases.append({QString::fromUtf8(table.name),
+                      {{"Musterschule/zeitbuch.dat", table.bytes}, {"Musterschule/Dokumente/E1/Plan.pdf", "neu"}},
+                      table.says});
+    const QMap<QString, QByteArray> before = contentsBelow(dataDir());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        restore(raw(QStringLiteral("keine Datenbank.zip"), c.entries), {Restore});
+        EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Wiederherstellung fehlgeschlagen"));
+        const QString detail = UserDoor::lastShown().detail;
+        EXPECT_TRUE(detail.contains(QStringLiteral("Die vorhandene Datenbank im Datenordner ist unverändert geblieben")));
+        EXPECT_TRUE(detail.contains(QStringLiteral("keine verwendbare Datenbank „Musterschule“"))) << detail.toStdString();
+        EXPECT_TRUE(detail.contains(c.says)) << detail.toStdString();
+        EXPECT_EQ(contentsBelow(dataDir()), before);
+        EXPECT_TRUE(leftovers().isEmpty());
+    }
+    restore(backup, {Restore});
+    EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Wiederherstellung ausgeführt"));
+}
+
+// An engine backup whose header and CRCs are sound but whose table is none replaces nothing either.
+TEST_F(TfrmQXDBBackupRestoreTest, EngineBackupsWithoutAUsableEventTableReplaceNothing)
+{
+    const QString description = QStringLiteral("Musterschule # Datenbanksicherung 31.01.2024 17:45");
+    const QByteArray table = contentsBelow(dbDir()).value(QStringLiteral("zeitbuch.dat"));
+    QList<NoTable> cases = noTables();
+    cases.append({"80 MB of zeros from a small file", QByteArray(80 * 1024 * 1024, '\0'),
+                  QStringLiteral("würde entpackt 80 MB ergeben")});
+    const QString file = temp.file(QStringLiteral("ZTB_Musterschule_20240131-1745.bkp"));
+    const QMap<QString, QByteArray> before = contentsBelow(dataDir());
+    for (const NoTable& c : cases) {
+        SCOPED_TRACE(c.name);
+        temp.write(QFileInfo(file).fileName(), EngineBackupBytes::make(description, {{QStringLiteral("zeitbuch"), c.bytes}}));
+        restoreEngineBackup(file, {});
+        EXPECT_EQ(UserDoor::lastShown().kind, PromptKind::Error);
+        const QString text = UserDoor::lastShown().text + UserDoor::lastShown().detail;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Fehler beim Wiederherstellen der Datenbank"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
+        EXPECT_EQ(contentsBelow(dataDir()), before);
+    }
+    {
+        SCOPED_TRACE("no event table");
+        temp.write(QFileInfo(file).fileName(), EngineBackupBytes::make(description, {{QStringLiteral("andere"), table}}));
+        restoreEngineBackup(file, {});
+        EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Die ausgewählte Datensicherung enthält keine verwendbaren Daten"));
+        EXPECT_EQ(contentsBelow(dataDir()), before);
+    }
+    // The event table itself restores.
+    temp.write(QFileInfo(file).fileName(), EngineBackupBytes::make(description, {{QStringLiteral("zeitbuch"), table}}));
+    temp.write(QStringLiteral("Daten/Musterschule/zeitbuch.dat"), "überschrieben");
+    restoreEngineBackup(file, {});
+    EXPECT_EQ(UserDoor::shown().size(), 1) << shownKinds().join('\n').toStdString(); // the chooser
+    EXPECT_EQ(contentsBelow(dbDir()).value(QStringLiteral("zeitbuch.dat")), table);
+}
+
+// A database with a password restores from both kinds of backup: with the remembered password,
+// or with the one the user is asked for, as when it is opened.
+TEST_F(TfrmQXDBBackupRestoreTest, APasswordProtectedDatabaseStillRestores)
+{
+    Session owner;
+    owner.addPassword(QStringLiteral("geheim"));
+    TableMaintenance::setPassword(dbDir() + QStringLiteral("zeitbuch.dat"), &owner, QStringLiteral("geheim"));
+    const QString zip = temp.file(QStringLiteral("Geschützt.zip"));
+    const DBFolderBackup::Job job{zip, dataDir(), QStringLiteral("Musterschule"), QString::fromLatin1(Code),
+                                  DBFolderBackup::masks(true), &owner};
+    ASSERT_EQ(DBFolderBackup::write(job).outcome, DBFolderBackup::Outcome::Done);
+    const QString bkp = temp.file(QStringLiteral("Geschützt.bkp"));
+    BackupFile::write(bkp, QStringLiteral("Musterschule # Datenbanksicherung 31.01.2024 17:45"), QDateTime::currentDateTime(),
+                      dbDir(), {QStringLiteral("zeitbuch")}, &owner);
+    struct Case {
+        const char* name;
+        QString remembered;
+        QVariantList answers;
+        bool restored;
+    };
+    const Case cases[] = {
+        {"remembered password", QStringLiteral("geheim"), {}, true},
+        {"asked for", {}, {QStringLiteral("geheim")}, true},
+        {"wrong password, then cancelled", {}, {QStringLiteral("falsch")}, false},
+    };
+    for (const bool engine : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(engine ? "engine backup, " : "ZIP backup, ") + c.name);
+            dmData->Session.removeAllPasswords();
+            QXProgObj->Password = c.remembered;
+            temp.write(QStringLiteral("Daten/Musterschule/zeitbuch.dat"), "überschrieben");
+            if (engine)
+                restoreEngineBackup(bkp, c.answers);
+            else
+                restore(zip, QVariantList{Restore} + c.answers);
+            if (c.restored)
+                EXPECT_EQ(eventCount(QStringLiteral("geheim")), 2);
+            else
+                EXPECT_EQ(contentsBelow(dbDir()).value(QStringLiteral("zeitbuch.dat")), QByteArray("überschrieben"));
+            EXPECT_EQ(shownKinds().filter(QStringLiteral("password:")).size(), c.answers.size() + (c.restored ? 0 : 1));
+        }
     }
 }
 

@@ -186,7 +186,9 @@ class TwoProgramsMaintenanceTest : public ::testing::Test {
             {"Optimierung", [](const QString& f, Session& s) { TableMaintenance::optimize(tableOf(f), &s); }, true, {}},
             {"Kennwort setzen", [](const QString& f, Session& s) { TableMaintenance::setPassword(tableOf(f), &s, kPassword); },
              true, kPassword},
-            {"Wiederherstellung einer Datenbanksicherung", [bkp](const QString& f, Session&) { BackupFile::restore(bkp, f); },
+            {"Wiederherstellung einer Datenbanksicherung", [bkp](const QString& f, Session&) {
+                 BackupFile::restore(bkp, f, {}, [](const QString& p, const QString&) { EventTable::requireFile(p, nullptr); });
+             },
              false, {}},
             {"Wiederherstellung einer ZIP-Sicherung", [](const QString& f, Session&) { zipBackupAndRestore(f); }, false, {}},
             {"Löschen", [](const QString& f, Session&) { DBMaintenanceCalls::ofDataModule().deleteDatabase(f); }, false, {}},

@@ -6,10 +6,12 @@
 #include "platform/archive/ZipNames.h"
 #include "platform/archive/ZipOutputSource.h"
 #include "platform/system/AtomicFile.h"
+#include "platform/system/AtomicFileBatch.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <zip.h>
 
@@ -79,6 +81,14 @@ bool isUnixSymlink(zip* archive, zip_uint64_t index)
 }
 
 } // namespace
+
+// One run of extractAll: the files published together at its end, and the folders known to
+// exist inside the base, each checked once however many entries it takes.
+struct ZipArchive::Extraction {
+    QString base;
+    AtomicFileBatch batch; // a cancelled run replaces nothing
+    QSet<QString> folders;
+};
 
 ZipArchive::ZipArchive() = default;
 
@@ -327,17 +337,37 @@ bool ZipArchive::extractAll(const QString& baseFolder)
     startRun(totalSize(list));
     if (baseFolder.isEmpty() || !QDir().mkpath(baseFolder))
         return fail(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(quoted(baseFolder)));
-    const QString base = QFileInfo(baseFolder).canonicalFilePath();
+    Extraction run;
+    run.base = QFileInfo(baseFolder).canonicalFilePath();
     for (const ZipEntry& entry : list) {
-        extractEntry(entry, base);
+        extractEntry(entry, run);
         if (cancelled_)
             break;
         finishedBytes_ += entry.size;
     }
+    if (!cancelled_ && !run.batch.commit())
+        problems_ << run.batch.errorString();
     return finishRun(QStringLiteral("Das Archiv %1 wurde nicht vollständig entpackt:").arg(quoted(fileName_)));
 }
 
-void ZipArchive::extractEntry(const ZipEntry& entry, const QString& base)
+// A folder of the base, created where missing, is taken once it is known to stay inside.
+bool ZipArchive::prepareFolder(const ZipEntry& entry, const QString& folder, Extraction& run)
+{
+    if (run.folders.contains(folder))
+        return true;
+    if (!staysInside(folder, run.base)) {
+        refuse(entry, QStringLiteral("der Zielpfad führt über eine Verknüpfung aus dem Zielordner hinaus, nicht entpackt"));
+        return false;
+    }
+    if (!QDir().mkpath(folder)) {
+        refuse(entry, QStringLiteral("der Ordner kann nicht angelegt werden"));
+        return false;
+    }
+    run.folders.insert(folder);
+    return true;
+}
+
+void ZipArchive::extractEntry(const ZipEntry& entry, Extraction& run)
 {
     if (entry.isSymlink)
         return refuse(entry, QStringLiteral("symbolische Verknüpfung, nicht entpackt"));
@@ -346,27 +376,24 @@ void ZipArchive::extractEntry(const ZipEntry& entry, const QString& base)
         return; // the base folder itself
     if (relative.isEmpty())
         return refuse(entry, QStringLiteral("unzulässiger Pfad (außerhalb des Zielordners), nicht entpackt"));
-    const QString target = withSlash(base) + relative;
-    if (!staysInside(QFileInfo(target).absolutePath(), base))
-        return refuse(entry, QStringLiteral("der Zielpfad führt über eine Verknüpfung aus dem Zielordner hinaus, nicht entpackt"));
+    const QFileInfo target(withSlash(run.base) + relative);
     if (entry.isDirectory) {
-        if (!QDir().mkpath(target))
+        if (prepareFolder(entry, target.absolutePath(), run) && !QDir().mkpath(target.filePath()))
             refuse(entry, QStringLiteral("der Ordner kann nicht angelegt werden"));
         return;
     }
-    const QFileInfo info(target);
-    if (info.isSymLink())
+    if (!prepareFolder(entry, target.absolutePath(), run))
+        return;
+    if (target.isSymLink())
         return refuse(entry, QStringLiteral("am Ziel liegt eine Verknüpfung, nicht entpackt"));
-    if (info.isDir())
+    if (target.isDir())
         return refuse(entry, QStringLiteral("am Ziel liegt ein Ordner gleichen Namens, nicht entpackt"));
-    if (!QDir().mkpath(info.absolutePath()))
-        return refuse(entry, QStringLiteral("der Ordner kann nicht angelegt werden"));
-    extractFile(entry, target);
+    extractFile(entry, target, run.batch);
 }
 
-void ZipArchive::extractFile(const ZipEntry& entry, const QString& target)
+void ZipArchive::extractFile(const ZipEntry& entry, const QFileInfo& target, AtomicFileBatch& batch)
 {
-    AtomicFile out(target);
+    AtomicFile out(target.filePath(), &batch);
     if (!out.open())
         return refuse(entry, QStringLiteral("die Datei kann nicht geschrieben werden"));
     int code = ZIP_ER_OK;
@@ -379,9 +406,8 @@ void ZipArchive::extractFile(const ZipEntry& entry, const QString& target)
             refuse(entry, QStringLiteral("die Datei kann nicht geschrieben werden"));
         return;
     }
-    const QFile::Permissions permissions = QFile::permissions(target);
-    if (QFile::exists(target) && !(permissions & QFile::WriteOwner))
-        QFile::setPermissions(target, permissions | QFile::WriteOwner);
+    if (target.exists() && !(target.permissions() & QFile::WriteOwner))
+        QFile::setPermissions(target.filePath(), target.permissions() | QFile::WriteOwner);
     if (!out.commit())
         refuse(entry, QStringLiteral("die Datei kann nicht geschrieben werden"));
 }

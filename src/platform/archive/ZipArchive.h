@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class AtomicFileBatch;
+class QFileInfo;
 class QIODevice;
 struct zip;
 
@@ -32,7 +34,8 @@ struct ZipProgress {
 // letters or "\" tricks, symbolic links in the archive and existing links on the way
 // out of the base folder are refused and listed in problems(); the other entries
 // are still extracted. A damaged entry is not written (an older file stays) and is
-// listed too. A file is replaced only when its new content is complete.
+// listed too. The files are replaced together at the end, each only with its complete
+// content, which is on the disk by then (AtomicFileBatch); a cancelled run replaces none.
 //
 // Every failure leaves a German message in errorString().
 class ZipArchive {
@@ -69,6 +72,7 @@ public:
     QList<ZipEntry> entries() const;
     // Extracts every entry with its folders below baseFolder (created when missing);
     // existing files are replaced. False when an entry was refused or damaged, or on cancel.
+    // Linear in the number of entries: no folder is listed once per entry.
     bool extractAll(const QString& baseFolder);
     // Reads every entry and checks its CRC; false when an entry is damaged, or on cancel.
     bool test();
@@ -91,8 +95,10 @@ private:
     bool finishRun(const QString& heading);
     bool reportProgress(const QString& name, qint64 done, qint64 size);
     void refuse(const ZipEntry& entry, const QString& reason);
-    void extractEntry(const ZipEntry& entry, const QString& base);
-    void extractFile(const ZipEntry& entry, const QString& target);
+    struct Extraction;
+    bool prepareFolder(const ZipEntry& entry, const QString& folder, Extraction& run);
+    void extractEntry(const ZipEntry& entry, Extraction& run);
+    void extractFile(const ZipEntry& entry, const QFileInfo& target, AtomicFileBatch& batch);
     ReadResult readEntry(const ZipEntry& entry, QIODevice* out, int* zipError);
     bool writeArchive();
 

@@ -5,6 +5,8 @@
 #include "platform/dataset/TableFile.h"
 #include "platform/dataset/TableSnapshot.h"
 #include "platform/system/AtomicFile.h"
+#include "platform/system/AtomicFileBatch.h"
+#include "platform/system/UnpackLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,9 +16,6 @@
 #include <QtEndian>
 
 #include <zlib.h>
-
-#include <memory>
-#include <vector>
 
 namespace BackupFile {
 
@@ -275,11 +274,29 @@ QList<Table> chosen(const Info& info, const QStringList& tables, const QString& 
     return list;
 }
 
+quint64 unpackedSize(const QList<Table>& tables)
+{
+    quint64 total = 0;
+    for (const Table& table : tables)
+        total += table.size;
+    return total;
+}
+
+// The same bound as for a ZIP backup, before anything is written (sizes are at most
+// kMaxTables * kMaxTableSize, far inside qint64).
+void requirePlausibleSize(const QList<Table>& tables)
+{
+    quint64 packed = 0;
+    for (const Table& table : tables)
+        packed += table.packedSize;
+    const QString refusal = UnpackLimit::refusal(qint64(packed), qint64(unpackedSize(tables)));
+    if (!refusal.isEmpty())
+        throw EngineError(EngineError::NotATable, refusal);
+}
+
 void requireSpace(const QString& folder, const QList<Table>& tables)
 {
-    quint64 needed = 0;
-    for (const Table& table : tables)
-        needed += table.size;
+    const quint64 needed = unpackedSize(tables);
     const QStorageInfo storage(folder);
     if (storage.isValid() && storage.bytesAvailable() >= 0 && quint64(storage.bytesAvailable()) < needed + (1u << 20))
         throw EngineError(EngineError::General,
@@ -300,10 +317,7 @@ QStringList Info::tableNames() const
 
 quint64 Info::unpackedSize() const
 {
-    quint64 total = 0;
-    for (const Table& table : tables)
-        total += table.size;
-    return total;
+    return BackupFile::unpackedSize(tables);
 }
 
 void write(const QString& file, const QString& description, const QDateTime& created, const QString& folder,
@@ -351,8 +365,9 @@ Info read(const QString& file)
     return readHeader(in, file);
 }
 
-void restore(const QString& file, const QString& folder, const QStringList& tables)
+void restore(const QString& file, const QString& folder, const QStringList& tables, const TableCheck& check)
 {
+    Q_ASSERT(check);
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         throw EngineError(EngineError::TableNotFound,
@@ -362,9 +377,12 @@ void restore(const QString& file, const QString& folder, const QStringList& tabl
     if (!QFileInfo(folder).isDir())
         throw EngineError(EngineError::FolderNotFound,
                           QStringLiteral("Der Ordner „%1“ wurde nicht gefunden.").arg(QDir::toNativeSeparators(folder)));
+    requirePlausibleSize(wanted);
     requireSpace(folder, wanted);
 
-    std::vector<std::unique_ptr<AtomicFile>> outs;
+    // From the first write to the last rename no program has a table of the folder open.
+    const PresenceLock hold = PresenceLock::exclusiveFolder(folder);
+    AtomicFileBatch batch; // nothing is replaced before every table has arrived and passed the check
     QStringList targets;
     qint64 offset = in.pos();
     for (const Table& table : info.tables) {
@@ -373,21 +391,22 @@ void restore(const QString& file, const QString& folder, const QStringList& tabl
         if (!wanted.contains(table))
             continue;
         targets.append(targetFile(folder, table.name));
-        outs.push_back(std::make_unique<AtomicFile>(targets.last()));
-        if (!outs.back()->open())
-            throw EngineError(EngineError::General, outs.back()->errorString());
+        AtomicFile out(targets.last(), &batch);
+        if (!out.open())
+            throw EngineError(EngineError::General, out.errorString());
         if (!in.seek(start))
             damaged(file, table.name);
-        inflateInto(in, table, outs.back()->device(), file);
+        inflateInto(in, table, out.device(), file);
+        const QString written = out.temporaryName();
+        if (!out.commit())
+            throw EngineError(EngineError::General, out.errorString());
+        check(written, table.name);
     }
-    // No program may have a table of the folder open while its file is replaced.
-    const PresenceLock hold = PresenceLock::exclusiveFolder(folder);
-    for (size_t i = 0; i < outs.size(); ++i) {
-        // A journal of the replaced table would be rolled back into the restored one.
-        QFile::remove(TableFile::journalPathOf(targets.at(qsizetype(i))));
-        if (!outs[i]->commit())
-            throw EngineError(EngineError::General, outs[i]->errorString());
-    }
+    // A journal of the replaced table would be rolled back into the restored one.
+    for (const QString& target : std::as_const(targets))
+        QFile::remove(TableFile::journalPathOf(target));
+    if (!batch.commit())
+        throw EngineError(EngineError::General, batch.errorString());
 }
 
 } // namespace BackupFile

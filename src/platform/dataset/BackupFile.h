@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class Session;
 
 // The engine's backup file (".bkp"): a description, the date and time of the backup and the
@@ -42,9 +44,16 @@ void write(const QString& file, const QString& description, const QDateTime& cre
 // The backup's description, date and tables; throws when it is no usable backup.
 Info read(const QString& file);
 
+// Checks a table as written, before it replaces anything: path is the complete temporary file,
+// table its name in the backup. Throws EngineError to refuse the restore.
+using TableCheck = std::function<void(const QString& path, const QString& table)>;
+
 // Restores the named tables (every one of the backup when empty) into folder, replacing a
-// table of the same name there. Nothing is replaced until every table has arrived complete
-// and unchanged (sizes and CRC); a failure leaves the folder as it was.
-void restore(const QString& file, const QString& folder, const QStringList& tables = {});
+// table of the same name there. Refused before anything is written: more unpacked bytes than
+// a backup can hold for its packed size (UnpackLimit), too little free space, or another
+// program using the folder (it is held exclusively until the last rename). Nothing is replaced
+// until every table has arrived complete and unchanged (sizes and CRC) and passed check; a
+// failure leaves the folder as it was.
+void restore(const QString& file, const QString& folder, const QStringList& tables, const TableCheck& check);
 
 } // namespace BackupFile

@@ -187,6 +187,33 @@ bool writeFresh(Attached& old, const QString& path, const QList<IndexDef>& index
     }
 }
 
+[[noreturn]] void refuseTable(const QString& table, int code)
+{
+    switch (code) {
+    case EngineError::PasswordRequired:
+        throw EngineError(code, QStringLiteral("Die Tabelle „%1“ ist durch ein Kennwort geschützt. Das Kennwort "
+                                               "fehlt oder ist falsch.")
+                                    .arg(table));
+    case EngineError::Corrupt:
+        throw EngineError(code, QStringLiteral("Die Tabelle „%1“ ist beschädigt.").arg(table));
+    default:
+        throw EngineError(EngineError::NotATable,
+                          QStringLiteral("Die Datei ist keine lesbare Tabelle „%1“ dieses Programms.").arg(table));
+    }
+}
+
+void requireFields(const TableDef& def, const QString& table, const QList<FieldDef>& fields)
+{
+    for (const FieldDef& field : fields) {
+        const FieldDef* found = def.findField(field.name);
+        if (!found || found->type != field.type)
+            throw EngineError(EngineError::NotATable,
+                              QStringLiteral("Die Tabelle „%1“ ist keine Tabelle dieses Programms: Das Feld „%2“ "
+                                             "fehlt oder hat einen anderen Typ.")
+                                  .arg(table, field.name));
+    }
+}
+
 void writeProperty(Statement& insert, const char* key, const QString& value)
 {
     insert.reset();
@@ -334,6 +361,22 @@ void setPassword(const QString& path, Session* session, const QString& newPasswo
         throw;
     }
     replaceWith(temporary, path);
+}
+
+void requireTable(const QString& path, const QString& table, const QList<FieldDef>& fields, Session* session,
+                  int busyMs)
+{
+    TableDef def;
+    try {
+        Attached file(path, session, true, busyMs, Hold::Held);
+        const QString name = TableFile::verify(file.connection(), kOld, table);
+        def = TableFile::read(file.connection(), kOld, name);
+        Statement rows(file.connection(), QStringLiteral("SELECT count(*) FROM %1.%2").arg(q(kOld), q(name)));
+        rows.step();
+    } catch (const EngineError& error) {
+        refuseTable(table, error.code());
+    }
+    requireFields(def, table, fields);
 }
 
 QString keptOriginalName(const QString& path, const QDateTime& when)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/dataset/FieldDef.h"
 #include "platform/dataset/IndexDef.h"
 #include "platform/dataset/TableProperties.h"
 
@@ -50,6 +51,14 @@ TableProperties readProperties(const QString& path, Session* session, int busyMs
 // into a new file, which replaces the old one only when complete and readable with the new
 // password. The current password must be among the session's (or given by its callback).
 void setPassword(const QString& path, Session* session, const QString& newPassword, int busyMs = kBusyMs);
+
+// Whether a file that no program uses yet (a restore's temporary) opens as the table `table` of
+// ours: the table with its properties, every one of fields (name without regard to case, same
+// type) and rows that can be listed. An encrypted file opens with a password of the session,
+// whose callback may ask. Throws EngineError with a German message naming the table otherwise:
+// PasswordRequired when no password fits, Corrupt, or NotATable. The file is only read.
+void requireTable(const QString& path, const QString& table, const QList<FieldDef>& fields, Session* session,
+                  int busyMs = kBusyMs);
 
 // The name the damaged original is kept under.
 QString keptOriginalName(const QString& path, const QDateTime& when);

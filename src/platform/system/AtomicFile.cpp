@@ -1,5 +1,6 @@
 #include "platform/system/AtomicFile.h"
 
+#include "platform/system/AtomicFileBatch.h"
 #include "platform/system/FolderSync.h"
 
 #include <QDir>
@@ -46,7 +47,21 @@ bool syncToDisk(QFile& file)
 #endif
 }
 
-bool replace(const QString& from, const QString& to)
+} // namespace
+
+AtomicFile::AtomicFile(const QString& target, AtomicFileBatch* batch)
+    : target_(resolvedTarget(target))
+    , batch_(batch)
+{
+}
+
+bool AtomicFile::syncFile(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) && syncToDisk(file);
+}
+
+bool AtomicFile::replace(const QString& from, const QString& to)
 {
 #ifdef Q_OS_WIN
     return MoveFileExW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(from).utf16()),
@@ -55,13 +70,6 @@ bool replace(const QString& from, const QString& to)
 #else
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 #endif
-}
-
-} // namespace
-
-AtomicFile::AtomicFile(const QString& target)
-    : target_(resolvedTarget(target))
-{
 }
 
 AtomicFile::~AtomicFile()
@@ -94,7 +102,10 @@ bool AtomicFile::open()
         return fail(QStringLiteral("Die Datei „%1“ kann nicht angelegt werden."));
     if (target.exists())
         file_.setPermissions(target.permissions());
-    removeStale(target.absolutePath(), QFileInfo(file_.fileName()).lastModified(), file_.fileName());
+    if (batch_)
+        batch_->removeStaleOnce(target.absolutePath(), file_.fileName());
+    else
+        removeStale(target.absolutePath(), QFileInfo(file_.fileName()).lastModified(), file_.fileName());
     return true;
 }
 
@@ -107,8 +118,13 @@ bool AtomicFile::commit()
 {
     if (!open_)
         return fail(QStringLiteral("Die Datei „%1“ ist nicht zum Schreiben geöffnet."));
-    const bool written = file_.flush() && syncToDisk(file_) && file_.error() == QFileDevice::NoError;
+    const bool written = file_.flush() && (batch_ || syncToDisk(file_)) && file_.error() == QFileDevice::NoError;
     file_.close();
+    if (written && batch_) {
+        batch_->add(file_.fileName(), target_);
+        open_ = false;
+        return true;
+    }
     if (!written || !replace(file_.fileName(), target_)) {
         cancel();
         return fail(QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden."));

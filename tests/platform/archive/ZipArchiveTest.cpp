@@ -1,10 +1,13 @@
 #include "platform/archive/ZipArchive.h"
 
+#include "platform/system/AtomicFile.h"
+#include "support/FileAge.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -207,6 +210,46 @@ TEST_F(ZipArchiveTest, DamagedEntryIsReportedAndDoesNotReplaceTheOldFile)
     EXPECT_EQ(readAll(base + QStringLiteral("db/kaputt.txt")), QByteArray("alte Fassung"));
     EXPECT_EQ(readAll(base + QStringLiteral("db/gut.txt")), QByteArray("gute Daten"));
     EXPECT_EQ(QDir(base + QStringLiteral("db")).entryList(QDir::Files), QStringList({"gut.txt", "kaputt.txt"}));
+}
+
+// The files arrive together at the end: a cancelled run replaces none and leaves no temporary,
+// a finished one replaces all; stale temporaries of a killed run go, a fresh one stays.
+TEST_F(ZipArchiveTest, ExtractedFilesReplaceTheOldOnesTogetherAtTheEnd)
+{
+    ZipArchive writer;
+    const QString archive = writeRoundTripArchive(writer);
+    ASSERT_TRUE(writer.close()) << writer.errorString().toStdString();
+    const QString base = dir_.file(QStringLiteral("Daten/"));
+    const QString table = base + QStringLiteral("Musterschule/zeitbuch.dat");
+    dir_.write(QStringLiteral("Daten/Musterschule/zeitbuch.dat"), "alte Tabelle");
+    const QString stale = dir_.write(QStringLiteral("Daten/Musterschule/zeitbuch.dat.Ab12Cd.zbtmp"), "halb");
+    ASSERT_TRUE(makeOlder(stale, 2 * 60 * 60));
+    const QString running = dir_.write(QStringLiteral("Daten/Musterschule/schule.ini.Xy34Zw.zbtmp"), "läuft");
+    const auto temporaries = [&] {
+        QStringList names;
+        QDirIterator it(base, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            if (AtomicFile::isOurTemporary(QFileInfo(it.next()).fileName()))
+                names << QDir(base).relativeFilePath(it.filePath());
+        return names;
+    };
+
+    ZipArchive reader;
+    ASSERT_TRUE(reader.open(archive));
+    int entries = 0;
+    reader.onProgress = [&](const ZipProgress& p) { return p.filePercent < 100 || ++entries < 3; };
+    EXPECT_FALSE(reader.extractAll(base));
+    EXPECT_TRUE(reader.wasCancelled());
+    EXPECT_EQ(readAll(table), QByteArray("alte Tabelle"));
+    EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral("Musterschule/Bilder/Schulfest 5€.txt"))); // read completely
+    EXPECT_EQ(temporaries(), QStringList{QStringLiteral("Musterschule/schule.ini.Xy34Zw.zbtmp")});
+
+    reader.onProgress = nullptr;
+    ASSERT_TRUE(reader.extractAll(base)) << reader.errorString().toStdString();
+    for (const auto& [name, content] : files_)
+        EXPECT_EQ(readAll(base + name), content) << name.toStdString();
+    EXPECT_EQ(temporaries(), QStringList{QStringLiteral("Musterschule/schule.ini.Xy34Zw.zbtmp")});
+    EXPECT_EQ(readAll(running), QByteArray("läuft"));
 }
 
 TEST_F(ZipArchiveTest, FileThatIsNoArchiveIsReported)

@@ -2,8 +2,11 @@
 
 #include "platform/dataset/BackupFile.h"
 #include "platform/dataset/EngineError.h"
+#include "platform/dataset/PresenceLock.h"
 #include "platform/dataset/TableFile.h"
 #include "platform/dataset/TableMaintenance.h"
+#include "support/EngineBackupBytes.h"
+#include "support/Sqlite3Shell.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,6 +44,18 @@ class BackupFileTest : public EngineFixture {
         return column(t);
     }
 
+    // The restore's check: the table written must be the fixture's event table.
+    const BackupFile::TableCheck check = [this](const QString& path, const QString& name) {
+        TableMaintenance::requireTable(path, name, eventDef().fields, &session);
+    };
+
+    // The files of a folder, the presence lock's file left out.
+    static QStringList filesIn(const QString& folder)
+    {
+        QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        names.removeIf([](const QString& name) { return PresenceLock::isLockFileName(name); });
+        return names;
+    }
     static QByteArray bytes(const QString& path)
     {
         QFile f(path);
@@ -67,7 +82,7 @@ TEST_F(BackupFileTest, CarriesDescriptionDateAndTablesAndRestoresIntoAChosenFold
 
     const QString target = dir.file(QStringLiteral("Musterschule/"));
     QDir().mkpath(target);
-    BackupFile::restore(backup(), target);
+    BackupFile::restore(backup(), target, {}, check);
     EXPECT_EQ(titlesIn(target), (QStringList{"Alpha", "Beta", "Gamma"}));
 
     // Restoring again replaces the table there, and a journal beside it is not rolled into it.
@@ -75,7 +90,7 @@ TEST_F(BackupFileTest, CarriesDescriptionDateAndTablesAndRestoresIntoAChosenFold
     addEvent("{4}", "Delta", "2024-01-04");
     table.close();
     writeBackup();
-    BackupFile::restore(backup(), target, {QStringLiteral("events.dat")});
+    BackupFile::restore(backup(), target, {QStringLiteral("events.dat")}, check);
     EXPECT_EQ(titlesIn(target), (QStringList{"Alpha", "Beta", "Gamma", "Delta"}));
     EXPECT_FALSE(QFile::exists(target + QStringLiteral("events.dat-journal")));
 }
@@ -88,7 +103,7 @@ TEST_F(BackupFileTest, AnEncryptedTableComesBackEncrypted)
     writeBackup();
     const QString target = dir.file(QStringLiteral("Zurück/"));
     QDir().mkpath(target);
-    BackupFile::restore(backup(), target);
+    BackupFile::restore(backup(), target, {}, check);
     EXPECT_EQ(TableFile::probe(target + QStringLiteral("events.dat")), TableFile::Kind::Encrypted);
     EXPECT_EQ(titlesIn(target).size(), 3);
     session.removeAllPasswords();
@@ -129,10 +144,84 @@ TEST_F(BackupFileTest, HostileOrDamagedBackupsAreRefusedBeforeAnythingIsWritten)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         put(backup(), c.content);
-        EXPECT_EQ(errorCode([&] { BackupFile::restore(backup(), target); }), c.error);
-        EXPECT_EQ(QDir(target).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("events.dat")});
+        EXPECT_EQ(errorCode([&] { BackupFile::restore(backup(), target, {}, check); }), c.error);
+        EXPECT_EQ(filesIn(target), QStringList{QStringLiteral("events.dat")});
         EXPECT_EQ(bytes(target + QStringLiteral("events.dat")), QByteArray("die alte Tabelle"));
     }
+}
+
+// Whatever the header and its CRCs say: only a table that opens as the expected one replaces the
+// old table, and a backup that would unpack far beyond its own size is refused before anything
+// is written.
+TEST_F(BackupFileTest, BytesThatAreNoTableNeverReplaceTheOldOne)
+{
+    const QString target = dir.file(QStringLiteral("Ziel/"));
+    QDir().mkpath(target);
+    QDir().mkpath(dir.file(QStringLiteral("Sicherung")));
+    ASSERT_TRUE(QFile::copy(dir.file(QStringLiteral("events.dat")), target + QStringLiteral("events.dat")));
+    const QByteArray old = bytes(target + QStringLiteral("events.dat"));
+    const auto noise = [](int size) {
+        QByteArray b(size, Qt::Uninitialized);
+        quint32 x = 2463534242u;
+        for (char& c : b) {
+            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+            c = char(x);
+        }
+        return b;
+    };
+    const auto ours = [&](const QString& name, const QList<FieldDef>& fields) {
+        Database other(&session, QStringLiteral("Fremd"));
+        const QString folder = dir.file(QStringLiteral("fremd-%1/").arg(name));
+        QDir().mkpath(folder);
+        other.setDirectory(folder);
+        TableDef def;
+        def.fields = fields;
+        other.createTable(name, def);
+        return bytes(folder + name + QStringLiteral(".dat"));
+    };
+    QList<FieldDef> numberedTitles = eventDef().fields;
+    numberedTitles[2] = {QStringLiteral("Ereignis"), FieldType::Integer, 0, false};
+    const QString foreignFile = dir.file(QStringLiteral("fremd.sqlite"));
+    ASSERT_EQ(sqlite3Shell(foreignFile, {QStringLiteral("CREATE TABLE events (ID TEXT, Ereignis TEXT);")}), QString());
+    struct Case {
+        const char* name;
+        QByteArray table;
+        int error;
+        QString says;
+    };
+    const Case cases[] = {
+        {"random bytes", noise(5000), EngineError::NotATable, QStringLiteral("keine lesbare Tabelle „events“")},
+        {"random whole pages", noise(8192), EngineError::PasswordRequired, QStringLiteral("Kennwort")},
+        {"zeros", QByteArray(64 * 1024, '\0'), EngineError::NotATable, QStringLiteral("keine lesbare Tabelle")},
+        {"SQLite without our layout", bytes(foreignFile), EngineError::NotATable, QStringLiteral("keine lesbare Tabelle")},
+        {"our layout, another table", ours(QStringLiteral("andere"), eventDef().fields), EngineError::NotATable,
+         QStringLiteral("keine lesbare Tabelle")},
+        {"our layout, a field of another type", ours(QStringLiteral("events"), numberedTitles),
+         EngineError::NotATable, QStringLiteral("Das Feld „Ereignis“ fehlt oder hat einen anderen Typ")},
+        {"zeros far beyond the backup's size", QByteArray(80 * 1024 * 1024, '\0'), EngineError::NotATable,
+         QStringLiteral("würde entpackt 80 MB ergeben")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(backup(), EngineBackupBytes::make(kDescription, {{QStringLiteral("events"), c.table}}));
+        QString message;
+        try {
+            BackupFile::restore(backup(), target, {}, check);
+        } catch (const EngineError& error) {
+            EXPECT_EQ(error.code(), c.error);
+            message = error.message();
+        }
+        EXPECT_TRUE(message.contains(c.says)) << message.toStdString();
+        EXPECT_EQ(filesIn(target), QStringList{QStringLiteral("events.dat")});
+        EXPECT_EQ(bytes(target + QStringLiteral("events.dat")), old);
+    }
+    EXPECT_EQ(titlesIn(target), (QStringList{"Alpha", "Beta", "Gamma"}));
+    // The same bytes as a real table restore.
+    put(backup(), EngineBackupBytes::make(kDescription, {{QStringLiteral("events"), old}}));
+    const QString fresh = dir.file(QStringLiteral("Neu/"));
+    QDir().mkpath(fresh);
+    BackupFile::restore(backup(), fresh, {}, check);
+    EXPECT_EQ(titlesIn(fresh), (QStringList{"Alpha", "Beta", "Gamma"}));
 }
 
 } // namespace

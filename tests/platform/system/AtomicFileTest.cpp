@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/system/AtomicFile.h"
+#include "platform/system/AtomicFileBatch.h"
 #include "platform/system/IniFile.h"
 #include "platform/system/ShellLink.h"
 #include "platform/system/TextLines.h"
@@ -134,4 +135,37 @@ TEST(AtomicFile, AFailedOrCancelledWriteKeepsTheTargetAndRemovesItsTemporary)
     EXPECT_FALSE(folder.open());
     EXPECT_FALSE(folder.errorString().isEmpty());
     EXPECT_FALSE(AtomicFile::writeAll(dir.file("fehlt/x.txt"), "neu"));
+}
+
+TEST(AtomicFile, ABatchChangesNoTargetBeforeItsCommitAndThenAllOfThem)
+{
+    TempDir dir;
+    const QString old = dir.write("a.txt", "alt");
+    const QString stale = dir.write("b.txt.Ab12Cd.zbtmp", "halb");
+    ASSERT_TRUE(makeOlder(stale, 2 * 60 * 60));
+    const auto writeAll = [&](AtomicFileBatch& batch) {
+        for (const char* name : {"a.txt", "b.txt", "unten/c.txt"}) {
+            QDir().mkpath(QFileInfo(dir.file(name)).absolutePath());
+            AtomicFile file(dir.file(name), &batch);
+            ASSERT_TRUE(file.open());
+            ASSERT_TRUE(file.write(QByteArray("neu ") + name));
+            ASSERT_TRUE(file.commit());
+        }
+        EXPECT_EQ(readBytes(old), "alt");
+        EXPECT_FALSE(QFileInfo::exists(dir.file("b.txt")));
+    };
+    {
+        AtomicFileBatch dropped;
+        writeAll(dropped);
+    }
+    EXPECT_EQ(filesIn(dir.path()), QStringList{"a.txt"}); // the stale temporary went too
+    EXPECT_TRUE(filesIn(dir.file("unten")).isEmpty());
+
+    AtomicFileBatch batch;
+    writeAll(batch);
+    ASSERT_TRUE(batch.commit()) << batch.errorString().toStdString();
+    EXPECT_EQ(readBytes(old), "neu a.txt");
+    EXPECT_EQ(readBytes(dir.file("unten/c.txt")), "neu unten/c.txt");
+    EXPECT_EQ(filesIn(dir.path()), (QStringList{"a.txt", "b.txt"}));
+    EXPECT_EQ(filesIn(dir.file("unten")), QStringList{"c.txt"});
 }
