@@ -10,6 +10,7 @@
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #endif
 
@@ -38,27 +39,56 @@ bool syncFileSystems(const QSet<QString>& folders)
 }
 #endif
 
-// The content of the files, before any of them is renamed.
-bool syncData(const QStringList& files, const QSet<QString>& folders)
+// Whether the files are synced one by one: on a network share syncfs does not ask the server
+// to flush, an fsync of each file does. Also where that cannot be told.
+bool syncEachFile(const QSet<QString>& folders)
 {
 #ifdef Q_OS_LINUX
-    Q_UNUSED(files);
-    return syncFileSystems(folders);
+    for (const QString& folder : folders) {
+        struct statfs info {};
+        if (::statfs(QFile::encodeName(folder).constData(), &info) != 0)
+            return true;
+        switch (static_cast<unsigned long>(info.f_type)) {
+        case 0x6969UL:     // NFS
+        case 0xFF534D42UL: // CIFS
+        case 0xFE534D42UL: // SMB2
+        case 0x517BUL:     // SMB
+        case 0x00C36400UL: // Ceph
+        case 0x65735546UL: // FUSE (sshfs and the like)
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
 #else
     Q_UNUSED(folders);
-    for (const QString& file : files)
-        if (!AtomicFile::syncFile(file))
-            return false;
     return true;
 #endif
 }
 
-// The renames: each folder once, elsewhere also the folders above it, which may hold new ones.
-bool syncNames(const QSet<QString>& folders)
+// The content of the files, before any of them is renamed.
+bool syncData(const QStringList& files, const QSet<QString>& folders, bool eachFile)
 {
 #ifdef Q_OS_LINUX
-    return syncFileSystems(folders);
-#else
+    if (!eachFile)
+        return syncFileSystems(folders);
+#endif
+    Q_UNUSED(eachFile);
+    for (const QString& file : files)
+        if (!AtomicFile::syncFile(file))
+            return false;
+    return true;
+}
+
+// The renames: each folder once, and the folders above it, which may hold new ones.
+bool syncNames(const QSet<QString>& folders, bool eachFile)
+{
+#ifdef Q_OS_LINUX
+    if (!eachFile)
+        return syncFileSystems(folders);
+#endif
+    Q_UNUSED(eachFile);
     QSet<QString> synced;
     for (const QString& folder : folders) {
         for (QString f = folder; !synced.contains(f); f = QFileInfo(f).absolutePath()) {
@@ -70,7 +100,6 @@ bool syncNames(const QSet<QString>& folders)
         }
     }
     return true;
-#endif
 }
 
 QString notDurable(const QSet<QString>& folders)
@@ -117,7 +146,8 @@ bool AtomicFileBatch::commit()
         temporaries.append(file.temporary);
         folders.insert(QFileInfo(file.target).absolutePath());
     }
-    if (!syncData(temporaries, folders)) {
+    const bool eachFile = syncEachFile(folders);
+    if (!syncData(temporaries, folders, eachFile)) {
         error_ = notDurable(folders);
         cancel();
         return false;
@@ -133,7 +163,7 @@ bool AtomicFileBatch::commit()
             return false;
         }
     }
-    if (!syncNames(folders)) {
+    if (!syncNames(folders, eachFile)) {
         error_ = notDurable(folders);
         return false;
     }

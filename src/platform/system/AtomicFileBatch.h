@@ -9,10 +9,11 @@
 // number. Stale temporaries are looked for once per folder, not once per file. A file
 // committed into the batch stays a complete, closed temporary; commit() then makes every
 // temporary durable in one step, renames each over its target and makes the renames durable
-// in one more step. One step is one syncfs per file system on Linux (it writes back and waits
-// for all data and metadata there, and reports write-back errors), elsewhere one pass of
-// syncs over the files and then their folders. So a target is only ever replaced by content
-// that is on the disk, as a single AtomicFile does it, without a sync of its own per file.
+// in one more step. One step is one syncfs per file system on a local Linux file system (it
+// writes back and waits for all data and metadata there, and reports write-back errors); on a
+// network share and elsewhere it is one pass of syncs over the files and then their folders.
+// So a target is only ever replaced by content that is on the disk, as a single AtomicFile
+// does it, without a sync of its own per file on a local disk.
 // Until commit() no target changes; temporaries not committed go with the batch.
 class AtomicFileBatch {
 public:
