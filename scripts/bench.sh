@@ -80,6 +80,10 @@ echo
 # The XML import of 10,000 and 100,000 events on one start date beside as many on distinct dates.
 "$dir/bench/bench_exchange" onedate
 echo
+# The XML event file reader over 100,000 events beside a bare QXmlStreamReader walk, and its
+# refusal of one element with 100,000 attributes.
+"$dir/bench/bench_xml_reader"
+echo
 # The .xls workbook writer: 10,000 rows of four texts beside python3-xlwt writing the same grid.
 "$dir/bench/bench_xls"
 echo
