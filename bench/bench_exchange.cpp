@@ -11,8 +11,13 @@
 // the counts given) into an empty database, once with every event on one start date and once
 // with each on a date of its own, and prints the ratio of the two.
 // Target: the events on one date take at most 1.5x the time of those on distinct dates.
+//
+// bench_exchange peak [events] imports an XML file of 100,000 generated events (or the count
+// given) into an empty database once and prints the time and the process's peak memory (VmHWM)
+// before and after; the file is written first, by a writer that holds one event at a time.
 #include "ChronicleGenerator.h"
 #include "MedianMs.h"
+#include "ProcessStatus.h"
 
 #include "database/EventTable.h"
 #include "database/EventXmlWriter.h"
@@ -35,6 +40,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -135,6 +141,33 @@ bool oneDateBesideDistinct(const QString& dataDir, const QString& work, const st
     return met;
 }
 
+// One import of generated events into an empty database, with its time and peak memory.
+bool importPeak(const QString& dataDir, const QString& work, int events)
+{
+    const QString xml = work + QStringLiteral("peak.xml");
+    if (!writeEventFile(xml, events, false)) {
+        std::fprintf(stderr, "the XML file cannot be written\n");
+        return false;
+    }
+    emptyDatabase(dataDir + QStringLiteral("Ziel"));
+    if (!openDatabase(QStringLiteral("Ziel")))
+        return false;
+    const double rssBefore = statusMiB("VmRSS");
+    const double peakBefore = statusMiB("VmHWM");
+    QElapsedTimer timer;
+    timer.start();
+    const std::clock_t cpuStart = std::clock();
+    const bool imported = dmData->DBImportXMLFile(xml);
+    const double cpuMs = double(std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC;
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const double peak = statusMiB("VmHWM");
+    std::printf("== XML import of %d events (%.1f MB): %s in %.0f ms (CPU %.0f ms)\n", events,
+                QFile(xml).size() / 1e6, imported ? "done" : "FAILED", ms, cpuMs);
+    std::printf("before the import: VmRSS %.1f MiB, VmHWM %.1f MiB; after: VmHWM %.1f MiB (+%.1f MiB over VmRSS)\n",
+                rssBefore, peakBefore, peak, peak - rssBefore);
+    return imported && dmData->tbDaten.recordCount() == events;
+}
+
 // Export and import of a generated chronicle; true when the targets are met.
 bool exchangeFiles(const QString& dataDir, const QString& work, int events)
 {
@@ -185,8 +218,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool oneDate = argc > 1 && qstrcmp(argv[1], "onedate") == 0;
+    const bool peak = argc > 1 && qstrcmp(argv[1], "peak") == 0;
     std::vector<int> counts;
-    for (int i = oneDate ? 2 : 1; i < argc; ++i)
+    for (int i = oneDate || peak ? 2 : 1; i < argc; ++i)
         counts.push_back(QByteArray(argv[i]).toInt());
     if (counts.empty())
         counts = oneDate ? std::vector<int>{10000, 100000} : std::vector<int>{100000};
@@ -203,7 +237,9 @@ int main(int argc, char** argv)
     QXDBStatusInitialization();
     dmData = new TdmData;
 
-    const bool met = oneDate ? oneDateBesideDistinct(dataDir, work, counts) : exchangeFiles(dataDir, work, counts.front());
+    const bool met = oneDate ? oneDateBesideDistinct(dataDir, work, counts)
+                     : peak  ? importPeak(dataDir, work, counts.front())
+                             : exchangeFiles(dataDir, work, counts.front());
 
     delete dmData;
     dmData = nullptr;

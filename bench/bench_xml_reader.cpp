@@ -56,8 +56,11 @@ bool bareWalk(const QByteArray& xml)
 
 bool read(const QByteArray& xml, bool refused)
 {
-    QString error;
-    return EventXmlReader::read(xml, error, {}).has_value() != refused;
+    QBuffer buffer;
+    buffer.setData(xml);
+    buffer.open(QIODevice::ReadOnly);
+    qint64 events = 0;
+    return EventXmlReader().read(buffer, [&events](const ExchangeEvent&) { ++events; }) != refused;
 }
 
 } // namespace

@@ -1,12 +1,14 @@
 #include "database/EventImport.h"
 
 #include "platform/dataset/Database.h"
+#include "platform/dataset/DialectFunctions.h"
 #include "platform/dataset/Query.h"
 #include "platform/dataset/SilentAbort.h"
 #include "platform/dataset/Table.h"
 
 #include <QHash>
-#include <QScopeGuard>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,19 +26,61 @@ bool refusesOneEvent(int code)
     }
 }
 
-// The stored IDs of every event by their upper-case form.
-QHash<QString, QString> storedIds(Database& database)
+// The dialect's UPPER and LOWER, quicker for IDs of plain ASCII (a GUID), which both map alike.
+bool isAscii(const QString& text)
 {
-    Query query(&database);
-    query.addSql(QStringLiteral("SELECT ID FROM zeitbuch WHERE ID IS NOT NULL"));
-    query.open();
-    QHash<QString, QString> ids;
-    ids.reserve(query.recordCount());
-    const Field& id = query.fieldByName(QStringLiteral("ID"));
-    for (query.first(); !query.eof(); query.next())
-        ids.insert(id.asString().toUpper(), id.asString());
-    return ids;
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
 }
+
+QString upperOf(const QString& text)
+{
+    return isAscii(text) ? text.toUpper() : dialectUpper(text);
+}
+
+QString lowerOf(const QString& text)
+{
+    return isAscii(text) ? text.toLower() : dialectLower(text);
+}
+
+// Finds a stored event by its ID without regard to letter case (as the dialect's UPPER maps it)
+// through the table's index on ID: a stored ID in upper case or lower case is found by that
+// spelling; only the few stored in mixed case are held, by their upper-case form.
+class StoredIds {
+  public:
+    explicit StoredIds(Database& database)
+    {
+        Query query(&database);
+        query.addSql(QStringLiteral("SELECT ID FROM zeitbuch WHERE ID IS NOT NULL AND ID <> UPPER(ID) AND "
+                                    "ID <> LOWER(UPPER(ID))"));
+        query.open();
+        const Field& id = query.fieldByName(QStringLiteral("ID"));
+        for (query.first(); !query.eof(); query.next())
+            stored(id.asString());
+    }
+
+    // Moves the table to the event with the ID; false when there is none.
+    bool locate(Table& table, const QString& id) const
+    {
+        const auto at = [&table](const QString& spelling) { return table.locate(QStringLiteral("ID"), spelling); };
+        const QString upper = upperOf(id);
+        const QString lower = lowerOf(upper);
+        if (at(id) || (upper != id && at(upper)) || (lower != id && lower != upper && at(lower)))
+            return true;
+        const auto mixed = mixed_.constFind(upper);
+        return mixed != mixed_.constEnd() && at(*mixed);
+    }
+
+    // An event with the ID has been stored.
+    void stored(const QString& id)
+    {
+        const QString upper = upperOf(id);
+        if (id != upper && id != lowerOf(upper))
+            mixed_.insert(upper, id);
+    }
+
+  private:
+    QHash<QString, QString> mixed_;
+};
 
 // Day 0 is no date; a day before 30.12.1899 is a negative one.
 void setDateAndTime(Field& date, Field& time, TDateTime value)
@@ -97,79 +141,131 @@ class RulesForImport {
     TDateTime savedStart_ = 0;
 };
 
-} // namespace
+// The list as the user left it: its filter and current record, brought back afterwards and
+// read afresh, so the display fields are computed again. Its controls rest meanwhile.
+class ListState {
+  public:
+    explicit ListState(Table& table)
+        : table_(table),
+          currentId_(table.isEmpty() ? QString() : table.fieldByName(QStringLiteral("ID")).asString()),
+          wasFiltered_(table.filtered())
+    {
+        table.disableControls();
+    }
 
-EventImport::Summary EventImport::run(const QList<ExchangeEvent>& events)
-{
-    table_.checkBrowseMode();
-    QHash<QString, QString> ids = storedIds(database_);
-
-    const QString currentId = table_.isEmpty() ? QString() : table_.fieldByName(QStringLiteral("ID")).asString();
-    const bool wasFiltered = table_.filtered();
-    table_.disableControls();
-    const auto restore = qScopeGuard([&] {
+    ~ListState()
+    {
         try {
-            // Read afresh, so the display fields are computed again.
-            if (wasFiltered)
+            if (wasFiltered_)
                 table_.setFiltered(true);
             else
                 table_.refresh();
-            if (!currentId.isEmpty())
-                table_.locate(QStringLiteral("ID"), currentId);
+            if (!currentId_.isEmpty())
+                table_.locate(QStringLiteral("ID"), currentId_);
         } catch (const std::exception&) {
             // The list shows what it can; the import's own outcome is reported.
         }
         table_.enableControls();
-    });
-    // Every event is found, also those outside the list's filter.
-    table_.setFiltered(false);
+    }
 
-    RulesForImport rules(table_, rememberStart_);
-    database_.startTransaction();
-    try {
-        const Summary summary = applyAll(events, ids, rules.refusal);
-        database_.commit();
-        return summary;
-    } catch (...) {
+    ListState(const ListState&) = delete;
+    ListState& operator=(const ListState&) = delete;
+
+  private:
+    Table& table_;
+    const QString currentId_;
+    const bool wasFiltered_;
+};
+
+} // namespace
+
+// The table made ready for the import, from the first event on, and the open transaction.
+class EventImport::Running {
+  public:
+    Running(Table& table, Database& database, const std::function<void(TDateTime)>& rememberStart)
+        : table_(table), database_(database), list_(table), ids_(database), rules_(table, rememberStart)
+    {
+        // Every event is found, also those outside the list's filter.
+        table.setFiltered(false);
+        database.startTransaction();
+    }
+
+    ~Running()
+    {
+        if (committed_)
+            return;
         try {
             table_.cancel();
             database_.rollback();
         } catch (const std::exception&) {
-            // the first error is the one to report
+            // the error that ended the import is the one to report
         }
-        throw;
     }
-}
 
-EventImport::Summary EventImport::applyAll(const QList<ExchangeEvent>& events, QHash<QString, QString>& ids,
-                                           EngineError& refusal)
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+    void commit()
+    {
+        database_.commit();
+        committed_ = true;
+    }
+
+    StoredIds& ids() { return ids_; }
+    // The error of the event refused last (set by the post error handler of the import).
+    EngineError& refusal() { return rules_.refusal; }
+
+  private:
+    Table& table_;
+    Database& database_;
+    ListState list_;
+    StoredIds ids_;
+    RulesForImport rules_;
+    bool committed_ = false;
+};
+
+EventImport::EventImport(Table& table, Database& database, std::function<void(TDateTime)> rememberStart)
+    : table_(table), database_(database), rememberStart_(std::move(rememberStart))
 {
-    Summary summary;
-    for (const ExchangeEvent& event : events) {
-        try {
-            (apply(event, ids) ? summary.updated : summary.added)++;
-            continue;
-        } catch (const SilentAbort&) {
-            if (!refusesOneEvent(refusal.code()))
-                throw refusal;
-        } catch (const EngineError& error) {
-            if (!refusesOneEvent(error.code()))
-                throw;
-            refusal = error;
-        }
-        table_.cancel();
-        if (summary.skipped++ == 0)
-            summary.firstRefusal = refusal.message();
-    }
-    return summary;
 }
 
-bool EventImport::apply(const ExchangeEvent& event, QHash<QString, QString>& ids)
+EventImport::~EventImport() = default;
+
+void EventImport::add(const ExchangeEvent& event)
+{
+    if (!running_) {
+        table_.checkBrowseMode();
+        running_ = std::make_unique<Running>(table_, database_, rememberStart_);
+    }
+    EngineError& refusal = running_->refusal();
+    try {
+        (apply(event) ? summary_.updated : summary_.added)++;
+        return;
+    } catch (const SilentAbort&) {
+        if (!refusesOneEvent(refusal.code()))
+            throw refusal;
+    } catch (const EngineError& error) {
+        if (!refusesOneEvent(error.code()))
+            throw;
+        refusal = error;
+    }
+    table_.cancel();
+    if (summary_.skipped++ == 0)
+        summary_.firstRefusal = refusal.message();
+}
+
+EventImport::Summary EventImport::commit()
+{
+    if (running_)
+        running_->commit();
+    running_.reset();
+    return summary_;
+}
+
+bool EventImport::apply(const ExchangeEvent& event)
 {
     const auto field = [this](const char* name) -> Field& { return table_.fieldByName(QLatin1String(name)); };
-    const QString key = event.id.toUpper();
-    const auto stored = ids.constFind(key);
-    const bool existing = stored != ids.constEnd() && table_.locate(QStringLiteral("ID"), *stored);
+    const bool existing = running_->ids().locate(table_, event.id);
     if (existing) {
         table_.edit();
     } else {
@@ -187,6 +283,6 @@ bool EventImport::apply(const ExchangeEvent& event, QHash<QString, QString>& ids
     setDateAndTime(field("Enddatum"), field("Endzeit"), event.ende);
     table_.post();
     if (!existing)
-        ids.insert(key, event.id);
+        running_->ids().stored(event.id);
     return existing;
 }

@@ -5,12 +5,19 @@
 #include <QFile>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace {
 
 // Thrown inside the parser when the whole file is refused.
 struct Refusal {
     QString message;
 };
+
+QString cannotRead()
+{
+    return QStringLiteral("Die Datei kann nicht gelesen werden.");
+}
 
 int digitsAt(QStringView text, qsizetype at, int count)
 {
@@ -24,23 +31,33 @@ int digitsAt(QStringView text, qsizetype at, int count)
     return value;
 }
 
+// What the file says besides its events, as far as it has been read.
+struct Header {
+    QString& programm;
+    QString& programmversion;
+    qint64& skipped;
+};
+
 class Parser {
   public:
-    Parser(const QByteArray& bytes, const EventXmlReader::Limits& limits)
-        : feed_(bytes, limits.maxAttributes), xml_(feed_.reader()), limits_(limits)
+    Parser(QIODevice& device, const EventXmlReader::Limits& limits, const EventXmlReader::EventSink& onEvent,
+           const Header& header)
+        : feed_(device, limits.maxAttributes, limits.maxRunLength), xml_(feed_.reader()), limits_(limits),
+          maxElements_(std::max<qint64>(1, device.size() / std::max<qint64>(1, limits.bytesPerElement))),
+          onEvent_(onEvent), header_(header)
     {
     }
 
-    EventXmlReader::Content run()
+    void run()
     {
         if (!nextStartOfRoot() || xml_.name() != QLatin1String("Zeitbuch"))
             refuseBroken(QStringLiteral("Die Datei ist keine Zeitbuch-Datei."));
         while (nextChild()) {
             const QStringView name = xml_.name();
             if (name == QLatin1String("Programm"))
-                content_.programm = text();
+                header_.programm = text();
             else if (name == QLatin1String("Programmversion"))
-                content_.programmversion = text();
+                header_.programmversion = text();
             else if (name == QLatin1String("Daten"))
                 events();
             else
@@ -49,7 +66,6 @@ class Parser {
         while (!xml_.atEnd())
             next();
         refuseBroken({});
-        return std::move(content_);
     }
 
   private:
@@ -60,9 +76,8 @@ class Parser {
         if (token == QXmlStreamReader::DTD)
             throw documentType();
         if (token == QXmlStreamReader::StartElement) {
-            if (++elements_ > limits_.maxElements)
-                throw Refusal{QStringLiteral("Die Datei enthält zu viele Elemente (mehr als %1).")
-                                  .arg(limits_.maxElements)};
+            if (++elements_ > maxElements_)
+                throw Refusal{QStringLiteral("Die Datei enthält zu viele Elemente (mehr als %1).").arg(maxElements_)};
             if (++depth_ > limits_.maxDepth)
                 throw Refusal{QStringLiteral("Die Datei ist zu tief verschachtelt (mehr als %1 Ebenen).")
                                   .arg(limits_.maxDepth)};
@@ -80,6 +95,8 @@ class Parser {
     // What the feed refused before the reader saw it.
     void refuseFed() const
     {
+        if (feed_.readFailed())
+            throw Refusal{cannotRead()};
         switch (feed_.refusal()) {
         case XmlFeed::Refusal::None:
             return;
@@ -94,7 +111,16 @@ class Parser {
         case XmlFeed::Refusal::UnknownEncoding:
             throw Refusal{QStringLiteral("Die Datei hat eine unbekannte Zeichenkodierung („%1“).")
                               .arg(feed_.unknownEncoding())};
+        case XmlFeed::Refusal::TooLong:
+            throw tooLong(feed_.refusedLine(), limits_.maxRunLength);
         }
+    }
+
+    static Refusal tooLong(qint64 line, qsizetype limit)
+    {
+        return {QStringLiteral("Die Datei enthält einen zu langen Text (Zeile %1, mehr als %2 Zeichen).")
+                    .arg(line)
+                    .arg(limit)};
     }
 
     // A broken document is refused as such, whatever else was wrong.
@@ -150,9 +176,7 @@ class Parser {
             if (token == QXmlStreamReader::Characters) {
                 const QStringView part = xml_.text();
                 if (result.size() + part.size() > limits_.maxTextLength)
-                    throw Refusal{QStringLiteral("Die Datei enthält einen zu langen Text (Zeile %1, mehr als %2 Zeichen).")
-                                      .arg(xml_.lineNumber())
-                                      .arg(limits_.maxTextLength)};
+                    throw tooLong(xml_.lineNumber(), limits_.maxTextLength);
                 result.append(part);
             } else if (token == QXmlStreamReader::StartElement) {
                 skip();
@@ -202,9 +226,9 @@ class Parser {
             }
         }
         if (e.id.isEmpty() || !readable)
-            ++content_.skipped;
+            ++header_.skipped;
         else
-            content_.events.append(std::move(e));
+            onEvent_(e);
     }
 
     // An empty date element stands for no date, as day 0 does.
@@ -218,48 +242,40 @@ class Parser {
     XmlFeed feed_;
     QXmlStreamReader& xml_;
     const EventXmlReader::Limits& limits_;
+    const qint64 maxElements_;
     qint64 elements_ = 0;
     int depth_ = 0;
-    EventXmlReader::Content content_;
+    const EventXmlReader::EventSink& onEvent_;
+    Header header_;
 };
 
 } // namespace
 
-std::optional<EventXmlReader::Content> EventXmlReader::read(const QByteArray& xml, QString& error,
-                                                           const Limits& limits)
+EventXmlReader::EventXmlReader() : EventXmlReader(Limits()) {}
+
+bool EventXmlReader::read(QIODevice& device, const EventSink& onEvent)
 {
-    if (xml.size() > limits.maxFileBytes) {
-        error = QStringLiteral("Die Datei ist zu groß (höchstens %1 MB).").arg(limits.maxFileBytes >> 20);
-        return std::nullopt;
-    }
+    programm_.clear();
+    programmversion_.clear();
+    skipped_ = 0;
+    error_.clear();
     try {
-        return Parser(xml, limits).run();
+        Parser(device, limits_, onEvent, {programm_, programmversion_, skipped_}).run();
+        return true;
     } catch (const Refusal& refusal) {
-        error = refusal.message;
-        return std::nullopt;
+        error_ = refusal.message;
+        return false;
     }
 }
 
-std::optional<EventXmlReader::Content> EventXmlReader::readFile(const QString& path, QString& error,
-                                                               const Limits& limits)
+bool EventXmlReader::readFile(const QString& path, const EventSink& onEvent)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Die Datei kann nicht gelesen werden.");
-        return std::nullopt;
+        error_ = cannotRead();
+        return false;
     }
-    if (file.size() > limits.maxFileBytes) {
-        error = QStringLiteral("Die Datei ist zu groß (%1 MB, höchstens %2 MB).")
-                    .arg((file.size() + (1 << 20) - 1) >> 20)
-                    .arg(limits.maxFileBytes >> 20);
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.read(limits.maxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        error = QStringLiteral("Die Datei kann nicht gelesen werden.");
-        return std::nullopt;
-    }
-    return read(bytes, error, limits);
+    return read(file, onEvent);
 }
 
 std::optional<TDateTime> EventXmlReader::parseDateTime(QStringView text)

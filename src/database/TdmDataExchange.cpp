@@ -7,6 +7,7 @@
 #include "database/EventXmlWriter.h"
 #include "database/ExportSelection.h"
 #include "database/TQXDBStatus.h"
+#include "database/TQXZeitbuch.h"
 #include "frame/QXProg.h"
 #include "platform/dataset/SQLiteFile.h"
 #include "platform/dataset/SilentAbort.h"
@@ -150,6 +151,32 @@ class KalenderFile {
     std::unique_ptr<SQLiteFile::Statement> insert_;
 };
 
+// Thrown while a file is read that names another program before its events.
+struct OtherProgram {};
+
+// Reads the file into the import, which takes each event in as it is read and undoes them all
+// unless committed. Returns why the file is refused, or nothing.
+QString importFile(const QString& path, EventXmlReader& reader, EventImport& import, EventImport::Summary& summary)
+{
+    const auto ours = [&reader] { return reader.programm() == QXProgObj->PName; };
+    try {
+        const bool read = reader.readFile(path, [&](const ExchangeEvent& event) {
+            if (!reader.programm().isEmpty() && !ours())
+                throw OtherProgram();
+            import.add(event);
+        });
+        if (!read)
+            return reader.error();
+    } catch (const OtherProgram&) {
+        // refused below
+    }
+    if (!ours())
+        return QStringLiteral("Die Datei wurde nicht mit %1 geschrieben (Programm: „%2“).")
+            .arg(QXProgObj->PName, reader.programm());
+    summary = import.commit();
+    return {};
+}
+
 } // namespace
 
 bool TdmData::DBExportXML(const QString& AExportFile, TDateTime ADatumA, TDateTime ADatumE,
@@ -264,29 +291,26 @@ bool TdmData::DBImportXMLFile(const QString& AImportFile)
         return refuse(QStringLiteral("Die Datenbank ist schreibgeschützt."));
 
     EventImport::Summary summary;
-    std::optional<EventXmlReader::Content> content;
+    EventXmlReader reader;
     QString error;
+    const TDateTime remembered = QXZeitbuchObj->ADatum;
     {
         const auto cursor = waitCursor();
-        content = EventXmlReader::readFile(AImportFile, error);
-        if (content && content->programm != QXProgObj->PName)
-            error = QStringLiteral("Die Datei wurde nicht mit %1 geschrieben (Programm: „%2“).")
-                        .arg(QXProgObj->PName, content->programm);
-        if (error.isEmpty()) {
-            try {
-                summary = EventImport(tbDaten, DataBase, [this](TDateTime start) { rules_.rememberStart(start); })
-                              .run(content->events);
-            } catch (const SilentAbort&) {
-                return false; // a pending edit could not be saved; its message has been shown
-            } catch (const EngineError& e) {
-                error = e.message() + QStringLiteral("\r\n\r\nEs wurden keine Ereignisse übernommen.");
-            }
+        try {
+            EventImport import(tbDaten, DataBase, [this](TDateTime start) { rules_.rememberStart(start); });
+            error = importFile(AImportFile, reader, import, summary);
+        } catch (const SilentAbort&) {
+            return false; // a pending edit could not be saved; its message has been shown
+        } catch (const EngineError& e) {
+            error = e.message() + QStringLiteral("\r\n\r\nEs wurden keine Ereignisse übernommen.");
         }
     }
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
+        QXZeitbuchObj->ADatum = remembered; // as the rules remembered it before the undone events
         return refuse(error);
+    }
 
-    summary.skipped += content->skipped;
+    summary.skipped += reader.skipped();
     QString text = QStringLiteral("Die Daten wurden eingelesen.\r\n\r\nNeue Ereignisse: %1\r\nAktualisierte "
                                   "Ereignisse: %2\r\nÜbersprungene Ereignisse: %3")
                        .arg(summary.added)
@@ -294,7 +318,7 @@ bool TdmData::DBImportXMLFile(const QString& AImportFile)
                        .arg(summary.skipped);
     if (!summary.firstRefusal.isEmpty())
         text += QStringLiteral("\r\n\r\nGrund des ersten übersprungenen Ereignisses: ") + summary.firstRefusal;
-    else if (content->skipped > 0)
+    else if (reader.skipped() > 0)
         text += QStringLiteral("\r\n\r\nÜbersprungen wurden Ereignisse ohne ID oder mit unlesbarem Datum.");
     Ask::information(nullptr, QString(), text);
     return true;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QIODevice>
 #include <QTemporaryFile>
 
 #include "database/EventXmlReader.h"
@@ -26,13 +27,110 @@ QByteArray written(const QList<ExchangeEvent>& events)
     return buffer.data();
 }
 
-EventXmlReader::Content readBack(const QByteArray& xml)
-{
+// What the reader handed on and said of a document.
+struct Read {
+    bool ok = false;
     QString error;
-    const std::optional<EventXmlReader::Content> content = EventXmlReader::read(xml, error, {});
-    EXPECT_TRUE(content.has_value()) << error.toStdString();
-    return content.value_or(EventXmlReader::Content());
+    QString programm;
+    QString programmversion;
+    QList<ExchangeEvent> events;
+    qint64 skipped = 0;
+};
+
+Read readFrom(QIODevice& device, const EventXmlReader::Limits& limits = {})
+{
+    EventXmlReader reader(limits);
+    Read read;
+    read.ok = reader.read(device, [&read](const ExchangeEvent& event) { read.events.append(event); });
+    read.error = reader.error();
+    read.programm = reader.programm();
+    read.programmversion = reader.programmversion();
+    read.skipped = reader.skipped();
+    return read;
 }
+
+Read readBytes(const QByteArray& xml, const EventXmlReader::Limits& limits = {})
+{
+    QBuffer buffer;
+    buffer.setData(xml);
+    buffer.open(QIODevice::ReadOnly);
+    return readFrom(buffer, limits);
+}
+
+Read readBack(const QByteArray& xml)
+{
+    const Read read = readBytes(xml);
+    EXPECT_TRUE(read.ok) << read.error.toStdString();
+    return read;
+}
+
+// An event file of any length, made as it is read, so a test can read more than it could hold:
+// the head, the events (each of the same length, with a long text) and the tail. Reading fails
+// from failAt on.
+class GeneratedEventFile : public QIODevice {
+  public:
+    static constexpr int TextLength = 64 * 1024;
+
+    explicit GeneratedEventFile(qint64 events, qint64 failAt = -1)
+        : events_(events), failAt_(failAt),
+          event_("<E ID=\"{000000000000}\"><Ereignis>Termin</Ereignis><Text>" + QByteArray(TextLength, 'x') +
+                 "</Text></E>\n")
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    // Where event i ends in the file.
+    qint64 endOf(qint64 i) const { return head().size() + (i + 1) * event_.size(); }
+    static qint64 idOf(const ExchangeEvent& event) { return QStringView(event.id).mid(1, IdDigits).toLongLong(); }
+
+    qint64 size() const override { return head().size() + events_ * event_.size() + tail().size(); }
+
+  protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (failAt_ >= 0) {
+            if (pos() >= failAt_)
+                return -1;
+            maxSize = std::min(maxSize, failAt_ - pos());
+        }
+        qint64 done = 0;
+        while (done < maxSize && pos() + done < size())
+            done += copyAt(pos() + done, data + done, maxSize - done);
+        return done;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+  private:
+    static constexpr int IdAt = 8; // the digits of the ID in an event
+    static constexpr int IdDigits = 12;
+
+    static QByteArrayView head() { return "<?xml version=\"1.0\"?>\n<Zeitbuch>\n<Programm>P</Programm>\n<Daten>\n"; }
+    static QByteArrayView tail() { return "</Daten>\n</Zeitbuch>\n"; }
+
+    // Copies what follows offset in the head, an event or the tail; returns the bytes copied.
+    qint64 copyAt(qint64 offset, char* to, qint64 most)
+    {
+        const qint64 events = events_ * event_.size();
+        QByteArrayView from;
+        if (offset < head().size()) {
+            from = head().sliced(offset);
+        } else if (offset - head().size() < events) {
+            const qint64 inEvents = offset - head().size();
+            const QByteArray digits = QByteArray::number(inEvents / event_.size()).rightJustified(IdDigits, '0');
+            std::memcpy(event_.data() + IdAt, digits.constData(), IdDigits);
+            from = QByteArrayView(event_).sliced(inEvents % event_.size());
+        } else {
+            from = tail().sliced(offset - head().size() - events);
+        }
+        const qint64 take = std::min<qint64>(most, from.size());
+        std::memcpy(to, from.data(), size_t(take));
+        return take;
+    }
+
+    const qint64 events_;
+    const qint64 failAt_;
+    QByteArray event_;
+};
 
 TEST(EventXml, RoundTripKeepsEveryField)
 {
@@ -70,7 +168,7 @@ TEST(EventXml, RoundTripKeepsEveryField)
     first.start = at(1, 1, 1);
     events.append(first);
 
-    const EventXmlReader::Content content = readBack(written(events));
+    const Read content = readBack(written(events));
     EXPECT_EQ(content.programm, QStringLiteral("JWD Zeitbuch"));
     EXPECT_EQ(content.programmversion, QStringLiteral("1.2.3"));
     EXPECT_EQ(content.skipped, 0);
@@ -123,7 +221,7 @@ TEST(EventXml, ReaderTakesWhatOtherWritersMayWrite)
                            "<Ereignis ID=\"{Y}\"><Ereignis>Datum kaputt</Ereignis><Startdatum>5.3.2024</Startdatum></Ereignis>"
                            "<Ereignis ID=\"{Z}\"><Ereignis>Flag kaputt</Ereignis><M>vielleicht</M></Ereignis>"
                            "</Daten><Programm>JWD Zeitbuch</Programm></Zeitbuch>";
-    const EventXmlReader::Content content = readBack(xml);
+    const Read content = readBack(xml);
     EXPECT_EQ(content.programm, QStringLiteral("JWD Zeitbuch"));
     EXPECT_EQ(content.skipped, 4);
     ASSERT_EQ(content.events.size(), 1);
@@ -139,9 +237,9 @@ TEST(EventXml, ReaderTakesWhatOtherWritersMayWrite)
 TEST(EventXml, RefusedFiles)
 {
     EventXmlReader::Limits small;
-    small.maxFileBytes = 4096;
-    small.maxElements = 20;
+    small.bytesPerElement = 12;
     small.maxTextLength = 100;
+    small.maxRunLength = 300;
     const QByteArray many = "<Zeitbuch><Daten>" + QByteArray("<E ID=\"1\"/>").repeated(30) + "</Daten></Zeitbuch>";
     const QByteArray longText = "<Zeitbuch><Programm>" + QByteArray(101, 'x') + "</Programm></Zeitbuch>";
     const struct Case {
@@ -157,33 +255,42 @@ TEST(EventXml, RefusedFiles)
         {"empty", "", "keine gültige XML-Datei"},
         {"entities", "<!DOCTYPE z [<!ENTITY a \"aaaa\">]><Zeitbuch>&a;</Zeitbuch>", "Dokumenttypdeklaration"},
         {"too many elements", many, "zu viele Elemente"},
-        {"text too long", longText, "zu langen Text"},
-        {"file too big", QByteArray(4097, ' '), "zu groß"},
+        {"text too long", longText, "zu langen Text (Zeile 1, mehr als 100 Zeichen)"},
+        {"comment the reader would hold whole", "<Zeitbuch>\n<!--" + QByteArray(301, '-') + "--></Zeitbuch>",
+         "zu langen Text (Zeile 2, mehr als 300 Zeichen)"},
+        {"attribute the reader would hold whole",
+         "<Zeitbuch><Daten>\n\n<E ID=\"" + QByteArray(301, 'x') + "\"/></Daten></Zeitbuch>",
+         "zu langen Text (Zeile 3, mehr als 300 Zeichen)"},
+        {"text the reader would hold whole", "<Zeitbuch><Daten>" + QByteArray(301, ' ') + "</Daten></Zeitbuch>",
+         "zu langen Text (Zeile 1, mehr als 300 Zeichen)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QString error;
-        EXPECT_FALSE(EventXmlReader::read(c.xml, error, small).has_value());
-        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
+        const Read read = readBytes(c.xml, small);
+        EXPECT_FALSE(read.ok);
+        EXPECT_TRUE(read.error.contains(QString::fromUtf8(c.reason))) << read.error.toStdString();
     }
 }
 
-TEST(EventXml, ReadFileChecksTheSizeBeforeReading)
+TEST(EventXml, FilesThatCannotBeRead)
 {
     QTemporaryFile file;
     ASSERT_TRUE(file.open());
     file.write(QByteArray(10000, ' '));
     file.close();
-    EventXmlReader::Limits limits;
-    limits.maxFileBytes = 1 << 20;
-    QString error;
-    EXPECT_FALSE(EventXmlReader::readFile(file.fileName(), error, limits).has_value());
-    EXPECT_TRUE(error.contains(QStringLiteral("keine gültige XML-Datei"))) << error.toStdString();
-    limits.maxFileBytes = 9999;
-    EXPECT_FALSE(EventXmlReader::readFile(file.fileName(), error, limits).has_value());
-    EXPECT_TRUE(error.contains(QStringLiteral("zu groß"))) << error.toStdString();
-    EXPECT_FALSE(EventXmlReader::readFile(file.fileName() + QStringLiteral("-fehlt"), error).has_value());
-    EXPECT_TRUE(error.contains(QStringLiteral("nicht gelesen"))) << error.toStdString();
+    EventXmlReader reader;
+    const auto none = [](const ExchangeEvent&) {};
+    EXPECT_FALSE(reader.readFile(file.fileName(), none));
+    EXPECT_TRUE(reader.error().contains(QStringLiteral("keine gültige XML-Datei"))) << reader.error().toStdString();
+    EXPECT_FALSE(reader.readFile(file.fileName() + QStringLiteral("-fehlt"), none));
+    EXPECT_EQ(reader.error(), QStringLiteral("Die Datei kann nicht gelesen werden."));
+
+    // A device that fails midway: the events before were handed on, the file is refused.
+    GeneratedEventFile failing(100, GeneratedEventFile(100).endOf(50));
+    const Read read = readFrom(failing);
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.error, QStringLiteral("Die Datei kann nicht gelesen werden."));
+    EXPECT_EQ(read.events.size(), 51);
 }
 
 TEST(EventXml, DateTimeAndBooleanTexts)
@@ -230,9 +337,9 @@ TEST(EventXml, DateTimeAndBooleanTexts)
 
 QString refusal(const QByteArray& xml, const EventXmlReader::Limits& limits = {})
 {
-    QString error;
-    EXPECT_FALSE(EventXmlReader::read(xml, error, limits).has_value());
-    return error;
+    const Read read = readBytes(xml, limits);
+    EXPECT_FALSE(read.ok);
+    return read.error;
 }
 
 TEST(EventXml, AMillionNestedElementsAreRefusedNotFollowed)
@@ -268,15 +375,13 @@ TEST(EventXml, NestingIsBoundWhereverItIs)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QString error;
-        const auto content = EventXmlReader::read(c.xml, error, limits);
-        EXPECT_EQ(content.has_value(), !c.refused) << error.toStdString();
+        const Read read = readBytes(c.xml, limits);
+        EXPECT_EQ(read.ok, !c.refused) << read.error.toStdString();
         if (c.refused) {
-            EXPECT_EQ(error, QStringLiteral("Die Datei ist zu tief verschachtelt (mehr als 5 Ebenen)."));
+            EXPECT_EQ(read.error, QStringLiteral("Die Datei ist zu tief verschachtelt (mehr als 5 Ebenen)."));
         } else {
-            ASSERT_TRUE(content.has_value());
-            ASSERT_EQ(content->events.size(), 1);
-            EXPECT_EQ(content->events[0].ort, QStringLiteral("Hof"));
+            ASSERT_EQ(read.events.size(), 1);
+            EXPECT_EQ(read.events[0].ort, QStringLiteral("Hof"));
         }
     }
 }
@@ -293,10 +398,8 @@ TEST(EventXml, AnElementWithTooManyAttributesIsRefusedBeforeItIsRead)
 
     EventXmlReader::Limits limits;
     limits.maxAttributes = 2;
-    QString error;
-    EXPECT_TRUE(
-        EventXmlReader::read("<Zeitbuch><Daten><E ID=\"1\" x='>'/></Daten></Zeitbuch>", error, limits))
-        << error.toStdString();
+    const Read read = readBytes("<Zeitbuch><Daten><E ID=\"1\" x='>'/></Daten></Zeitbuch>", limits);
+    EXPECT_TRUE(read.ok) << read.error.toStdString();
     EXPECT_EQ(
         refusal("<Zeitbuch><Daten><E ID=\"1\" x='' y=''/></Daten></Zeitbuch>", limits),
         QStringLiteral("Die Datei enthält ein Element mit zu vielen Attributen (Zeile 1, mehr als 2)."));
@@ -317,7 +420,7 @@ TEST(EventXml, AnEmptyDateElementIsNoDate)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dates);
-        const EventXmlReader::Content content =
+        const Read content =
             readBack(QByteArray("<Zeitbuch><Daten><Ereignis ID=\"1\"><Ereignis>E</Ereignis>") + c.dates +
                      "</Ereignis></Daten></Zeitbuch>");
         EXPECT_EQ(content.skipped, 0);
@@ -327,4 +430,27 @@ TEST(EventXml, AnEmptyDateElementIsNoDate)
     }
 }
 
+// Each event is handed on before the reader has read more than a piece past it: what it holds
+// does not grow with the file.
+TEST(EventXml, EventsAreHandedOnAsTheFileIsRead)
+{
+    const qint64 events = 400;
+    GeneratedEventFile file(events);
+    ASSERT_GT(file.size(), qint64(20) << 20);
+    qint64 handedOn = 0;
+    qint64 aheadAtMost = 0; // how far the reading had gone past an event when it was handed on
+    bool whole = true;
+    EventXmlReader reader;
+    const bool read = reader.read(file, [&](const ExchangeEvent& event) {
+        whole = whole && GeneratedEventFile::idOf(event) == handedOn && event.text.size() == file.TextLength;
+        aheadAtMost = std::max(aheadAtMost, file.pos() - file.endOf(handedOn));
+        ++handedOn;
+    });
+    ASSERT_TRUE(read) << reader.error().toStdString();
+    EXPECT_EQ(handedOn, events);
+    EXPECT_TRUE(whole);
+    EXPECT_LE(aheadAtMost, qint64(1) << 20); // a piece
+}
+
 } // namespace
+

@@ -40,12 +40,10 @@ class ExchangeExport : public ExchangeFixture {
 
     static QStringList xmlTitles(const QString& file)
     {
-        QString error;
-        const auto content = EventXmlReader::readFile(file, error);
         QStringList titles;
-        for (const ExchangeEvent& e : content ? content->events : QList<ExchangeEvent>())
-            titles.append(e.ereignis);
-        return titles;
+        EventXmlReader reader;
+        const bool read = reader.readFile(file, [&titles](const ExchangeEvent& e) { titles.append(e.ereignis); });
+        return read ? titles : QStringList();
     }
 
     static QStringList sqliteTitles(const QString& file)
@@ -104,11 +102,10 @@ TEST_F(ExchangeExport, XmlReportsWhereItWasSaved)
     EXPECT_EQ(prompts(), QStringList{QStringLiteral("information: Die Daten wurden in die Datei\r\n\r\nziel.xml\r\n\r\n"
                                                     "im Ordner\r\n\r\n%1\r\n\r\ngespeichert.")
                                          .arg(QDir::toNativeSeparators(QDir(temp.path()).absolutePath()))});
-    QString error;
-    const auto content = EventXmlReader::readFile(target("ziel.xml"), error);
-    ASSERT_TRUE(content.has_value()) << error.toStdString();
-    EXPECT_EQ(content->programm, QXProgObj->PName);
-    EXPECT_EQ(content->programmversion, QXProgObj->PVersion);
+    EventXmlReader reader;
+    ASSERT_TRUE(reader.readFile(target("ziel.xml"), [](const ExchangeEvent&) {})) << reader.error().toStdString();
+    EXPECT_EQ(reader.programm(), QXProgObj->PName);
+    EXPECT_EQ(reader.programmversion(), QXProgObj->PVersion);
 }
 
 TEST_F(ExchangeExport, SqliteFileAsAnySqliteToolSeesIt)

@@ -4,6 +4,7 @@
 #include "platform/dataset/Query.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -32,9 +33,10 @@ class ExchangeImport : public ExchangeFixture {
         UserDoor::clear();
     }
 
-    QString xmlFile(const QByteArray& events, const QByteArray& programm = "JWD Zeitbuch") const
+    QString xmlFile(const QByteArray& events, const QByteArray& programm = "JWD Zeitbuch",
+                    const QString& name = QStringLiteral("import.xml")) const
     {
-        return temp.write(QStringLiteral("import.xml"),
+        return temp.write(name,
                           "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Zeitbuch>\n<Programm>" + programm
                               + "</Programm>\n<Programmversion>9.9</Programmversion>\n<Daten>\n" + events
                               + "</Daten>\n</Zeitbuch>\n");
@@ -147,13 +149,24 @@ TEST_F(ExchangeImport, EventsOfOneDayListInTheOrderOfTheFile)
 TEST_F(ExchangeImport, RefusedFilesChangeNothing)
 {
     const QStringList before = storedEvents(true);
+    QXZeitbuchObj->ADatum = DateTimeValue::fromDate(QDate(2024, 1, 15));
     const QByteArray good = "<Ereignis ID=\"{X}\"><Ereignis>Neu</Ereignis></Ereignis>\n";
+    // Events that are taken in before the refusal comes, more than the reader reads at once: an
+    // update of a stored event and new ones, with a date that the rules remember.
+    QByteArray taken = "<Ereignis ID=\"" + OldId.toUtf8() + "\"><Ereignis>Geändert</Ereignis></Ereignis>\n";
+    for (int i = 0; i < 300; ++i)
+        taken += "<Ereignis ID=\"{N-" + QByteArray::number(i) + "}\"><Ereignis>Neu " + QByteArray::number(i) +
+                 "</Ereignis><Startdatum>2030-01-01T00:00:00</Startdatum><Bemerkung>" + QByteArray(4000, 'b') +
+                 "</Bemerkung></Ereignis>\n";
+    ASSERT_GT(taken.size(), 1 << 20);
+    const QByteArray head = "<Zeitbuch><Programm>JWD Zeitbuch</Programm><Daten>";
     const struct Case {
         const char* what;
         QString file;
         const char* reason;
     } cases[] = {
-        {"another program", xmlFile(good, "Anderes Programm"), "nicht mit JWD Zeitbuch geschrieben"},
+        {"another program", xmlFile(good, "Anderes Programm", QStringLiteral("anders.xml")),
+         "nicht mit JWD Zeitbuch geschrieben (Programm: „Anderes Programm“)"},
         {"no program", xmlFile(good, ""), "nicht mit JWD Zeitbuch geschrieben"},
         {"broken after the first event", temp.write(QStringLiteral("kaputt.xml"),
                                                     "<Zeitbuch><Programm>JWD Zeitbuch</Programm><Daten>" + good
@@ -162,6 +175,16 @@ TEST_F(ExchangeImport, RefusedFilesChangeNothing)
         {"other root", temp.write(QStringLiteral("fremd.xml"), "<Kalender><Programm>JWD Zeitbuch</Programm></Kalender>"),
          "keine Zeitbuch-Datei"},
         {"missing", temp.file(QStringLiteral("fehlt.xml")), "kann nicht gelesen werden"},
+        {"broken after many events", temp.write(QStringLiteral("spaet.xml"), head + taken + "<Ereignis ID=\"{Y}\">"),
+         "keine gültige XML-Datei"},
+        {"nested too deep after many events",
+         temp.write(QStringLiteral("tief.xml"),
+                    head + taken + "<Ereignis ID=\"{Y}\">" + QByteArray("<a>").repeated(200) + "</Daten></Zeitbuch>"),
+         "zu tief verschachtelt"},
+        {"another program named after the events",
+         temp.write(QStringLiteral("danach.xml"),
+                    "<Zeitbuch><Daten>" + taken + "</Daten><Programm>Anderes Programm</Programm></Zeitbuch>"),
+         "nicht mit JWD Zeitbuch geschrieben (Programm: „Anderes Programm“)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -171,7 +194,44 @@ TEST_F(ExchangeImport, RefusedFilesChangeNothing)
         EXPECT_TRUE(prompts().first().startsWith(QStringLiteral("warning: Die Datei")));
         EXPECT_TRUE(prompts().first().contains(QString::fromUtf8(c.reason))) << prompts().first().toStdString();
         EXPECT_EQ(storedEvents(true), before);
+        // The date that a new event starts on is the one remembered before the import.
+        EXPECT_EQ(QXZeitbuchObj->ADatum, DateTimeValue::fromDate(QDate(2024, 1, 15)));
+        EXPECT_EQ(dmData->tbDaten.recordCount(), 2);
     }
+}
+
+// An ID matches a stored one in any letter case, as it is stored or added by the same file.
+TEST_F(ExchangeImport, IdsMatchInAnyLetterCase)
+{
+    Query insert(&dmData->DataBase);
+    for (const char* values : {"'{AbC-gemischt}', 'Gemischt'", "'{GROSS-1}', 'Groß'", "'{Ä-ö}', 'Umlaut'"})
+        insert.addSql(QStringLiteral("INSERT INTO zeitbuch (ID, Ereignis) VALUES (%1);").arg(QString::fromUtf8(values)));
+    insert.execSql();
+    dmData->tbDaten.refresh();
+    const QStringList kept{QStringLiteral("{AbC-gemischt}"), QStringLiteral("{GROSS-1}"), QStringLiteral("{Ä-ö}"),
+                           OldId};
+    const QString file = xmlFile(
+        "<Ereignis ID=\"{abc-GEMISCHT}\"><Ereignis>Gemischt 2</Ereignis></Ereignis>\n"
+        "<Ereignis ID=\"{gross-1}\"><Ereignis>Groß 2</Ereignis></Ereignis>\n"
+        "<Ereignis ID=\"{ä-Ö}\"><Ereignis>Umlaut 2</Ereignis></Ereignis>\n"
+        "<Ereignis ID=\"" + OldId.toUpper().toUtf8() + "\"><Ereignis>Elternabend 2</Ereignis></Ereignis>\n"
+        // new in mixed case, then again in other letters: the second updates the first
+        "<Ereignis ID=\"{nEu-1}\"><Ereignis>Neu 1</Ereignis></Ereignis>\n"
+        "<Ereignis ID=\"{NeU-1}\"><Ereignis>Neu 1 geändert</Ereignis></Ereignis>\n"
+        "<Ereignis ID=\"{neu-2}\"><Ereignis>Neu 2</Ereignis></Ereignis>\n"
+        "<Ereignis ID=\"{NEU-2}\"><Ereignis>Neu 2 geändert</Ereignis></Ereignis>\n");
+    ASSERT_TRUE(dmData->DBImportXMLFile(file));
+    EXPECT_TRUE(prompts().value(0).contains(QStringLiteral("Neue Ereignisse: 2\r\nAktualisierte Ereignisse: 6\r\n")))
+        << prompts().join('\n').toStdString();
+    for (const QString& id : kept)
+        EXPECT_NE(stored(id, "Ereignis"), QStringLiteral("<none>")) << id.toStdString();
+    EXPECT_EQ(stored(QStringLiteral("{AbC-gemischt}"), "Ereignis"), QStringLiteral("Gemischt 2"));
+    EXPECT_EQ(stored(QStringLiteral("{GROSS-1}"), "Ereignis"), QStringLiteral("Groß 2"));
+    EXPECT_EQ(stored(QStringLiteral("{Ä-ö}"), "Ereignis"), QStringLiteral("Umlaut 2"));
+    EXPECT_EQ(stored(OldId, "Ereignis"), QStringLiteral("Elternabend 2"));
+    EXPECT_EQ(stored(QStringLiteral("{nEu-1}"), "Ereignis"), QStringLiteral("Neu 1 geändert"));
+    EXPECT_EQ(stored(QStringLiteral("{neu-2}"), "Ereignis"), QStringLiteral("Neu 2 geändert"));
+    EXPECT_EQ(count(), 3 + 2 + 2);
 }
 
 TEST_F(ExchangeImport, AsksForTheFile)
@@ -208,6 +268,36 @@ TEST_F(ExchangeImport, AnExportedFileGivesASecondDatabaseEveryField)
     ASSERT_EQ(target.size(), source.size());
     for (int i = 0; i < source.size(); ++i)
         EXPECT_EQ(target[i].toStdString(), source[i].toStdString());
+}
+
+// The events of an export larger than a file that is read whole could be (each with a text as
+// long as the reader takes) go into a second database.
+TEST_F(ExchangeImport, AnExportOfMoreThan256MegabytesImportsWhole)
+{
+    constexpr int Events = 270;
+    const auto textOf = [](int i) { return QString(1'000'000, QLatin1Char('a' + i % 26)); };
+    Query insert(&dmData->DataBase);
+    insert.addSql(QStringLiteral("INSERT INTO zeitbuch (ID, Ereignis, Startdatum, TStart, Text) "
+                                 "VALUES (:ID, :E, '2024-03-01', '2024-03-01 00:00:00', :T)"));
+    for (int i = 0; i < Events; ++i) {
+        insert.paramByName(QStringLiteral("ID")).setAsString(QStringLiteral("{GROSS-%1}").arg(i));
+        insert.paramByName(QStringLiteral("E")).setAsString(QStringLiteral("Lang %1").arg(i));
+        insert.paramByName(QStringLiteral("T")).setAsString(textOf(i));
+        insert.execSql();
+    }
+    const QString file = temp.file(QStringLiteral("gross.xml"));
+    ASSERT_TRUE(dmData->DBExportXML(file, 0, 0, {}, {}, false, false));
+    ASSERT_GT(QFileInfo(file).size(), qint64(256) << 20);
+
+    makeDatabase(QStringLiteral("Ziel"));
+    ASSERT_TRUE(open(QStringLiteral("Ziel")));
+    UserDoor::clear();
+    ASSERT_TRUE(dmData->DBImportXMLFile(file)) << prompts().join('\n').toStdString();
+    EXPECT_TRUE(prompts().value(0).contains(QStringLiteral("Neue Ereignisse: %1\r\n").arg(Events + 2)))
+        << prompts().join('\n').toStdString();
+    EXPECT_EQ(count(), Events + 2);
+    for (const int i : {0, Events / 2, Events - 1})
+        EXPECT_TRUE(stored(QStringLiteral("{GROSS-%1}").arg(i), "Text") == textOf(i)) << i;
 }
 
 TEST_F(ExchangeImport, DatesBefore1900AndEmptyDateElements)

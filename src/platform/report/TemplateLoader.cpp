@@ -98,6 +98,8 @@ private:
             failAt(feed_.refusedLine(), noDeclarations());
         case XmlFeed::Refusal::UnknownEncoding:
             fail(QStringLiteral("die Zeichenkodierung „%1“ ist unbekannt").arg(feed_.unknownEncoding()));
+        case XmlFeed::Refusal::TooLong: // a feed over bytes in memory sets no bound: their size is one
+            break;
         }
         return token;
     }

@@ -1,5 +1,7 @@
 #include "platform/system/Clock.h"
 
+#include "platform/system/LocalDay.h"
+
 namespace {
 QDateTime& fixedNow()
 {
@@ -15,7 +17,11 @@ QDateTime Clock::now()
 
 QDate Clock::today()
 {
-    return now().date();
+    if (fixedNow().isValid())
+        return fixedNow().date();
+    // Asked once for each event of a long import: the day is kept, not read from the zone each time.
+    thread_local LocalDay day;
+    return day.at(QDateTime::currentMSecsSinceEpoch());
 }
 
 void Clock::setFixed(const QDateTime& value)

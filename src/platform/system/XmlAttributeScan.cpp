@@ -1,7 +1,5 @@
 #include "platform/system/XmlAttributeScan.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr char16_t CommentStart[] = u"--";
@@ -26,19 +24,44 @@ XmlAttributeScan::Result XmlAttributeScan::scan(QStringView piece)
         // Text and attribute values are most of a document: they are searched, not stepped through.
         if (state_ == State::Text || state_ == State::Value) {
             const char16_t* stop = find(p, end, state_ == State::Text ? u'<' : quote_);
-            line_ += std::count(p, stop, u'\n');
-            if (stop == end)
+            line_ += QStringView(p, stop).count(u'\n');
+            run_ += stop - p;
+            if (runTooLong() || stop == end)
                 break;
-            state_ = state_ == State::Text ? State::Open : State::StartTag;
+            if (state_ == State::Text) {
+                startRun(1);
+                state_ = State::Open;
+            } else {
+                ++run_;
+                state_ = State::StartTag;
+            }
             p = stop + 1;
             continue;
         }
         const char16_t c = *p++;
         if (c == u'\n')
             ++line_;
+        ++run_;
         step(c);
+        if (result_ == Result::Ok && !runTooLong() && state_ == State::Text)
+            startRun(0);
     }
     return result_;
+}
+
+void XmlAttributeScan::startRun(qsizetype length)
+{
+    run_ = length;
+    runLine_ = line_;
+}
+
+bool XmlAttributeScan::runTooLong()
+{
+    if (run_ <= maxRun_)
+        return false;
+    result_ = Result::TooLong;
+    line_ = runLine_;
+    return true;
 }
 
 void XmlAttributeScan::step(char16_t c)

@@ -3,21 +3,30 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include <limits>
+
 // Counts the attributes of every start tag of an XML text handed over in pieces of any size,
 // in one pass over the text. QXmlStreamReader checks the attributes of a tag for duplicates
 // pairwise, so a tag must be refused before the reader sees it. Every attribute value is
 // quoted, so a start tag has as many attributes as quoted values. Comments, CDATA sections
 // and processing instructions are passed over; a document type declaration is refused, as no
 // reader of ours takes one. Text that is no well-formed XML is left to the reader to refuse.
+// The reader holds a tag with its attributes, a comment, a CDATA section, a processing
+// instruction or a run of text between two of them whole before it hands it on, so each of
+// these is refused when it is longer than maxRun characters.
 class XmlAttributeScan {
   public:
-    enum class Result { Ok, TooManyAttributes, DocumentType };
+    enum class Result { Ok, TooManyAttributes, DocumentType, TooLong };
 
-    explicit XmlAttributeScan(int maxAttributes) : maxAttributes_(maxAttributes) {}
+    explicit XmlAttributeScan(int maxAttributes, qsizetype maxRun = std::numeric_limits<qsizetype>::max())
+        : maxAttributes_(maxAttributes), maxRun_(maxRun)
+    {
+    }
 
     // The outcome so far. Once it is a refusal it stays one and no further text is looked at.
     Result scan(QStringView piece);
-    // The line (from 1) that the scan has reached: after a refusal, that of the refused markup.
+    // The line (from 1) that the scan has reached: after a refusal, that of the refused markup,
+    // or where the run that is too long begins.
     qint64 line() const { return line_; }
 
   private:
@@ -25,11 +34,16 @@ class XmlAttributeScan {
 
     void step(char16_t c);
     void bang(char16_t c);
+    void startRun(qsizetype length);
+    bool runTooLong();
 
     const int maxAttributes_;
+    const qsizetype maxRun_;
     Result result_ = Result::Ok;
     State state_ = State::Text;
     qint64 line_ = 1;
+    qsizetype run_ = 0; // characters of the current tag, comment, ... or text so far
+    qint64 runLine_ = 1;
     int attributes_ = 0;
     char16_t quote_ = 0;
     const char16_t* opening_ = nullptr; // "--" or "[CDATA[", as far as matched_ after "<!"

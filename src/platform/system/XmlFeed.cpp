@@ -1,5 +1,6 @@
 #include "platform/system/XmlFeed.h"
 
+#include <QBuffer>
 #include <QRegularExpression>
 
 namespace {
@@ -17,15 +18,26 @@ QString declaredEncoding(const QString& text)
 
 } // namespace
 
-XmlFeed::XmlFeed(QByteArrayView document, int maxAttributes, qsizetype pieceBytes)
-    : document_(document), pieceBytes_(qMax<qsizetype>(pieceBytes, 1)), scan_(maxAttributes)
+XmlFeed::XmlFeed(QIODevice& source, int maxAttributes, qsizetype maxRun, qsizetype pieceBytes)
+    : source_(&source), pieceBytes_(qMax<qsizetype>(pieceBytes, 1)), scan_(maxAttributes, maxRun)
 {
     chooseDecoder();
 }
 
+XmlFeed::XmlFeed(QByteArrayView document, int maxAttributes, qsizetype pieceBytes)
+    : buffer_(std::make_unique<QBuffer>()), source_(buffer_.get()),
+      pieceBytes_(qMax<qsizetype>(pieceBytes, 1)), scan_(maxAttributes)
+{
+    buffer_->setData(QByteArray::fromRawData(document.data(), document.size()));
+    buffer_->open(QIODevice::ReadOnly);
+    chooseDecoder();
+}
+
+XmlFeed::~XmlFeed() = default;
+
 void XmlFeed::chooseDecoder()
 {
-    const QByteArrayView head = document_.first(qMin(document_.size(), DeclarationBytes));
+    const QByteArray head = source_->peek(DeclarationBytes);
     const QStringConverter::Encoding found =
         QStringConverter::encodingForData(head, u'<').value_or(QStringConverter::Utf8);
     decoder_ = QStringDecoder(found);
@@ -51,14 +63,16 @@ QXmlStreamReader::TokenType XmlFeed::readNext()
     }
 }
 
-// False when the document has been handed on whole.
+// False when the document has been handed on whole, or the device fails.
 bool XmlFeed::addPiece()
 {
-    if (position_ >= document_.size())
+    piece_.resize(pieceBytes_);
+    const qint64 read = source_->read(piece_.data(), pieceBytes_);
+    if (read <= 0) {
+        readFailed_ = read < 0;
         return false;
-    const QByteArrayView bytes = document_.sliced(position_, qMin(pieceBytes_, document_.size() - position_));
-    position_ += bytes.size();
-    const QString text = decoder_.decode(bytes);
+    }
+    const QString text = decoder_.decode(QByteArrayView(piece_.constData(), read));
     switch (scan_.scan(text)) {
     case XmlAttributeScan::Result::Ok:
         // Text handed over as such fixes the reader's encoding: the declaration has been obeyed here.
@@ -69,6 +83,9 @@ bool XmlFeed::addPiece()
         break;
     case XmlAttributeScan::Result::DocumentType:
         refusal_ = Refusal::DocumentType;
+        break;
+    case XmlAttributeScan::Result::TooLong:
+        refusal_ = Refusal::TooLong;
         break;
     }
     return true;

@@ -2,28 +2,42 @@
 
 #include "platform/system/XmlAttributeScan.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
-// Hands an XML document to a QXmlStreamReader piece by piece. Each piece is decoded here and
+#include <memory>
+
+class QBuffer;
+class QIODevice;
+
+// Hands an XML document to a QXmlStreamReader piece by piece, as it reads it from a device, so
+// no more than a piece of the document is held at a time. Each piece is decoded here and
 // scanned (XmlAttributeScan) before the reader sees it, and a refused piece is not handed on.
 // The encoding is found as the reader itself finds it (a byte-order mark, or the bytes of a
 // leading "<", else UTF-8; then the encoding named by the XML declaration), and the reader is
 // given the decoded text, so what was scanned is what the reader reads.
 class XmlFeed {
   public:
-    enum class Refusal { None, TooManyAttributes, DocumentType, UnknownEncoding };
+    enum class Refusal { None, TooManyAttributes, DocumentType, UnknownEncoding, TooLong };
 
-    // The bytes stay the caller's and must outlive the feed.
-    XmlFeed(QByteArrayView document, int maxAttributes, qsizetype pieceBytes = qsizetype(1) << 20);
+    // Reads from the device, open for reading, which must outlive the feed. maxRun bounds what
+    // the reader holds whole: a tag, a comment, a run of text (XmlAttributeScan).
+    XmlFeed(QIODevice& source, int maxAttributes, qsizetype maxRun, qsizetype pieceBytes = DefaultPieceBytes);
+    // A document in memory, which bounds every run by its size. The bytes stay the caller's and
+    // must outlive the feed.
+    XmlFeed(QByteArrayView document, int maxAttributes, qsizetype pieceBytes = DefaultPieceBytes);
+    ~XmlFeed();
+    XmlFeed(const XmlFeed&) = delete;
+    XmlFeed& operator=(const XmlFeed&) = delete;
 
     QXmlStreamReader& reader() { return reader_; }
 
     // The reader's next token. When the reader has used up the pieces it was given, the next
-    // piece follows. Invalid with the reader's error where the document ends too early, and
-    // Invalid as soon as a piece has been refused.
+    // piece follows. Invalid with the reader's error where the document ends too early or
+    // cannot be read on, and Invalid as soon as a piece has been refused.
     QXmlStreamReader::TokenType readNext();
 
     Refusal refusal() const { return refusal_; }
@@ -31,17 +45,23 @@ class XmlFeed {
     qint64 refusedLine() const { return scan_.line(); }
     // The encoding that the XML declaration names and no decoder knows.
     const QString& unknownEncoding() const { return unknownEncoding_; }
+    // The device failed before its end; the reader saw the document as ending there.
+    bool readFailed() const { return readFailed_; }
 
   private:
+    static constexpr qsizetype DefaultPieceBytes = qsizetype(1) << 20;
+
     void chooseDecoder();
     bool addPiece();
 
-    QByteArrayView document_;
-    qsizetype position_ = 0;
+    std::unique_ptr<QBuffer> buffer_; // the device over a document in memory
+    QIODevice* source_;
     const qsizetype pieceBytes_;
+    QByteArray piece_;
     QStringDecoder decoder_;
     XmlAttributeScan scan_;
     QXmlStreamReader reader_;
     Refusal refusal_ = Refusal::None;
     QString unknownEncoding_;
+    bool readFailed_ = false;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QStringEncoder>
 
 #include "platform/system/XmlFeed.h"
@@ -140,6 +141,40 @@ TEST(XmlFeed, RefusesBeforeTheReaderSeesTheMarkup)
     }
     XmlFeed unknown("<?xml version='1.0' encoding='x-gibt-es-nicht'?><a/>", 3);
     EXPECT_EQ(unknown.unknownEncoding(), QStringLiteral("x-gibt-es-nicht"));
+}
+
+TEST(XmlFeed, WhatTheReaderHoldsWholeIsBoundWhereItBegins)
+{
+    const struct {
+        const char* what;
+        QByteArray xml;
+        qint64 refusedLine; // 0: read
+    } cases[] = {
+        {"each at the bound", "<a b='123'>\n<c/>\n<!--12345-->0123456789abc<![CDATA[0]]></a>", 0},
+        {"text", "<a>\n\n0123456789ab</a>", 1},
+        {"comment", "<a>\n<!--0123456--></a>", 2},
+        {"tag with its attributes", "<a>\n\n<b c='01234567'/></a>", 3},
+        {"CDATA section", "<a>\n<![CDATA[0123]]></a>", 2},
+        {"processing instruction", "<a>\n<?p 01234567?></a>", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const qsizetype piece : {1, 3, 1 << 20}) {
+            QBuffer device;
+            device.setData(c.xml);
+            device.open(QIODevice::ReadOnly);
+            XmlFeed feed(device, 3, 13, piece);
+            const QStringList read = tokens(feed.reader(), [&feed] { return feed.readNext(); });
+            if (c.refusedLine == 0) {
+                EXPECT_EQ(read, readByQt(c.xml));
+                EXPECT_EQ(feed.refusal(), XmlFeed::Refusal::None);
+            } else {
+                EXPECT_EQ(feed.refusal(), XmlFeed::Refusal::TooLong);
+                EXPECT_EQ(feed.refusedLine(), c.refusedLine);
+                EXPECT_FALSE(read.contains(QStringLiteral("</a"))) << read.join(' ').toStdString();
+            }
+        }
+    }
 }
 
 TEST(XmlFeed, ABrokenDocumentIsTheReadersToRefuse)
