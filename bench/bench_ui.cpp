@@ -117,7 +117,7 @@ int benchLists()
         const double dialectMs = medianMs([&] { return dialectList(database, field); }, before);
         const double programMs =
             medianMs([&] { return DistinctValues::of(database, QStringLiteral("Zeitbuch"), field); }, now);
-        std::printf("%-10s %8lld %10.1f %10.1f %15.2fx%s\n", qPrintable(field), static_cast<long long>(now.size()),
+        std::printf("%-10s %8lld %10.1f %10.1f %15.3fx%s\n", qPrintable(field), static_cast<long long>(now.size()),
                     programMs, dialectMs, programMs / dialectMs, now == before ? "" : "  DIFFERENT LISTS");
         failures += now == before ? 0 : 1;
     }
