@@ -1,16 +1,17 @@
 // The ZIP backup of a database folder with documents beside Info-ZIP's "zip -r -6" of the same
-// folder, in one run. The folder holds a generated chronicle of 5,000 events and about 1 GB of
-// documents of the kinds a school keeps: pictures (JPEG/PNG, incompressible), PDFs and old
-// office files (compressible), new office files (already ZIP-compressed), many small text
-// files and a few large videos. The same seed gives the same folder on every run.
+// folder, told to store as they are exactly the formats the backup stores as they are (both
+// deflate at level 6 and leave JPEG, MP4 and the like alone). The folder holds a generated
+// chronicle of 5,000 events and about 1 GB of documents of the kinds a school keeps: pictures
+// (JPEG/PNG, incompressible), PDFs and old office files (compressible), new office files
+// (already ZIP-compressed), many small text files and a few large videos. The same seed gives
+// the same folder on every run. Five runs each, the backup and zip in turns; medians.
 //   ZB_BENCH_BACKUP_MB=<megabytes>   size of the documents (default 1024; 50 for a quick run)
 // The generated folder is removed at the end.
-// Run: bench_backup [--benchmark_filter=...]
+// Run: bench_backup
 #include "ChronicleGenerator.h"
+#include "Interleaved.h"
 
 #include "database/DBFolderBackup.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -118,49 +119,110 @@ qint64 generate(const QString& dataDir, qint64 megabytes)
     return written;
 }
 
-struct Folder {
-    QTemporaryDir dir;
-    QString dataDir;
-    qint64 bytes = 0;
+constexpr int kRuns = 5;
+
+// The formats DBFolderBackup stores as they are (alreadyCompressed in DBFolderBackup.cpp),
+// for zip -n. The backup matches them without regard to case, zip with, hence both spellings;
+// storedAsOurs() checks the list against the backup's archive.
+const QStringList kStoredSuffixes{
+    QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),  QStringLiteral("gif"),
+    QStringLiteral("jp2"), QStringLiteral("webp"), QStringLiteral("heic"), QStringLiteral("zip"),
+    QStringLiteral("7z"),  QStringLiteral("rar"),  QStringLiteral("gz"),   QStringLiteral("bz2"),
+    QStringLiteral("xz"),  QStringLiteral("docx"), QStringLiteral("xlsx"), QStringLiteral("pptx"),
+    QStringLiteral("odt"), QStringLiteral("ods"),  QStringLiteral("odp"),  QStringLiteral("mp3"),
+    QStringLiteral("m4a"), QStringLiteral("mp4"),  QStringLiteral("mov"),  QStringLiteral("avi"),
+    QStringLiteral("mkv"), QStringLiteral("wmv"),
 };
 
-Folder* folder = nullptr;
-
-void BM_Backup_Engine(benchmark::State& state)
+QString zipStoredSuffixes()
 {
-    const QString archive = folder->dir.filePath(QStringLiteral("engine.zip"));
-    qint64 size = 0;
-    for (auto _ : state) {
-        QFile::remove(archive);
-        const DBFolderBackup::Job job{archive, folder->dataDir, kDatabase, QStringLiteral("VURirerizizevazod"),
-                                      DBFolderBackup::masks(true)};
-        const DBFolderBackup::Result result = DBFolderBackup::write(job);
-        if (result.outcome != DBFolderBackup::Outcome::Done)
-            state.SkipWithError(result.error.toUtf8().constData());
-        size = QFileInfo(archive).size();
-    }
-    state.counters["MB_in"] = double(folder->bytes) / 1048576.0;
-    state.counters["MB_zip"] = double(size) / 1048576.0;
-    state.SetBytesProcessed(state.iterations() * folder->bytes);
+    QStringList list;
+    for (const QString& suffix : kStoredSuffixes)
+        list << QLatin1Char('.') + suffix << QLatin1Char('.') + suffix.toUpper();
+    return list.join(QLatin1Char(':'));
 }
 
-void BM_Backup_InfoZip(benchmark::State& state)
+// The entries of an archive as zipinfo lists them: name and method ("stor", "defN", ...).
+QList<QPair<QString, QString>> methods(const QString& archive)
 {
-    const QString archive = folder->dir.filePath(QStringLiteral("infozip.zip"));
-    qint64 size = 0;
-    for (auto _ : state) {
-        QFile::remove(archive);
-        QProcess zip;
-        zip.setWorkingDirectory(folder->dataDir);
-        zip.start(QStringLiteral("zip"), {QStringLiteral("-r"), QStringLiteral("-6"), QStringLiteral("-q"), archive,
-                                          kDatabase});
-        if (!zip.waitForFinished(-1) || zip.exitCode() != 0)
-            state.SkipWithError("zip failed");
-        size = QFileInfo(archive).size();
+    QProcess zipinfo;
+    zipinfo.start(QStringLiteral("zipinfo"), {QStringLiteral("-s"), archive});
+    QList<QPair<QString, QString>> list;
+    if (!zipinfo.waitForFinished(-1) || zipinfo.exitCode() != 0)
+        return list;
+    for (const QByteArray& line : zipinfo.readAllStandardOutput().split('\n')) {
+        // "-rw-r--r--  3.0 unx   1234 bx defN 25-Aug-01 12:00 Musterschule/Dokumente/x.pdf"
+        const QStringList fields = QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (fields.size() >= 9 && fields.at(1).contains(QLatin1Char('.')))
+            list.append({fields.mid(8).join(QLatin1Char(' ')), fields.at(5)});
     }
-    state.counters["MB_in"] = double(folder->bytes) / 1048576.0;
-    state.counters["MB_zip"] = double(size) / 1048576.0;
-    state.SetBytesProcessed(state.iterations() * folder->bytes);
+    return list;
+}
+
+// True when the backup stored exactly the files of kStoredSuffixes as they are, so that zip -n
+// with that list does the same work; otherwise names the files that differ.
+bool storedAsOurs(const QString& archive)
+{
+    const QList<QPair<QString, QString>> entries = methods(archive);
+    QStringList differing;
+    for (const auto& [name, method] : entries) {
+        if (name.endsWith(QLatin1Char('/')))
+            continue;
+        const bool listed = kStoredSuffixes.contains(QFileInfo(name).suffix(), Qt::CaseInsensitive);
+        if (listed != (method == QLatin1String("stor")))
+            differing.append(name + QLatin1Char(' ') + method);
+    }
+    if (entries.isEmpty())
+        differing.append(QStringLiteral("zipinfo listed nothing"));
+    if (!differing.isEmpty())
+        std::fprintf(stderr, "zip -n does not match what the backup stores as is: %s\n",
+                     qPrintable(differing.mid(0, 5).join(QStringLiteral(", "))));
+    return differing.isEmpty();
+}
+
+bool backUp(const QString& archive, const QString& dataDir)
+{
+    const DBFolderBackup::Job job{archive, dataDir, kDatabase, QStringLiteral("VURirerizizevazod"),
+                                  DBFolderBackup::masks(true)};
+    const DBFolderBackup::Result result = DBFolderBackup::write(job);
+    if (result.outcome != DBFolderBackup::Outcome::Done)
+        std::fprintf(stderr, "backup failed: %s\n", qPrintable(result.error));
+    return result.outcome == DBFolderBackup::Outcome::Done;
+}
+
+bool infoZip(const QString& archive, const QString& dataDir)
+{
+    QProcess zip;
+    zip.setWorkingDirectory(dataDir);
+    zip.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The backup's masks leave out the presence file of the database engine, so zip does too.
+    zip.start(QStringLiteral("zip"), {QStringLiteral("-r"), QStringLiteral("-6"), QStringLiteral("-q"),
+                                      QStringLiteral("-n"), zipStoredSuffixes(), archive, kDatabase,
+                                      QStringLiteral("-x"), kDatabase + QStringLiteral("/.zbpresence")});
+    const bool done = zip.waitForFinished(-1) && zip.exitStatus() == QProcess::NormalExit && zip.exitCode() == 0;
+    if (!done)
+        std::fprintf(stderr, "zip failed with %d\n", zip.exitCode());
+    return done;
+}
+
+struct Archive {
+    qint64 bytes = 0;
+    int entries = 0;
+};
+
+Archive measure(const QString& file)
+{
+    Archive archive{QFileInfo(file).size(), 0};
+    for (const auto& entry : methods(file))
+        archive.entries += entry.first.endsWith(QLatin1Char('/')) ? 0 : 1;
+    return archive;
+}
+
+void printRow(const char* name, double seconds, qint64 bytes, const Archive& archive)
+{
+    const double mb = double(bytes) / 1048576.0;
+    std::printf("%-24s %8.2f %8.0f %12.1f %8d\n", name, seconds, mb / seconds, double(archive.bytes) / 1048576.0,
+                archive.entries);
 }
 
 } // namespace
@@ -170,19 +232,37 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const char* env = std::getenv("ZB_BENCH_BACKUP_MB");
     const qint64 megabytes = env ? qMax<qint64>(1, QByteArray(env).toLongLong()) : 1024;
-    Folder generated;
-    if (!generated.dir.isValid())
+    QTemporaryDir dir;
+    if (!dir.isValid())
         return 1;
-    generated.dataDir = generated.dir.path() + QStringLiteral("/Daten/");
-    std::fprintf(stderr, "Generating %lld MB of documents ...\n", static_cast<long long>(megabytes));
-    generated.bytes = generate(generated.dataDir, megabytes);
-    folder = &generated;
+    const QString dataDir = dir.path() + QStringLiteral("/Daten/");
+    std::printf("== ZIP backup: DBFolderBackup::write vs zip -r -6 -n <the %lld formats the backup stores as is>, "
+                "%lld MB of documents and 5,000 events, %d runs each in turns, medians\n",
+                static_cast<long long>(kStoredSuffixes.size()), static_cast<long long>(megabytes), kRuns);
+    std::fflush(stdout);
+    const qint64 bytes = generate(dataDir, megabytes);
 
-    benchmark::RegisterBenchmark("Backup_Engine", BM_Backup_Engine)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Backup_InfoZip", BM_Backup_InfoZip)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    folder = nullptr;
-    return 0; // the temporary folder goes with `generated`
+    const QString ours = dir.filePath(QStringLiteral("backup.zip"));
+    const QString theirs = dir.filePath(QStringLiteral("zip.zip"));
+    Archive oursArchive;
+    Archive theirsArchive;
+    Interleaved times;
+    const bool done = times.run(
+        kRuns, [&] { return backUp(ours, dataDir); }, [&] { return infoZip(theirs, dataDir); },
+        [&](int turn) {
+            if (turn == 0) {
+                oursArchive = measure(ours);
+                theirsArchive = measure(theirs);
+            }
+            const bool usable = turn > 0 || storedAsOurs(ours);
+            return QFile::remove(ours) && QFile::remove(theirs) && usable;
+        });
+    if (!done)
+        return 1;
+    std::printf("%-24s %8s %8s %12s %8s\n", "", "s", "MB/s", "archive MB", "files");
+    printRow("DBFolderBackup::write", times.oursMedian(), bytes, oursArchive);
+    printRow("zip -r -6 -n ...", times.referenceMedian(), bytes, theirsArchive);
+    std::printf("backup / zip: %.2fx\n", times.oursMedian() / times.referenceMedian());
+    times.printRuns("zip");
+    return 0; // the generated folder goes with `dir`
 }

@@ -10,9 +10,10 @@
 //   BulkInsert       10,000 new events in one transaction;
 //   SortTitleWalk    switch the order to ixEreignis and read every row;
 //   FilterCategory   a category prefix filter (no index narrows it), then the first screen.
-// Engine_* and Direct_* of the same step and size pair up; scripts/bench.sh prints the ratios.
-// DirectKeys_* also reads the whole ordered list of row ids, which the engine keeps so that the
-// record count, the record number and jumps cost nothing: the least its design can do.
+// Engine_* and Direct_* of the same step and size pair up; scripts/bench.sh prints the ratios,
+// engine / direct. DirectKeys_* also reads the whole ordered list of row ids, which the engine
+// keeps so that the record count, the record number and jumps cost nothing: the least its design
+// can do. Like the engine, the direct side opens its connection once per benchmark, not per run.
 // Run: bench_dataset [--benchmark_filter=...]
 #include "ChronicleGenerator.h"
 
@@ -33,6 +34,7 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -353,18 +355,17 @@ void Engine_OpenFirstScreen(benchmark::State& state)
 void Direct_OpenFirstScreen(benchmark::State& state)
 {
     Chronicle& c = chronicle(state);
-    for (auto _ : state) {
-        const Direct direct(c.file());
+    const Direct direct(c.file());
+    for (auto _ : state)
         direct.readScreen(kByDatum);
-    }
 }
 
 // The same with the whole ordered key list read as well: the least the engine's design needs.
 void DirectKeys_OpenFirstScreen(benchmark::State& state)
 {
     Chronicle& c = chronicle(state);
+    const Direct direct(c.file());
     for (auto _ : state) {
-        const Direct direct(c.file());
         benchmark::DoNotOptimize(direct.readKeys(kOrderDatum));
         direct.readScreen(kByDatum);
     }
@@ -554,10 +555,9 @@ void Engine_WalkAll(benchmark::State& state)
 void Direct_WalkAll(benchmark::State& state)
 {
     Chronicle& c = chronicle(state);
-    for (auto _ : state) {
-        const Direct direct(c.file());
+    const Direct direct(c.file());
+    for (auto _ : state)
         benchmark::DoNotOptimize(direct.walk(kOrderDatum));
-    }
 }
 
 void Engine_WalkCalc(benchmark::State& state)
@@ -579,10 +579,9 @@ void Engine_WalkCalc(benchmark::State& state)
 void Direct_WalkCalc(benchmark::State& state)
 {
     Chronicle& c = chronicle(state);
-    for (auto _ : state) {
-        const Direct direct(c.file());
+    const Direct direct(c.file());
+    for (auto _ : state)
         benchmark::DoNotOptimize(direct.walk(kOrderDatum, true));
-    }
 }
 
 // --- 10,000 new events in one transaction (rolled back after each run)
@@ -716,6 +715,8 @@ void Direct_FilterCategory(benchmark::State& state)
     }
 }
 
+// The key list by a scan and a sort (NOT INDEXED): SQLite's own plan walks ixDatum and looks up
+// every row, several times slower when no index narrows the filter.
 void DirectKeys_FilterCategory(benchmark::State& state)
 {
     Chronicle& c = chronicle(state);
@@ -724,7 +725,7 @@ void DirectKeys_FilterCategory(benchmark::State& state)
     int turn = 0;
     for (auto _ : state) {
         const QStringList category{QLatin1String(kCategories[turn])};
-        benchmark::DoNotOptimize(direct.readKeys(where + kOrderDatum, category));
+        benchmark::DoNotOptimize(direct.readKeys(QStringLiteral("NOT INDEXED ") + where + kOrderDatum, category));
         direct.readScreen(where + kByDatum, category);
         turn = 1 - turn;
     }
@@ -760,9 +761,29 @@ ZB_SIZES(Direct_FilterCategory);
 ZB_SIZES(DirectKeys_FilterCategory);
 BENCHMARK(Engine_ScrollScreens)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+namespace {
+
+// The value of --benchmark_repetitions among the arguments, or "1".
+QByteArray repetitions(int argc, char** argv)
+{
+    const QByteArray flag = "--benchmark_repetitions=";
+    QByteArray value = "1";
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]).startsWith(flag))
+            value = QByteArray(argv[i]).mid(flag.size());
+    return value;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    std::printf("== Event table engine (Engine_*) vs SQLite on the same file (Direct_*; DirectKeys_* with the "
+                "ordered key list), 1,000 and 100,000 events, %s repetition(s) of as many iterations as "
+                "Google Benchmark needs\n",
+                repetitions(argc, argv).constData());
+    std::fflush(stdout);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

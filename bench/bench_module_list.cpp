@@ -124,11 +124,13 @@ int main(int argc, char** argv)
     if (!written)
         return 1;
 
-    std::printf("== Module list, %d modules to PDF (median of 3, ms)\n", modules);
+    std::printf("== Module list print: preview and PDF vs QTextDocument printing an HTML table to PDF, %d modules, "
+                "median of 3 runs each, ms\n",
+                modules);
     std::printf("%-34s %8s %10s\n", "", "pages", "ms");
     std::printf("%-34s %8d %10.1f\n", "preview (query, layout) + PDF", pdfPages(reportFile), reportMs);
     std::printf("%-34s %8d %10.1f\n", "QTextDocument HTML table", pdfPages(documentFile), documentMs);
-    std::printf("ratio preview / QTextDocument: %.2f (target: at most 1)\n", reportMs / documentMs);
+    std::printf("preview / QTextDocument: %.2fx (target: at most 1x)\n", reportMs / documentMs);
     QXTextbausteineFinalization();
     database.disconnect();
     delete QXProgObj;

@@ -1,21 +1,21 @@
-// The restore of a ZIP backup beside Info-ZIP's unzip of the same archive, side by side in one
-// run, in two shapes of database folder:
+// The restore of a ZIP backup beside Info-ZIP's unzip of the same archive, in one run, in two
+// shapes of database folder:
 //   many:  an event table and 20,000 small documents (1 to 4 KB) in one folder
 //          (ZB_BENCH_RESTORE_FILES sets the number), where work per file shows;
 //   large: an event table and about 1 GB of documents (pictures, PDFs, office files;
 //          ZB_BENCH_RESTORE_MB sets the size in MB), where work per byte shows.
 // Each folder is packed as the backup packs it; then the restore (checks, extraction into a
 // temporary folder, everything on the disk, the event table opened, the database folder
-// replaced) and `unzip -q` unpack it into fresh data folders. ZB_BENCH_DIR chooses the scratch
-// folder. Target: the restore takes at most twice as long as unzip.
+// replaced) and `unzip -q` unpack it into fresh data folders, five times each in turns; medians.
+// ZB_BENCH_DIR chooses the scratch folder. Target: the restore takes at most twice as long as unzip.
 // Run: bench_restore [many|large]   (both without an argument)
 #include "ChronicleGenerator.h"
+#include "Interleaved.h"
 #include "database/DBFolderBackup.h"
 #include "database/DBZipRestore.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -26,6 +26,8 @@
 #include <memory>
 
 namespace {
+
+constexpr int kRuns = 5;
 
 struct Kind {
     const char* folderFile; // "<event folder>/<name>"
@@ -94,13 +96,33 @@ qint64 makeManyDocuments(const QString& folder, int count)
     return written;
 }
 
-double seconds(const QElapsedTimer& timer)
+bool restoreInto(const QString& archive, const QString& dataDir)
 {
-    return double(timer.nsecsElapsed()) / 1e9;
+    DBZipRestore restore;
+    const bool usable = QDir().mkpath(dataDir) && restore.open(archive) && restore.checkSize(dataDir);
+    if (usable && restore.restore(dataDir) == DBZipRestore::Outcome::Done)
+        return true;
+    std::fprintf(stderr, "restore failed: %s\n", qPrintable(restore.error()));
+    return false;
 }
 
-// Packs the database folder "Quelle/Musterschule" below root, restores it and unzips it, and
-// prints both times side by side; false when a step fails.
+bool unzipInto(const QString& archive, const QString& dataDir)
+{
+    const int status =
+        QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-q"), archive, QStringLiteral("-d"), dataDir});
+    if (status != 0)
+        std::fprintf(stderr, "unzip failed with %d\n", status);
+    return status == 0;
+}
+
+void printRow(const char* name, double seconds, double megabytes, int files)
+{
+    std::printf("%-24s %8.2f %10.0f %10.0f\n", name, seconds, megabytes / seconds, files / seconds);
+}
+
+// Packs the database folder "Quelle/Musterschule" below root, restores it and unzips it in
+// turns, each into a fresh data folder removed afterwards, and prints the medians side by
+// side; false when a step fails.
 bool restoreBesideUnzip(const QString& title, const QString& root, qint64 bytes)
 {
     const QString archive = root + QStringLiteral("Sicherung.zip");
@@ -113,35 +135,23 @@ bool restoreBesideUnzip(const QString& title, const QString& root, qint64 bytes)
     }
 
     const QString restoreDir = root + QStringLiteral("Wiederhergestellt/");
-    QDir().mkpath(restoreDir);
-    QElapsedTimer timer;
-    timer.start();
-    DBZipRestore restore;
-    const bool usable = restore.open(archive) && restore.checkSize(restoreDir);
-    const DBZipRestore::Outcome outcome = usable ? restore.restore(restoreDir) : DBZipRestore::Outcome::Failed;
-    const double ours = seconds(timer);
-    if (outcome != DBZipRestore::Outcome::Done) {
-        std::fprintf(stderr, "restore failed: %s\n", qPrintable(restore.error()));
-        return false;
-    }
-
     const QString unzipDir = root + QStringLiteral("unzip/");
-    QDir().mkpath(unzipDir);
-    timer.restart();
-    const int unzipStatus = QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-q"), archive, QStringLiteral("-d"), unzipDir});
-    const double theirs = seconds(timer);
-    if (unzipStatus != 0) {
-        std::fprintf(stderr, "unzip failed with %d\n", unzipStatus);
+    Interleaved times;
+    const bool done = times.run(
+        kRuns, [&] { return restoreInto(archive, restoreDir); }, [&] { return unzipInto(archive, unzipDir); },
+        [&](int) { return QDir(restoreDir).removeRecursively() && QDir(unzipDir).removeRecursively(); });
+    if (!done)
         return false;
-    }
 
     const double unpackedMb = double(bytes) / (1024 * 1024);
-    std::printf("Restore of a ZIP backup, %s: %d files, %.0f MB unpacked, %.0f MB packed\n", qPrintable(title),
-                packed.fileCount, unpackedMb, double(QFile(archive).size()) / (1024 * 1024));
+    std::printf("-- %s: %d files, %.0f MB unpacked, %.0f MB packed\n", qPrintable(title), packed.fileCount, unpackedMb,
+                double(QFile(archive).size()) / (1024 * 1024));
     std::printf("%-24s %8s %10s %10s\n", "", "s", "MB/s", "files/s");
-    std::printf("%-24s %8.2f %10.0f %10.0f\n", "restore (DBZipRestore)", ours, unpackedMb / ours, packed.fileCount / ours);
-    std::printf("%-24s %8.2f %10.0f %10.0f\n", "unzip -q", theirs, unpackedMb / theirs, packed.fileCount / theirs);
-    std::printf("restore / unzip: %.2fx (target: at most 2x)\n\n", ours / theirs);
+    printRow("restore (DBZipRestore)", times.oursMedian(), unpackedMb, packed.fileCount);
+    printRow("unzip -q", times.referenceMedian(), unpackedMb, packed.fileCount);
+    std::printf("restore / unzip: %.2fx (target: at most 2x)\n", times.oursMedian() / times.referenceMedian());
+    times.printRuns("unzip");
+    std::printf("\n");
     return true;
 }
 
@@ -151,6 +161,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (!only.isEmpty() && only != QLatin1String("many") && only != QLatin1String("large")) {
+        std::fprintf(stderr, "unknown case %s (many, large)\n", qPrintable(only));
+        return 2;
+    }
     const QString base = qEnvironmentVariable("ZB_BENCH_DIR", QDir::tempPath());
     const auto scratch = [&base]() {
         auto dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/zb-bench-restore-XXXXXX"));
@@ -158,8 +172,17 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "no scratch folder in %s\n", qPrintable(base));
         return dir;
     };
+    const int count = qEnvironmentVariableIsSet("ZB_BENCH_RESTORE_FILES") ? qEnvironmentVariableIntValue("ZB_BENCH_RESTORE_FILES") : 20000;
+    const qint64 mb = qEnvironmentVariableIsSet("ZB_BENCH_RESTORE_MB") ? qEnvironmentVariableIntValue("ZB_BENCH_RESTORE_MB") : 1024;
+    QStringList sizes;
+    if (only != QLatin1String("large"))
+        sizes.append(QStringLiteral("%1 small documents").arg(count));
+    if (only != QLatin1String("many"))
+        sizes.append(QStringLiteral("%1 MB of documents").arg(mb));
+    std::printf("== ZIP restore: DBZipRestore vs unzip -q of the same archive, %s, %d runs each in turns, medians\n",
+                qPrintable(sizes.join(QStringLiteral(", then "))), kRuns);
+    std::fflush(stdout);
     if (only.isEmpty() || only == QLatin1String("many")) {
-        const int count = qEnvironmentVariableIsSet("ZB_BENCH_RESTORE_FILES") ? qEnvironmentVariableIntValue("ZB_BENCH_RESTORE_FILES") : 20000;
         const auto dir = scratch();
         const QString root = dir->path() + QLatin1Char('/');
         const qint64 bytes = dir->isValid() ? makeManyDocuments(root + QStringLiteral("Quelle/Musterschule"), count) : -1;
@@ -167,7 +190,6 @@ int main(int argc, char** argv)
             return 1;
     }
     if (only.isEmpty() || only == QLatin1String("large")) {
-        const qint64 mb = qEnvironmentVariableIsSet("ZB_BENCH_RESTORE_MB") ? qEnvironmentVariableIntValue("ZB_BENCH_RESTORE_MB") : 1024;
         const auto dir = scratch();
         const QString root = dir->path() + QLatin1Char('/');
         const qint64 bytes = dir->isValid() ? makeDatabase(root + QStringLiteral("Quelle/Musterschule"), mb * 1024 * 1024) : -1;

@@ -93,8 +93,9 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     fill(database, modules);
-    std::printf("== Text-module table window, %d modules, texts up to %d characters (generated in %.0f ms)\n",
-                modules, kMaxText, double(clock.elapsed()));
+    std::printf("== Text-module table window: no reference (target: under 500 ms), %d modules, texts up to %d "
+                "characters, median of %d runs, ms (generated in %.0f ms)\n",
+                modules, kMaxText, kRuns, double(clock.elapsed()));
 
     std::vector<double> opening;
     std::vector<double> reloading;

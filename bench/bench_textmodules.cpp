@@ -187,7 +187,9 @@ TableEntry tableEntry(TQXTextbausteine& tb, int rows, const QString& work)
 // "Übernehmen" of 2,000 and 20,000 pasted rows beside the .tbs import; true when it grows linearly.
 bool benchTableEntry(TQXTextbausteine& tb, const QString& work)
 {
-    std::printf("\n== Table entry \"Übernehmen\" of pasted rows (median of %d runs, ms)\n", kRuns);
+    std::printf("\n== Table entry \"Übernehmen\" of pasted rows vs the .tbs import of the same rows, 2,000 and 20,000 "
+                "rows, median of %d runs each, ms\n",
+                kRuns);
     std::printf("%-8s %12s %12s %12s %10s\n", "rows", "empty", "full", ".tbs import", "of .tbs");
     const int sizes[] = {2000, 20000};
     TableEntry entries[2];
@@ -237,7 +239,9 @@ int main(int argc, char** argv)
     tb.SetSammlungen();
     tb.SetFachbereiche();
 
-    std::printf("== Text-module exchange files, %d modules (median of %d runs, ms)\n", modules, kRuns);
+    std::printf("== Text-module exchange files: export and import vs sqlite3 ATTACH + INSERT ... SELECT and "
+                "python3-xlwt, %d modules, median of %d runs each, ms\n",
+                modules, kRuns);
     const auto none = [] {};
     const auto exportTo = [&](const QString& file) {
         return [&tb, file] {

@@ -7,6 +7,8 @@
 //                 window with one line of text (what the font system alone costs); all in
 //                 fresh processes on the offscreen platform, median of several runs;
 //   phases        what the start does before the first paint, step by step, in one process.
+// Target: the main window paints within 1.5x of the empty window. The exit status is non-zero
+// when a target is missed, the lists differ or a run fails.
 // Run: bench_ui [lists|start|phases]... (all three without an argument)
 #include "ChronicleGenerator.h"
 
@@ -98,14 +100,16 @@ double medianMs(const std::function<QStringList()>& list, QStringList& result)
 int benchLists()
 {
     QTemporaryDir dir;
-    std::printf("== Choice lists of the filter dialog, %d events (median of %d, ms)\n", kEvents, kListRuns);
+    std::printf("== Choice lists of the filter dialog: DistinctValues vs the dialect's GROUP BY, %d events, "
+                "median of %d runs each, ms\n",
+                kEvents, kListRuns);
     std::fflush(stdout);
     ChronicleGenerator::writeChronicle(dir.path(), kEvents);
     Session session(QStringLiteral("Bench"));
     Database database(&session, QStringLiteral("Bench"));
     database.setDirectory(dir.path());
     database.connect();
-    std::printf("%-10s %8s %10s %10s %7s\n", "field", "values", "program", "dialect", "ratio");
+    std::printf("%-10s %8s %10s %10s %16s\n", "field", "values", "program", "dialect", "program/dialect");
     int failures = 0;
     for (const QString& field : {QStringLiteral("Kategorie"), QStringLiteral("Ort")}) {
         QStringList before;
@@ -113,8 +117,8 @@ int benchLists()
         const double dialectMs = medianMs([&] { return dialectList(database, field); }, before);
         const double programMs =
             medianMs([&] { return DistinctValues::of(database, QStringLiteral("Zeitbuch"), field); }, now);
-        std::printf("%-10s %8lld %10.1f %10.1f %6.1fx%s\n", qPrintable(field), static_cast<long long>(now.size()),
-                    programMs, dialectMs, dialectMs / programMs, now == before ? "" : "  DIFFERENT LISTS");
+        std::printf("%-10s %8lld %10.1f %10.1f %15.3fx%s\n", qPrintable(field), static_cast<long long>(now.size()),
+                    programMs, dialectMs, programMs / dialectMs, now == before ? "" : "  DIFFERENT LISTS");
         failures += now == before ? 0 : 1;
     }
     return failures;
@@ -224,37 +228,48 @@ double runChild(const QString& mode, const QString& home)
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     startChild(child, mode, home);
-    if (!child.waitForFinished(60000) || child.exitCode() != 0) {
+    if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
         std::fprintf(stderr, "child %s failed\n", qPrintable(mode));
         return -1;
     }
     return child.readAllStandardOutput().trimmed().toDouble();
 }
 
+// 0 when the main window paints within 1.5x of the empty window, 1 when not or a child failed.
 int benchStart()
 {
+    std::printf("== Start to the first paint, offscreen, from the launch of the process: main window with the "
+                "sample database vs an empty window, %d runs each in turns, medians, ms\n",
+                kStartRuns);
+    std::fflush(stdout);
     QTemporaryDir home;
     if (runChild(QStringLiteral("prepare"), home.path()) < 0)
         return 1;
     std::vector<double> program;
     std::vector<double> empty;
     std::vector<double> text;
-    runChild(QStringLiteral("program"), home.path()); // warms the file cache
+    if (runChild(QStringLiteral("program"), home.path()) < 0) // warms the file cache
+        return 1;
     for (int run = 0; run < kStartRuns; ++run) {
         empty.push_back(runChild(QStringLiteral("empty"), home.path()));
         text.push_back(runChild(QStringLiteral("text"), home.path()));
         program.push_back(runChild(QStringLiteral("program"), home.path()));
     }
+    const auto failed = [](const std::vector<double>& times) {
+        return std::any_of(times.begin(), times.end(), [](double ms) { return ms < 0; });
+    };
+    if (failed(program) || failed(empty) || failed(text))
+        return 1;
     const double programMs = median(program);
     const double emptyMs = median(empty);
     const double textMs = median(text);
-    std::printf("== Start to the first paint, offscreen, from the launch of the process (median of %d, ms)\n",
-                kStartRuns);
+    const bool met = programMs <= 1.5 * emptyMs;
     std::printf("main window with the sample database %8.1f\n", programMs);
     std::printf("empty window                         %8.1f\n", emptyMs);
     std::printf("window with one line of text         %8.1f  (%.2fx the empty window)\n", textMs, textMs / emptyMs);
-    std::printf("ratio main window / empty window      %8.2fx (target: at most 1.5x)\n", programMs / emptyMs);
-    return 0;
+    std::printf("main window / empty window           %8.2fx (target: at most 1.5x)%s\n", programMs / emptyMs,
+                met ? "" : "  MISSED");
+    return met ? 0 : 1;
 }
 
 // --- the steps before the first paint, in one process
@@ -330,13 +345,14 @@ int main(int argc, char** argv)
             failures += benchStart();
         } else if (part == QLatin1String("phases")) {
             QTemporaryDir home;
-            runChild(QStringLiteral("prepare"), home.path());
-            std::printf("== Steps of the start, one run (ms)\n");
+            failures += runChild(QStringLiteral("prepare"), home.path()) < 0 ? 1 : 0;
+            std::printf("== Steps of the start to the first paint, no reference, one run, ms\n");
             std::fflush(stdout);
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedChannels);
             startChild(child, QStringLiteral("phases"), home.path());
-            child.waitForFinished(60000);
+            const bool finished = child.waitForFinished(60000) && child.exitStatus() == QProcess::NormalExit;
+            failures += finished && child.exitCode() == 0 ? 0 : 1;
         } else {
             std::fprintf(stderr, "unknown part %s (lists, start, phases)\n", qPrintable(part));
             return 2;

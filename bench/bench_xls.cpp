@@ -116,7 +116,8 @@ int main(int argc, char** argv)
     if (!writeJson(cells, json))
         return 1;
 
-    std::printf("== .xls workbook, %d rows of 4 text cells (median of %d runs, ms)\n", rows, kRuns);
+    std::printf("== .xls workbook: XlsWorkbook vs python3-xlwt, %d rows of 4 text cells, median of %d runs each, ms\n",
+                rows, kRuns);
     const QString ours = dir.filePath(QStringLiteral("ours.xls"));
     const double ourMs = medianMs([&] {
         XlsWorkbook book(QStringLiteral("Textbausteine"));

@@ -78,7 +78,9 @@ int main(int argc, char** argv)
     const double refusal = medianMs([] {}, [&] { return read(many, true); });
     const double bareSome = medianMs([] {}, [&] { return bareWalk(some); });
 
-    std::printf("== XML event file reader (median of 3 runs, ms)\n");
+    std::printf("== XML event file reader: EventXmlReader::read vs a bare QXmlStreamReader walk, %d events and "
+                "100,000 attributes, median of 3 runs each, ms\n",
+                events);
     std::printf("%-44s %10s %8s\n", "step", "ms", "ratio");
     std::printf("%-44s %10.1f %8s   (%.1f MB)\n", "bare QXmlStreamReader walk, events", bare, "1.0x",
                 double(file.size()) / (1 << 20));

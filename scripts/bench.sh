@@ -5,6 +5,8 @@
 # Prints each step of the engine beside the same work done directly with SQLite.
 # Extra arguments go to bench_dataset, e.g. --benchmark_filter=Engine_.
 # BENCH_BUILD_DIR=<folder>: use a benchmark build that is already there instead of building.
+# A benchmark that misses its target (or fails) exits non-zero; the others still run, and the
+# script then names each such benchmark and exits non-zero.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${BENCH_BUILD_DIR:-build/bench}
@@ -16,15 +18,24 @@ fi
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
+# run NAME COMMAND...: runs one benchmark; a non-zero exit is noted instead of ending the script.
+missed=()
+run() {
+  local name=$1 status=0
+  shift
+  "$@" || status=$?
+  if [ "$status" -ne 0 ]; then missed+=("$name (exit $status)"); fi
+}
+
 echo "== Benchmarks (median of 3 runs; the chronicles are generated first, which takes a while)"
-"$dir/bench/bench_dataset" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+run bench_dataset "$dir/bench/bench_dataset" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
   --benchmark_out="$out/results.csv" --benchmark_out_format=csv "$@"
 
 echo
-echo "== Engine beside SQLite itself (wall time, ms)"
+echo "== Engine vs SQLite itself on the same file (wall time, median of 3, ms; ratios: engine / reference)"
 echo "   direct: SELECT ... ORDER BY ... LIMIT 40 (WHERE for the filter, UPDATE for the save)"
 echo "   +keys:  the same plus the whole ordered list of row ids that the engine keeps"
-awk -F, '
+[ -s "$out/results.csv" ] && awk -F, '
   /_median"?,/ {
     name = $1; gsub(/"/, "", name); sub(/_median$/, "", name)
     split(name, parts, "/"); kind = parts[1]; size = parts[2]
@@ -35,7 +46,7 @@ awk -F, '
     if (!(key in seen)) { seen[key] = 1; order[++n] = key }
   }
   END {
-    printf "%-24s %8s %10s %10s %8s %10s %8s\n", "step", "events", "engine", "direct", "ratio", "+keys", "ratio"
+    printf "%-24s %8s %10s %10s %8s %10s %8s\n", "step", "events", "engine", "direct", "eng/dir", "+keys", "eng/keys"
     for (i = 1; i <= n; ++i) {
       key = order[i]
       if (!(("Engine", key) in value) || !(("Direct", key) in value)) continue
@@ -48,55 +59,63 @@ awk -F, '
 
 echo
 echo "== Peak memory, 100,000 events"
-"$dir/bench/peak_memory" 100000
+run "peak_memory 100000" "$dir/bench/peak_memory" 100000
 
 echo
 # The windows: the filter dialog's choice lists at 100,000 events beside the dialect's grouping,
 # the start to the main window's first paint beside an empty window's, and the steps of the start.
-"$dir/bench/bench_ui" lists start phases
+run "bench_ui lists start phases" "$dir/bench/bench_ui" lists start phases
 
 echo
 # The report engine: layout and PDF of the list templates, then "Zeitbuch - Form A" from the
 # print query over 10,000 events beside QTextDocument, with the report run's peak memory.
-"$dir/bench/bench_report" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+run "bench_report" "$dir/bench/bench_report" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 echo
-"$dir/bench/bench_report" formA 10000
+run "bench_report formA 10000" "$dir/bench/bench_report" formA 10000
 
 echo
-# The ZIP backup of a database folder with about 1 GB of documents beside Info-ZIP's zip -r -6
+# The ZIP backup of a database folder with about 1 GB of documents beside Info-ZIP's zip -r -6,
+# which stores the formats the backup stores as they are (-n); five runs each in turns
 # (ZB_BENCH_BACKUP_MB=50 for a quick run).
-"$dir/bench/bench_backup"
+run "bench_backup" "$dir/bench/bench_backup"
 
 echo
-# The restore of a ZIP backup beside unzip of the same archive: 20,000 small documents in one
-# folder (ZB_BENCH_RESTORE_FILES sets the number), then about 1 GB of documents
-# (ZB_BENCH_RESTORE_MB sets the size).
-"$dir/bench/bench_restore"
+# The restore of a ZIP backup beside unzip of the same archive, five runs each in turns: 20,000
+# small documents in one folder (ZB_BENCH_RESTORE_FILES sets the number), then about 1 GB of
+# documents (ZB_BENCH_RESTORE_MB sets the size).
+run "bench_restore" "$dir/bench/bench_restore"
 echo
 # The exchange files: XML export and import and the SQLite export of 100,000 events beside
 # sqlite3 -json of the same table.
-"$dir/bench/bench_exchange" 100000
+run "bench_exchange 100000" "$dir/bench/bench_exchange" 100000
 echo
 # The XML import of 10,000 and 100,000 events on one start date beside as many on distinct dates.
-"$dir/bench/bench_exchange" onedate
+run "bench_exchange onedate" "$dir/bench/bench_exchange" onedate
 echo
 # The XML event file reader over 100,000 events beside a bare QXmlStreamReader walk, and its
 # refusal of one element with 100,000 attributes.
-"$dir/bench/bench_xml_reader"
+run "bench_xml_reader" "$dir/bench/bench_xml_reader"
 echo
 # The .xls workbook writer: 10,000 rows of four texts beside python3-xlwt writing the same grid.
-"$dir/bench/bench_xls"
+run "bench_xls" "$dir/bench/bench_xls"
 echo
 # The text-module list print: 5,000 modules through the preview and PDF beside QTextDocument
 # printing the same rows as an HTML table.
-"$dir/bench/bench_module_list"
+run "bench_module_list" "$dir/bench/bench_module_list"
 
 echo
 # The text-module table window over 5,000 modules with texts of up to 2,000 characters: opening it
 # and reloading its list with every row fitted to its wrapped text.
-QT_QPA_PLATFORM=offscreen "$dir/bench/bench_tbtable" 5000
+run "bench_tbtable 5000" env QT_QPA_PLATFORM=offscreen "$dir/bench/bench_tbtable" 5000
 echo
 # The text-module exchange files: 10,000 modules exported to all five formats and three of them
 # imported into an empty and a full collection, beside sqlite3 and python3-xlwt; then "Übernehmen"
 # of 2,000 and 20,000 rows pasted into the table-entry window beside the .tbs import of the same rows.
-"$dir/bench/bench_textmodules" 10000
+run "bench_textmodules 10000" "$dir/bench/bench_textmodules" 10000
+
+if [ ${#missed[@]} -gt 0 ]; then
+  echo
+  echo "== Targets missed or runs failed:"
+  printf '   %s\n' "${missed[@]}"
+  exit 1
+fi
