@@ -121,18 +121,9 @@ qint64 generate(const QString& dataDir, qint64 megabytes)
 
 constexpr int kRuns = 5;
 
-// The formats DBFolderBackup stores as they are (alreadyCompressed in DBFolderBackup.cpp),
-// for zip -n. The backup matches them without regard to case, zip with, hence both spellings;
-// storedAsOurs() checks the list against the backup's archive.
-const QStringList kStoredSuffixes{
-    QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),  QStringLiteral("gif"),
-    QStringLiteral("jp2"), QStringLiteral("webp"), QStringLiteral("heic"), QStringLiteral("zip"),
-    QStringLiteral("7z"),  QStringLiteral("rar"),  QStringLiteral("gz"),   QStringLiteral("bz2"),
-    QStringLiteral("xz"),  QStringLiteral("docx"), QStringLiteral("xlsx"), QStringLiteral("pptx"),
-    QStringLiteral("odt"), QStringLiteral("ods"),  QStringLiteral("odp"),  QStringLiteral("mp3"),
-    QStringLiteral("m4a"), QStringLiteral("mp4"),  QStringLiteral("mov"),  QStringLiteral("avi"),
-    QStringLiteral("mkv"), QStringLiteral("wmv"),
-};
+// The formats DBFolderBackup stores as they are, for zip -n. The backup matches them without
+// regard to case, zip with, hence both spellings; storedAsOurs() checks the archive against it.
+const QStringList& kStoredSuffixes = DBFolderBackup::storedSuffixes();
 
 QString zipStoredSuffixes()
 {

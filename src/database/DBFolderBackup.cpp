@@ -83,19 +83,9 @@ bool isTableFile(const Source& source, const QString& dbName)
     return kind == TableFile::Kind::Plain || kind == TableFile::Kind::Encrypted;
 }
 
-// Formats that carry their own compression: deflating them again costs time and saves nothing.
 bool alreadyCompressed(const QString& file)
 {
-    static const QStringList suffixes{
-        QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),  QStringLiteral("gif"),
-        QStringLiteral("jp2"),  QStringLiteral("webp"), QStringLiteral("heic"), QStringLiteral("zip"),
-        QStringLiteral("7z"),   QStringLiteral("rar"),  QStringLiteral("gz"),   QStringLiteral("bz2"),
-        QStringLiteral("xz"),   QStringLiteral("docx"), QStringLiteral("xlsx"), QStringLiteral("pptx"),
-        QStringLiteral("odt"),  QStringLiteral("ods"),  QStringLiteral("odp"),  QStringLiteral("mp3"),
-        QStringLiteral("m4a"),  QStringLiteral("mp4"),  QStringLiteral("mov"),  QStringLiteral("avi"),
-        QStringLiteral("mkv"),  QStringLiteral("wmv"),
-    };
-    return suffixes.contains(QFileInfo(file).suffix(), Qt::CaseInsensitive);
+    return storedSuffixes().contains(QFileInfo(file).suffix(), Qt::CaseInsensitive);
 }
 
 Result failed(const QString& error)
@@ -107,6 +97,21 @@ Result failed(const QString& error)
 }
 
 } // namespace
+
+// Deflating these again costs time and saves nothing.
+const QStringList& storedSuffixes()
+{
+    static const QStringList suffixes{
+        QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("png"),  QStringLiteral("gif"),
+        QStringLiteral("jp2"),  QStringLiteral("webp"), QStringLiteral("heic"), QStringLiteral("zip"),
+        QStringLiteral("7z"),   QStringLiteral("rar"),  QStringLiteral("gz"),   QStringLiteral("bz2"),
+        QStringLiteral("xz"),   QStringLiteral("docx"), QStringLiteral("xlsx"), QStringLiteral("pptx"),
+        QStringLiteral("odt"),  QStringLiteral("ods"),  QStringLiteral("odp"),  QStringLiteral("mp3"),
+        QStringLiteral("m4a"),  QStringLiteral("mp4"),  QStringLiteral("mov"),  QStringLiteral("avi"),
+        QStringLiteral("mkv"),  QStringLiteral("wmv"),
+    };
+    return suffixes;
+}
 
 QStringList masks(bool withPng)
 {

@@ -19,6 +19,10 @@ namespace DBFolderBackup {
 // which also takes "*.png".
 QStringList masks(bool withPng = false);
 
+// The suffixes of formats that carry their own compression, lower case; they are stored as
+// they are, matched without regard to case.
+const QStringList& storedSuffixes();
+
 struct Source {
     QString file;       // full path
     QString storedName; // "<database>/<path below the database folder>"
