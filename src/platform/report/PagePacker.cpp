@@ -33,8 +33,11 @@ public:
             return;
         }
         put(qint32(text.size()));
+        const qsizetype at = bytes_.size();
+        bytes_.resize(at + text.size());
+        char* letters = bytes_.data() + at;
         for (QChar c : text)
-            bytes_.append(char(c.unicode()));
+            *letters++ = char(c.unicode());
     }
 
 private:
@@ -268,6 +271,7 @@ int PagePacker::fontIndex(const QRawFont& font)
 QByteArray PagePacker::pack(const PreparedPage& page)
 {
     QByteArray bytes;
+    bytes.reserve(64 * 1024);
     Writer out(bytes);
     out.put(page.sizeMm);
     out.put(qint32(page.number));
