@@ -5,11 +5,12 @@
 //   Pdf      write the prepared pages of the list into a PDF file.
 // Rows are made on the fly as the engine pulls them, so nothing but the prepared pages is
 // held; the counter "pages" gives their number.
-//   formA    (a run of its own) "Zeitbuch - Form A" as the program prints it: the print query
-//            over a generated chronicle of 10,000 events, the report variables, the PDF file;
-//            beside it Qt's QTextDocument printing the same rows as an HTML table into a PDF,
-//            and the peak memory (VmHWM) of the report run, measured before QTextDocument runs.
-// Run: bench_report [--benchmark_filter=...]   or   bench_report formA [events]
+//   formA    (a run of its own) "Zeitbuch - Form A" to PDF: the print query over a generated
+//            chronicle of 10,000 events, the report variables, the pages written as they are
+//            laid out; beside it Qt's QTextDocument printing the same rows as an HTML table into
+//            a PDF (left out with "report"), and the peak memory (VmHWM) of the report run,
+//            measured before QTextDocument runs.
+// Run: bench_report [--benchmark_filter=...]   or   bench_report formA [events] [report]
 #include "MedianMs.h"
 #include "ChronicleGenerator.h"
 #include "ProcessStatus.h"
@@ -165,7 +166,7 @@ QString htmlTable(Query& query)
     return html + QStringLiteral("</table></body></html>");
 }
 
-int benchFormA(const QString& program, int events)
+int benchFormA(const QString& program, int events, bool withDocument)
 {
     QTemporaryDir dir;
     // Written by a child process, so its memory does not count.
@@ -189,38 +190,44 @@ int benchFormA(const QString& program, int events)
     const double reportMs = medianMs([&] {
         openPrintQuery(query);
         DatasetRows rows(&query);
-        const PreparedReport report = ReportEngine::prepare(t, rows, [&query](const QString& name) {
+        const ReportVariables variables = [&query](const QString& name) {
             return ReportValues::frxReport1GetValue(name, &query).value_or(QString());
-        });
-        pages = report.pageCount();
-        if (!ReportPdfWriter::write(report, reportFile, PrintTitel, QStringLiteral("Bench"), &error))
+        };
+        if (!ReportPdfWriter::write(t, rows, variables, reportFile, {PrintTitel, {}, {}, QStringLiteral("Bench"), {}},
+                                    &error))
             throw std::runtime_error(error.toStdString());
         query.close();
     });
     const double peakMiB = statusMiB("VmHWM");
+    pages = pdfPages(reportFile);
 
     int documentPages = 0;
-    const double documentMs = medianMs([&] {
-        openPrintQuery(query);
-        QTextDocument document;
-        document.setHtml(htmlTable(query));
-        {
-            QPdfWriter writer(dir.filePath(QStringLiteral("Dokument.pdf")));
-            writer.setPageSize(QPageSize(QPageSize::A4));
-            document.print(&writer);
-        }
-        query.close();
-    });
-    documentPages = pdfPages(dir.filePath(QStringLiteral("Dokument.pdf")));
+    double documentMs = 0;
+    if (withDocument) {
+        documentMs = medianMs([&] {
+            openPrintQuery(query);
+            QTextDocument document;
+            document.setHtml(htmlTable(query));
+            {
+                QPdfWriter writer(dir.filePath(QStringLiteral("Dokument.pdf")));
+                writer.setPageSize(QPageSize(QPageSize::A4));
+                document.print(&writer);
+            }
+            query.close();
+        });
+        documentPages = pdfPages(dir.filePath(QStringLiteral("Dokument.pdf")));
+    }
 
     std::printf("== \"Zeitbuch - Form A\", %d events to PDF (median of 3, ms)\n", events);
     std::printf("%-28s %8s %10s\n", "", "pages", "ms");
     std::printf("%-28s %8d %10.1f\n", "report (query, layout, PDF)", pages, reportMs);
-    std::printf("%-28s %8d %10.1f\n", "QTextDocument HTML table", documentPages, documentMs);
-    std::printf("ratio report / QTextDocument: %.2f (target: at most 1)\n", reportMs / documentMs);
+    if (withDocument) {
+        std::printf("%-28s %8d %10.1f\n", "QTextDocument HTML table", documentPages, documentMs);
+        std::printf("ratio report / QTextDocument: %.2f (target: at most 1)\n", reportMs / documentMs);
+    }
     std::printf("peak memory VmHWM: %.1f MiB before, %.1f MiB after the report runs (limit %.0f MiB)\n", startMiB,
                 peakMiB, kLimitMiB);
-    return reportMs <= documentMs && peakMiB < kLimitMiB ? 0 : 2;
+    return (!withDocument || reportMs <= documentMs) && peakMiB < kLimitMiB ? 0 : 2;
 }
 
 } // namespace
@@ -235,7 +242,8 @@ int main(int argc, char** argv)
         return 0;
     }
     if (args.value(1) == QLatin1String("formA"))
-        return benchFormA(app.applicationFilePath(), args.size() > 2 ? args.at(2).toInt() : 10000);
+        return benchFormA(app.applicationFilePath(), args.size() > 2 ? args.at(2).toInt() : 10000,
+                          args.value(3) != QLatin1String("report"));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

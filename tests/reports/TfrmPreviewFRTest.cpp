@@ -54,7 +54,7 @@ protected:
     // The first text object on the first page that reads text.
     static int objectWithText(const TfrmPreviewFR& form, const QString& text)
     {
-        const QList<PreparedObject>& objects = form.report().page(0).objects;
+        const QList<PreparedObject> objects = form.report().page(0).objects;
         for (int i = 0; i < objects.size(); ++i) {
             if (objects[i].isText() && objects[i].text == text)
                 return i;

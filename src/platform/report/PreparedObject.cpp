@@ -23,11 +23,21 @@ void PreparedObject::setText(const QString& value)
 void PreparedObject::breakText(bool grow)
 {
     lineHeightMm = TextMeasure::lineHeightMm(font);
-    lines = TextMeasure::breakLines(text, font, rect.width() - 2 * paddingXMm, wordWrap);
+    TextMeasure::Lines broken = TextMeasure::layOut(text, font, rect.width() - 2 * paddingXMm, wordWrap, align);
+    lines = std::move(broken.texts);
+    glyphs = std::move(broken.glyphs);
     if (grow)
         rect.setHeight(std::max(rect.height(), lines.size() * lineHeightMm + 2 * paddingYMm));
     else
-        lines = lines.mid(0, linesFitting(rect.height(), lineHeightMm, 1));
+        keepLines(linesFitting(rect.height(), lineHeightMm, 1));
+}
+
+void PreparedObject::keepLines(qsizetype count)
+{
+    if (count >= lines.size())
+        return;
+    lines.resize(count);
+    glyphs.resize(count);
 }
 
 bool PreparedObject::clipBottom(double bottomMm)
@@ -42,6 +52,6 @@ bool PreparedObject::clipBottom(double bottomMm)
         return true;
     }
     rect.setBottom(bottomMm);
-    lines = lines.mid(0, linesFitting(rect.height(), lineHeightMm, 0));
+    keepLines(linesFitting(rect.height(), lineHeightMm, 0));
     return true;
 }

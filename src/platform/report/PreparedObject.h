@@ -2,11 +2,13 @@
 
 #include "platform/report/ReportTemplate.h"
 
+#include <QGlyphRun>
+#include <QList>
 #include <QRectF>
 #include <QStringList>
 
 // One drawing object of a prepared page, in millimetres from the page's top left
-// corner, its text already broken into the lines that are drawn.
+// corner, its text already broken into the lines that are drawn and shaped into glyphs.
 struct PreparedObject {
     static constexpr double paddingXMm = 0.5;
     static constexpr double paddingYMm = 0.3;
@@ -16,6 +18,8 @@ struct PreparedObject {
     QRectF rect; // a line runs from rect's top left to its bottom right
     QString text;
     QStringList lines;
+    // Per line, the glyphs that draw it (see TextMeasure::Lines).
+    QList<QList<QGlyphRun>> glyphs;
     double lineHeightMm = 0.0;
     ReportFont font;
     TextAlign align = TextAlign::Left;
@@ -33,4 +37,7 @@ struct PreparedObject {
     void breakText(bool grow);
     // Cuts the object at a page position: false when nothing of it remains.
     bool clipBottom(double bottomMm);
+
+private:
+    void keepLines(qsizetype count);
 };

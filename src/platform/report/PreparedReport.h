@@ -1,20 +1,27 @@
 #pragma once
 
+#include "platform/report/PagePacker.h"
 #include "platform/report/PreparedPage.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QPointF>
 #include <QString>
 
+#include <optional>
+
 // The pages a report was prepared into, and what the preview may change in them:
-// delete a page, and replace an object's text for this printout only.
+// delete a page, and replace an object's text for this printout only. The pages are kept
+// packed; page() unpacks one with its page number and the page count filled in.
 class PreparedReport {
 public:
     int pageCount() const { return int(pages_.size()); }
-    const PreparedPage& page(int index) const { return pages_.at(index); }
-    const QList<PreparedPage>& pages() const { return pages_; }
-    void appendPage(PreparedPage page) { pages_.append(std::move(page)); }
-    PreparedPage& pageForLayout(int index) { return pages_[index]; }
+    PreparedPage page(int index) const;
+    QSizeF pageSizeMm(int index) const { return sizes_.at(index); }
+
+    void appendPage(const PreparedPage& page);
+    // The page count printed on the pages ("Seite 3 von 5"), once all are laid out.
+    void setPrintedPageCount(int count) { printedCount_ = count; }
 
     // Removes a page. The other pages keep the page numbers printed on them when the
     // report was prepared ("Seite 3 von 5" stays), as a printout of chosen pages would.
@@ -29,7 +36,11 @@ public:
     bool setObjectText(int pageIndex, int objectIndex, const QString& text);
 
 private:
-    const PreparedObject* textObject(int pageIndex, int objectIndex) const;
+    // The text object, or nothing.
+    std::optional<PreparedObject> textObject(int pageIndex, int objectIndex) const;
 
-    QList<PreparedPage> pages_;
+    PagePacker packer_;
+    QList<QByteArray> pages_;
+    QList<QSizeF> sizes_;
+    int printedCount_ = 0;
 };

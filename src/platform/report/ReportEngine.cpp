@@ -2,13 +2,25 @@
 
 #include "platform/report/BandRenderer.h"
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 constexpr double epsilonMm = 0.001;
 
+// Lays the rows out page by page; a finished page goes to pages_.
 class Layout {
 public:
-    Layout(const ReportTemplate& report, const ReportVariables& variables) : t_(report), variables_(variables) {}
+    using Pages = std::function<bool(PreparedPage&& page)>;
+
+    Layout(const ReportTemplate& report, const ReportVariables& variables, Pages pages)
+        : t_(report), variables_(variables), pages_(std::move(pages))
+    {
+    }
+
+    // False once a finished page was refused.
+    bool ok() const { return ok_; }
 
     void placeRow()
     {
@@ -34,14 +46,15 @@ public:
         rowPlaced();
     }
 
-    PreparedReport finish()
+    // Finishes the last page; the number of pages.
+    int finish()
     {
         closeGroup();
         closeColumn();
-        if (report_.pageCount() == 0)
+        if (!page_)
             startPage();
-        fillInPageCount();
-        return std::move(report_);
+        finishPage();
+        return pageCount_;
     }
 
 private:
@@ -99,35 +112,42 @@ private:
 
     double columnLeft() const { return t_.marginLeftMm + t_.columns.positionsMm.value(column_); }
 
+    void finishPage()
+    {
+        if (page_ && ok_)
+            ok_ = pages_(std::move(*page_));
+        page_.reset();
+    }
+
     void startPage()
     {
-        report_.appendPage({QSizeF(t_.pageWidthMm, t_.pageHeightMm), {}});
-        const int index = report_.pageCount() - 1;
+        finishPage();
+        page_.emplace(QSizeF(t_.pageWidthMm, t_.pageHeightMm), ++pageCount_);
         bodyTop_ = t_.marginTopMm;
         bodyBottom_ = t_.pageHeightMm - t_.marginBottomMm;
         if (t_.pageHeader) {
             RenderedBand header = render(*t_.pageHeader);
             header.translate(t_.marginLeftMm, bodyTop_);
             bodyTop_ += header.heightMm;
-            addToPage(index, std::move(header));
+            addToPage(std::move(header));
         }
         if (t_.pageFooter) {
             RenderedBand footer = render(*t_.pageFooter);
             bodyBottom_ -= footer.heightMm;
             footer.translate(t_.marginLeftMm, bodyBottom_);
-            addToPage(index, std::move(footer));
+            addToPage(std::move(footer));
         }
         column_ = 0;
         y_ = bodyTop_;
         columnTop_ = bodyTop_;
     }
 
-    void addToPage(int index, RenderedBand band)
+    void addToPage(RenderedBand band)
     {
-        auto& objects = report_.pageForLayout(index).objects;
-        for (const auto& d : band.deferred)
-            deferred_.append({index, int(objects.size()) + d.objectIndex, d.parts});
-        objects.append(band.objects);
+        auto& objects = page_->objects;
+        for (auto& d : band.deferred)
+            page_->pending.append({int(objects.size()) + d.objectIndex, std::move(d.parts)});
+        objects.append(std::move(band.objects));
     }
 
     // Whether the column holds data below its column header.
@@ -155,7 +175,7 @@ private:
 
     void closeColumn()
     {
-        if (!t_.columnFooter || report_.pageCount() == 0 || !columnUsed())
+        if (!t_.columnFooter || !page_ || !columnUsed())
             return;
         y_ = std::min(y_, dataBottom());
         place(render(*t_.columnFooter), bodyBottom_);
@@ -165,7 +185,7 @@ private:
     // holds; an unused column takes anything (cut at its bottom), so nothing loops.
     void makeRoom(double needed, bool repeatGroupHeader)
     {
-        if (report_.pageCount() == 0) {
+        if (!page_) {
             startPage();
         } else if (y_ + needed > dataBottom() + epsilonMm && columnUsed()) {
             closeColumn();
@@ -185,7 +205,7 @@ private:
         band.translate(columnLeft(), y_);
         y_ += band.heightMm;
         clip(band, bottom);
-        addToPage(report_.pageCount() - 1, std::move(band));
+        addToPage(std::move(band));
     }
 
     // Cuts what reaches below bottom; only a row taller than a column does.
@@ -206,28 +226,12 @@ private:
         band.deferred = std::move(deferred);
     }
 
-    void fillInPageCount()
-    {
-        const QString total = QString::number(report_.pageCount());
-        for (const Pending& p : deferred_) {
-            PreparedObject& object = report_.pageForLayout(p.page).objects[p.object];
-            object.setText(PlaceholderText::join(p.parts, [&](const QString& name) {
-                return name.compare(ReportEngine::totalPagesVariable(), Qt::CaseInsensitive) == 0 ? total
-                                                                                                   : QString::number(p.page + 1);
-            }));
-        }
-    }
-
-    struct Pending {
-        int page = 0;
-        int object = 0;
-        QList<PlaceholderText::Part> parts;
-    };
-
     const ReportTemplate& t_;
     const ReportVariables& variables_;
-    PreparedReport report_;
-    QList<Pending> deferred_;
+    Pages pages_;
+    bool ok_ = true;
+    std::optional<PreparedPage> page_;
+    int pageCount_ = 0;
     std::optional<QString> group_;
     int groupRows_ = 0;
     std::optional<RenderedBand> footer_;
@@ -238,12 +242,62 @@ private:
     double bodyBottom_ = 0.0;
 };
 
+// Pulls the rows until a page is refused; the number of pages.
+int layOut(const ReportTemplate& report, ReportDataSource& rows, const ReportVariables& variables,
+           const Layout::Pages& pages)
+{
+    Layout layout(report, variables, pages);
+    for (bool more = rows.first(); more && layout.ok(); more = rows.next())
+        layout.placeRow();
+    return layout.finish();
+}
+
+bool namesPageCount(const ReportBand& band)
+{
+    for (const ReportItem& item : band.items)
+        for (const PlaceholderText::Part& part : PlaceholderText::parse(item.text))
+            if (part.variable && part.text.compare(ReportEngine::totalPagesVariable(), Qt::CaseInsensitive) == 0)
+                return true;
+    return false;
+}
+
 } // namespace
 
 PreparedReport ReportEngine::prepare(const ReportTemplate& report, ReportDataSource& rows, const ReportVariables& variables)
 {
-    Layout layout(report, variables);
-    for (bool more = rows.first(); more; more = rows.next())
-        layout.placeRow();
-    return layout.finish();
+    PreparedReport prepared;
+    const int count = layOut(report, rows, variables, [&prepared](PreparedPage&& page) {
+        prepared.appendPage(page);
+        return true;
+    });
+    prepared.setPrintedPageCount(count);
+    return prepared;
+}
+
+bool ReportEngine::write(const ReportTemplate& report, ReportDataSource& rows, const ReportVariables& variables,
+                         PageSink& pages)
+{
+    if (printsPageCount(report)) {
+        const PreparedReport prepared = prepare(report, rows, variables);
+        for (int i = 0; i < prepared.pageCount(); ++i)
+            if (!pages.addPage(prepared.page(i)))
+                return false;
+        return true;
+    }
+    bool ok = true;
+    layOut(report, rows, variables, [&pages, &ok](PreparedPage&& page) {
+        page.fillIn(0);
+        ok = pages.addPage(page);
+        return ok;
+    });
+    return ok;
+}
+
+bool ReportEngine::printsPageCount(const ReportTemplate& report)
+{
+    for (const auto* band : {&report.pageHeader, &report.pageFooter, &report.columnHeader, &report.columnFooter,
+                             &report.groupHeader, &report.groupFooter, &report.child})
+        if (*band && namesPageCount(**band))
+            return true;
+    return namesPageCount(report.masterData);
 }

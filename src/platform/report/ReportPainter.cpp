@@ -5,9 +5,12 @@
 #include <QPaintDevice>
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 
 constexpr double mmPerInch = 25.4;
+constexpr double measurePxPerMm = TextMeasure::dpi / mmPerInch;
 
 class PagePainter {
 public:
@@ -40,21 +43,27 @@ private:
         if (object.fill.isValid())
             p_.fillRect(box, object.fill);
         drawFrame(object, object.rect);
-        if (object.lines.isEmpty())
+        if (object.glyphs.isEmpty())
             return;
-        QFont font = TextMeasure::font(object.font);
-        // Points are device pixels of the paint device's dpi: scale them to the zoom.
-        font.setPointSizeF(object.font.sizePt * scale_ * mmPerInch / p_.device()->logicalDpiY());
-        p_.setFont(font);
         p_.setPen(object.color);
-        const double lineHeight = object.lineHeightMm * scale_;
-        const double padX = PreparedObject::paddingXMm * scale_;
-        QRectF line(box.left() + padX, box.top() + PreparedObject::paddingYMm * scale_, box.width() - 2 * padX, lineHeight);
-        const int flags = alignment(object.align) | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
-        for (const QString& text : object.lines) {
-            p_.drawText(line, flags, text);
-            line.translate(0, lineHeight);
+        const QPointF topLeft = object.rect.topLeft() + QPointF(PreparedObject::paddingXMm, PreparedObject::paddingYMm);
+        const double lineHeight = object.lineHeightMm * measurePxPerMm;
+        // The glyphs are in pixels of the measuring device; a device of another resolution
+        // scales them, at the cost of a transformation for each text.
+        const double scale = scale_ / measurePxPerMm;
+        const bool scaled = std::abs(scale - 1.0) > 1e-9;
+        QPointF origin = toPx(topLeft);
+        if (scaled) {
+            p_.save();
+            p_.translate(origin);
+            p_.scale(scale, scale);
+            origin = {};
         }
+        for (qsizetype i = 0; i < object.glyphs.size(); ++i)
+            for (const QGlyphRun& run : object.glyphs.at(i))
+                p_.drawGlyphRun(origin + QPointF(0, i * lineHeight), run);
+        if (scaled)
+            p_.restore();
     }
 
     void drawFrame(const PreparedObject& object, const QRectF& r)
@@ -69,19 +78,6 @@ private:
             drawLine(toPx(r.topRight()), toPx(r.bottomRight()), f.widthMm, black);
         if (f.bottom)
             drawLine(toPx(r.bottomLeft()), toPx(r.bottomRight()), f.widthMm, black);
-    }
-
-    static int alignment(TextAlign align)
-    {
-        switch (align) {
-        case TextAlign::Right:
-            return Qt::AlignRight;
-        case TextAlign::Center:
-            return Qt::AlignHCenter;
-        case TextAlign::Left:
-            break;
-        }
-        return Qt::AlignLeft;
     }
 
     QPainter& p_;

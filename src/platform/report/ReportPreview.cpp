@@ -42,7 +42,7 @@ void ReportPreview::reportChanged()
 
 QSizeF ReportPreview::pageSizeMm(int index) const
 {
-    return report_ && index < report_->pageCount() ? report_->page(index).sizeMm : QSizeF(210, 297);
+    return report_ && index < report_->pageCount() ? report_->pageSizeMm(index) : QSizeF(210, 297);
 }
 
 void ReportPreview::setZoomMode(ZoomMode mode)

@@ -19,7 +19,7 @@ bool ReportPrinting::print(const PreparedReport& report, QPrinter& printer)
     if (first > last)
         return false;
     printer.setFullPage(true);
-    printer.setPageSize(QPageSize(report.page(0).sizeMm, QPageSize::Millimeter));
+    printer.setPageSize(QPageSize(report.pageSizeMm(0), QPageSize::Millimeter));
     QPainter painter;
     if (!painter.begin(&printer))
         return false;

@@ -56,12 +56,12 @@ QList<RowSource::Row> rows(int count)
     return result;
 }
 
-QList<const PreparedObject*> onPage(const PreparedReport& report, int page, const QString& name)
+QList<std::shared_ptr<const PreparedObject>> onPage(const PreparedReport& report, int page, const QString& name)
 {
-    QList<const PreparedObject*> found;
+    QList<std::shared_ptr<const PreparedObject>> found;
     for (const PreparedObject& object : report.page(page).objects)
         if (object.name == name)
-            found.append(&object);
+            found.append(std::make_shared<const PreparedObject>(object));
     return found;
 }
 
@@ -227,12 +227,12 @@ TEST(ColumnBands, ARowEndingInTheFootersRoomMovesOnAndTheFooterStaysWhole)
                     EXPECT_NEAR(nexts[f]->rect.height(), 4.0, 0.001);
                     EXPECT_LE(nexts[f]->rect.bottom(), bodyBottomMm + 0.001);
                     double columnBottom = 5.0;
-                    for (const PreparedObject* text : texts)
+                    for (const auto& text : texts)
                         if (qAbs(text->rect.left() - sums[f]->rect.left()) < 0.001)
                             columnBottom = std::max(columnBottom, text->rect.bottom());
                     EXPECT_NEAR(sums[f]->rect.top(), columnBottom, 0.001) << "page " << p;
                 }
-                for (const PreparedObject* text : texts) {
+                for (const auto& text : texts) {
                     ASSERT_LT(seen, rows.size());
                     EXPECT_EQ(text->text, rows.at(seen).value("Zeile")) << "rows out of order";
                     EXPECT_EQ(text->lines.join(QLatin1Char(' ')), text->text) << "lines lost";

@@ -42,7 +42,7 @@ TEST(PreparedReport, DeletedPageLeavesTheOthersNumberedAsPrepared)
 TEST(PreparedReport, HitTestFindsTheTextObjectUnderAPoint)
 {
     const PreparedReport report = threePages();
-    const PreparedPage& page = report.page(0);
+    const PreparedPage page = report.page(0);
     const int title = indexOf(page, "MemoTitel");
     ASSERT_GE(title, 0);
     EXPECT_EQ(report.hitTest(0, page.objects[title].rect.center()), title);
@@ -69,7 +69,7 @@ TEST(PreparedReport, ChangedTextIsBrokenAnewInItsBox)
     // A text too long for the box keeps the box and the lines that fit it, each within its width.
     const QString longText = QString("Sehr langer Text ").repeated(40);
     EXPECT_TRUE(report.setObjectText(0, row, longText));
-    const PreparedObject& object = report.page(0).objects[row];
+    const PreparedObject object = report.page(0).objects[row];
     EXPECT_EQ(object.rect, box);
     EXPECT_EQ(object.text, longText);
     EXPECT_EQ(object.lines.size(), 1);

@@ -59,7 +59,7 @@ TEST(ReportEngine, RowAndChildStayTogetherAndNothingCrossesTheFooter)
         ASSERT_GT(report.pageCount(), 3);
         int seenRows = 0;
         for (int p = 0; p < report.pageCount(); ++p) {
-            const auto& objects = report.page(p).objects;
+            const auto objects = report.page(p).objects;
             for (int i = 0; i < objects.size(); ++i) {
                 EXPECT_LE(objects[i].rect.bottom(), 60 - 5 + 0.001);
                 if (objects[i].name != "Zeile")
@@ -202,7 +202,7 @@ TEST(ReportEngine, ARowTallerThanAPageGetsItsOwnPageCutAtTheFooter)
     EXPECT_EQ(lines[1].page, 1);
     EXPECT_DOUBLE_EQ(lines[1].object->rect.top(), bodyTop + 6); // below the repeated group header
     EXPECT_EQ(lines[2].page, 2);
-    const PreparedObject& cut = *objectsNamed(report, "Text")[0].object;
+    const PreparedObject cut = *objectsNamed(report, "Text")[0].object;
     EXPECT_DOUBLE_EQ(cut.rect.bottom(), bodyBottom);
     EXPECT_LE(cut.lines.size() * cut.lineHeightMm, cut.rect.height());
     EXPECT_GT(cut.lines.size(), 3);

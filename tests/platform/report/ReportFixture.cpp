@@ -80,7 +80,7 @@ QList<Placed> objectsNamed(const PreparedReport& report, const QString& name)
     for (int p = 0; p < report.pageCount(); ++p)
         for (const PreparedObject& object : report.page(p).objects)
             if (object.name == name)
-                found.append({p, &object});
+                found.append({p, std::make_shared<const PreparedObject>(object)});
     return found;
 }
 

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 // Rows of variable values, walked one at a time, and a resolver answering from the
 // current row first and then from the values that hold for the whole report.
 class RowSource : public ReportDataSource {
@@ -34,10 +36,11 @@ private:
 QList<RowSource::Row> chronicleRows(int count = 60);
 RowSource::Row chronicleGlobals();
 
-// Where a report's objects are, for checks on prepared pages.
+// Where a report's objects are, for checks on prepared pages (copies: a report unpacks a
+// page for each look).
 struct Placed {
     int page = 0;
-    const PreparedObject* object = nullptr;
+    std::shared_ptr<const PreparedObject> object;
 };
 QList<Placed> objectsNamed(const PreparedReport& report, const QString& name);
 QString pageText(const PreparedPage& page);
