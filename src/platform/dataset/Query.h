@@ -38,8 +38,8 @@ class Query : public Dataset {
     QueryParam& paramByName(const QString& name); // throws ParamNotFound; name without regard to case
     QueryParam* findParam(const QString& name);
 
-    // Set before open, for work that reads a result once from start to end (an export, a file
-    // written from it): the rows are read from SQLite as next() moves on and only the current
+    // Set before open (changing it closes the query), for work that reads a result once from
+    // start to end (an export, a file written from it): the rows are read from SQLite as next() moves on and only the current
     // one is held, so memory stays the same however many rows there are. The fields read the
     // values as the scrollable query does; a column whose type neither the SQL nor the table
     // tells takes it from the first row's value. See Dataset for the moves it allows. Until it
