@@ -15,3 +15,11 @@ inline double statusMiB(const char* key)
             return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return -1;
 }
+
+// Starts the count of the peak resident memory (VmHWM) afresh at the current one; false when the
+// kernel does not allow it.
+inline bool resetPeakMemory()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}

@@ -4,6 +4,7 @@
 //   export SQLite   DBExportSQLite of every event (the homepage calendar's file)
 //   import XML      DBImportXMLFile of that XML file into an empty second database
 //   re-import XML   the same file into that database again: every event is updated
+// and the peak memory (VmHWM) of the XML export, counted from the export's start.
 // Targets: the XML export within 1.5x of sqlite3 -json; the import under 10x of the export.
 // Run: bench_exchange [events]   (median of 3 runs each, ms)
 //
@@ -182,8 +183,11 @@ bool exchangeFiles(const QString& dataDir, const QString& work, int events)
     const auto none = [] {};
     const double json = medianMs(none, [&] { return sqliteJson(table, work + QStringLiteral("export.json")); });
     bool opened = openDatabase(QStringLiteral("Quelle"));
+    const bool peakCounted = resetPeakMemory();
+    const double beforeExport = statusMiB("VmRSS");
     const double exportXml =
         medianMs(none, [&] { return opened && dmData->DBExportXML(xml, 0, 0, {}, {}, false, false); });
+    const double exportPeak = statusMiB("VmHWM");
     const double exportSqlite = medianMs(
         none, [&] { return opened && dmData->DBExportSQLite(work + QStringLiteral("export.db"), 0, 0, {}, {}, false, false); });
     const double importXml = medianMs(
@@ -204,6 +208,9 @@ bool exchangeFiles(const QString& dataDir, const QString& work, int events)
                 importXml, importXml / exportXml);
     std::printf("%-34s %10.1f %7.2fx   (of the XML export)\n", "import XML again, all updated", reimportXml,
                 reimportXml / exportXml);
+    if (peakCounted)
+        std::printf("export XML peak memory: %.1f MiB (%.1f MiB before it, the database open)\n", exportPeak,
+                    beforeExport);
     std::printf("file sizes: XML %.1f MB, JSON %.1f MB; events after the imports: %d\n",
                 QFile(xml).size() / 1e6, QFile(work + QStringLiteral("export.json")).size() / 1e6, imported);
     return exportXml > 0 && importXml > 0 && exportXml <= 1.5 * json && importXml < 10 * exportXml &&

@@ -17,6 +17,7 @@ constexpr TDateTime LastSecondOfDay = 86399.0 / 86400.0;
 int ExportSelection::forEach(Database& database, const std::function<bool(const ExchangeEvent&)>& visit) const
 {
     Query query(&database);
+    query.setForwardOnly(true); // events are handed on as they are read, none kept
     query.addSql(QStringLiteral("SELECT ID, Ereignis, Kategorie, Startdatum, Startzeit, Enddatum, Endzeit,"));
     query.addSql(QStringLiteral("Ort, Internet, Bemerkung, Text FROM zeitbuch WHERE ID IS NOT NULL"));
     if (homepage)

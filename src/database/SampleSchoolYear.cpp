@@ -42,6 +42,7 @@ int schoolYearOf(const QDate& date)
 std::vector<Event> readEvents(Database& database)
 {
     Query query(&database);
+    query.setForwardOnly(true);
     QString columns = QStringLiteral("ID");
     for (const DateField& f : kFields)
         columns += QStringLiteral(", ") + QLatin1String(f.name);

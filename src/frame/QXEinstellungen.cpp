@@ -370,7 +370,8 @@ void TQXOptions::fillList(QStringList& AStrings, const QString& sql, const QStri
     AStrings.clear();
     if (!isBound())
         return;
-    const auto closeQuery = qScopeGuard([this] { QY.close(); });
+    QY.setForwardOnly(true);
+    const auto closeQuery = qScopeGuard([this] { QY.setForwardOnly(false); }); // closes it
     setSql(QY, {sql});
     QY.paramByName(QStringLiteral("Kategorie")).setAsString(AKategorie);
     QY.open();
@@ -415,7 +416,8 @@ QList<TQXOptions::Entry> TQXOptions::ListEntries(const QString& AKategorie)
     QList<Entry> entries;
     if (!isBound())
         return entries;
-    const auto closeQuery = qScopeGuard([this] { QY.close(); });
+    QY.setForwardOnly(true);
+    const auto closeQuery = qScopeGuard([this] { QY.setForwardOnly(false); }); // closes it
     setSql(QY, {QStringLiteral("SELECT \"Pos\", Name, VS FROM Einstellungen WHERE Kategorie=:Kategorie ORDER BY "
                                "\"Pos\",Name")});
     QY.paramByName(QStringLiteral("Kategorie")).setAsString(AKategorie);

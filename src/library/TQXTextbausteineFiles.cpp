@@ -160,6 +160,8 @@ void TQXTextbausteine::ExportFile(QWidget* AOwner)
     if (!isBound())
         return;
     const auto done = qScopeGuard([] { beep(); });
+    QY.setForwardOnly(true); // the modules are read once, as the file is written
+    const auto scrollable = qScopeGuard([this] { QY.setForwardOnly(false); }); // closes it
     guarded([&] {
         openModuleList(ABaustein.Bereich, ABaustein.Wertung, ABaustein.M, true);
 

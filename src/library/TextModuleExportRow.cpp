@@ -23,7 +23,6 @@ QList<TextModuleExportRow> TextModuleExportRow::fromQuery(Query& query)
     QList<TextModuleExportRow> rows;
     if (!query.isActive())
         return rows;
-    rows.reserve(query.recordCount());
     for (query.first(); !query.eof(); query.next()) {
         TextModuleExportRow row;
         const Field* mark = query.findField(QStringLiteral("M"));

@@ -72,11 +72,11 @@ QString shownCode(const QString& code)
 QHash<QString, int> existingTargets(Database& database, bool byText)
 {
     Query query(&database);
+    query.setForwardOnly(true);
     query.setSql(byText ? QStringLiteral("SELECT ID, SammlungID, KZ, Text FROM Textbausteine ORDER BY ID")
                         : QStringLiteral("SELECT ID, SammlungID, KZ FROM Textbausteine ORDER BY ID"));
     query.open();
     QHash<QString, int> targets;
-    targets.reserve(query.recordCount());
     const Field& id = query.fieldByName(QStringLiteral("ID"));
     const Field& sammlung = query.fieldByName(QStringLiteral("SammlungID"));
     const Field& code = query.fieldByName(QStringLiteral("KZ"));

@@ -251,7 +251,8 @@ void TfrmTBSelect::FillList()
 void TfrmTBSelect::loadRows()
 {
     Query& qy = tb.QY;
-    const auto closeQuery = qScopeGuard([&qy] { qy.close(); });
+    qy.setForwardOnly(true);
+    const auto closeQuery = qScopeGuard([&qy] { qy.setForwardOnly(false); }); // closes it
     tb.openModuleList(false);
     if (!qy.isActive())
         return;

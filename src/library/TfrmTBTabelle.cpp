@@ -401,7 +401,8 @@ void TfrmTBTabelle::ShowTBListe()
 
     QList<ListRow> rows;
     try {
-        const auto closeQuery = qScopeGuard([&t] { t.QY.close(); });
+        t.QY.setForwardOnly(true);
+        const auto closeQuery = qScopeGuard([&t] { t.QY.setForwardOnly(false); }); // closes it
         t.openModuleList(true);
         if (t.QY.isActive()) {
             Field& id = t.QY.fieldByName(QStringLiteral("ID"));

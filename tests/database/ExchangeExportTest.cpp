@@ -1,6 +1,8 @@
 #include "ExchangeFixture.h"
 
 #include "database/EventXmlReader.h"
+#include "database/EventXmlWriter.h"
+#include "platform/dataset/ValueCodec.h"
 #include "support/Sqlite3Shell.h"
 
 #include <QDir>
@@ -196,6 +198,69 @@ TEST_F(ExchangeExport, ANewFileReplacesTheOldOne)
     EXPECT_EQ(sqliteTitles(db), QStringList{QStringLiteral("Sportfest")});
     ASSERT_TRUE(dmData->DBExportSQLite(db, 0, 0, QStringLiteral("Ausflug"), {}, false, false));
     EXPECT_EQ(sqliteTitles(db), QStringList({QStringLiteral("Wandertag"), QStringLiteral("Nachtwanderung")}));
+}
+
+// Thousands of events of every kind of value, each on a start of its own, in start order.
+QList<ExchangeEvent> manyEvents(int count)
+{
+    const QStringList places{"Aula", "Öffentliche Bücherei", "", "Raum 'A' & <B>", "Turnhalle"};
+    const QStringList categories{"Fest", "Sport:Bundesjugendspiele", "Ausflug", "Fest's", "Ärger"};
+    QList<ExchangeEvent> events;
+    for (int i = 0; i < count; ++i) {
+        ExchangeEvent e;
+        e.id = QStringLiteral("{%1-0000-4000-8000-00000000ABCD}").arg(i, 8, 16, QLatin1Char('0')).toUpper();
+        e.ereignis = QStringLiteral("Ereignis %1 „Grüße“ <%2>").arg(i).arg(i % 7 == 0 ? "&" : "");
+        e.kategorie = categories.at(i % categories.size());
+        e.ort = places.at(i % places.size());
+        const TDateTime startDay = DateTimeValue::fromDate(QDate(1890, 1, 1).addDays(i * 9));
+        e.start = i % 3 == 0 ? startDay : startDay + (8 * 60 + i % 600) / 1440.0;
+        if (i % 4 == 1)
+            e.ende = startDay + 2 + 0.75;
+        e.homepage = i % 2 == 0;
+        if (i % 5 == 2)
+            e.bemerkung = QStringLiteral("Zeile eins\nZeile zwei\r\nÄußerst lang: ") + QString(i % 300, u'ß');
+        if (i % 3 == 1)
+            e.text = QStringLiteral("Kurz %1").arg(i);
+        events.append(e);
+    }
+    return events;
+}
+
+TEST_F(ExchangeExport, ThousandsOfEventsComeOutAsTheyWentIn)
+{
+    const QList<ExchangeEvent> events = manyEvents(3000);
+    const QString in = target("ein.xml");
+    {
+        QFile file(in);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        EventXmlWriter writer(file);
+        ASSERT_TRUE(writer.begin(QXProgObj->PName, QXProgObj->PVersion));
+        for (const ExchangeEvent& e : events)
+            ASSERT_TRUE(writer.write(e));
+        ASSERT_TRUE(writer.finish());
+    }
+    dmData->DBClose();
+    makeDatabase(QStringLiteral("Viele"));
+    ASSERT_TRUE(open(QStringLiteral("Viele")));
+    ASSERT_TRUE(dmData->DBImportXMLFile(in));
+
+    ASSERT_TRUE(dmData->DBExportXML(target("aus.xml"), 0, 0, {}, {}, false, false));
+    EXPECT_TRUE(fileBytes(target("aus.xml")) == fileBytes(in));
+
+    ASSERT_TRUE(dmData->DBExportSQLite(target("aus.db"), 0, 0, {}, {}, false, false));
+    QStringList expected;
+    for (const ExchangeEvent& e : events)
+        expected.append(QStringList{e.id, e.ereignis, ValueCodec::dateText(e.start),
+                                    DateTimeValue::timeOf(e.start) > 0 ? ValueCodec::timeText(e.start).left(5) : "",
+                                    DateTimeValue::isNone(e.ende) ? "" : ValueCodec::dateText(e.ende)}
+                            .join(QLatin1Char('|')));
+    const QStringList rows = sqlite3Shell(target("aus.db"), {QStringLiteral("SELECT GUID, Ereignis, Startdatum, "
+                                                                           "Startzeit, Enddatum FROM Kalenderdaten "
+                                                                           "ORDER BY ID")})
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), expected.size());
+    for (int i = 0; i < rows.size(); ++i)
+        ASSERT_EQ(rows.at(i).toStdString(), expected.at(i).toStdString()) << "row " << i;
 }
 
 TEST_F(ExchangeExport, NothingWithoutAnOpenDatabase)

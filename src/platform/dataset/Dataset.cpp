@@ -68,7 +68,14 @@ void Dataset::open()
                 fields_.push_back(std::move(field));
         for (int i = 0; i < fieldCount(); ++i)
             fields_[i]->index_ = i;
-        keys_ = readKeys();
+        if (forwardOnly_) {
+            keys_.clear();
+            streamed_ = Record();
+            streamedRows_ = 0;
+            readOnward();
+        } else {
+            keys_ = readKeys();
+        }
     } catch (...) {
         closeCursor();
         keys_.clear();
@@ -77,9 +84,9 @@ void Dataset::open()
     }
     invalidateCache();
     state_ = DatasetState::Browse;
-    cur_ = keys_.empty() ? -1 : 0;
+    cur_ = recordCount() == 0 ? -1 : 0;
     bof_ = true;
-    eof_ = keys_.empty();
+    eof_ = cur_ < 0;
     emitReset();
     notify(&DatasetNotifier::stateChanged);
 }
@@ -91,6 +98,14 @@ void Dataset::close()
     if (beforeClose)
         beforeClose(*this);
     closeWithoutHandlers();
+}
+
+void Dataset::setForwardOnlyMode(bool forwardOnly)
+{
+    if (isActive())
+        throw EngineError(EngineError::General,
+                          QStringLiteral("Die Leseart einer Abfrage wird vor dem Öffnen festgelegt."));
+    forwardOnly_ = forwardOnly;
 }
 
 void Dataset::setDatabase(Database* database)
@@ -129,6 +144,8 @@ void Dataset::closeWithoutHandlers()
         // closing reports nothing: the cursor is gone either way
     }
     keys_.clear();
+    streamed_ = Record();
+    streamedRows_ = 0;
     invalidateCache();
     // Reads reuse these rows and keep a value whose stored text repeats; the file opened next
     // may lay out its columns otherwise, so no row read here is kept.
@@ -282,6 +299,8 @@ void Dataset::computeCalcFields(Record& record) const
 
 const Record* Dataset::recordAtRow(int row) const
 {
+    if (forwardOnly_)
+        return row >= 0 && row == cur_ ? &streamed_ : nullptr;
     if (row < 0 || row >= static_cast<int>(keys_.size()))
         return nullptr;
     const qint64 key = keys_[static_cast<size_t>(row)];
@@ -362,8 +381,8 @@ void Dataset::dataChangedElsewhere()
 
 void Dataset::rolledBack()
 {
-    if (!isActive())
-        return;
+    if (!isActive() || forwardOnly_)
+        return; // a forward-only read goes on, or fails, with its statement
     try {
         resetList();
     } catch (const EngineError&) {
@@ -373,6 +392,7 @@ void Dataset::rolledBack()
 
 void Dataset::resetList()
 {
+    requireScrollable();
     const qint64 current =
         cur_ >= 0 && cur_ < static_cast<int>(keys_.size()) ? keys_[static_cast<size_t>(cur_)] : -1;
     std::vector<qint64> fresh = readKeys();
@@ -425,6 +445,12 @@ void Dataset::moveToEnd(bool last)
 {
     requireActive();
     checkBrowseMode();
+    if (forwardOnly_ && !last && streamedRows_ <= 1) {
+        bof_ = true; // at the start already
+        eof_ = streamedRows_ == 0;
+        return;
+    }
+    requireScrollable();
     if (keys_.empty()) {
         cur_ = -1;
         bof_ = eof_ = true;
@@ -444,10 +470,46 @@ void Dataset::prior()
     moveBy(-1);
 }
 
+void Dataset::requireScrollable() const
+{
+    if (forwardOnly_)
+        throw EngineError(EngineError::General,
+                          QStringLiteral("Die Abfrage liest ihre Datensätze nur einmal vorwärts; "
+                                         "zurück oder zu einem anderen Datensatz kann sie nicht."));
+}
+
+bool Dataset::readOnward()
+{
+    streamed_.values.resize(fieldCount());
+    if (!readNextRow(streamed_))
+        return false;
+    for (int i = storedCount_; i < fieldCount(); ++i)
+        streamed_.values[i] = QVariant();
+    computeCalcFields(streamed_);
+    ++streamedRows_;
+    return true;
+}
+
+int Dataset::moveOnward(int distance)
+{
+    if (distance < 0)
+        requireScrollable();
+    int moved = 0;
+    while (moved < distance && !eof_ && readOnward())
+        ++moved;
+    if (moved > 0)
+        moveTo(streamedRows_ - 1);
+    eof_ = moved < distance;
+    bof_ = bof_ && distance == 0;
+    return moved;
+}
+
 int Dataset::moveBy(int distance)
 {
     requireActive();
     checkBrowseMode();
+    if (forwardOnly_)
+        return moveOnward(distance);
     const int count = static_cast<int>(keys_.size());
     if (count == 0) {
         bof_ = eof_ = true;
@@ -466,12 +528,12 @@ int Dataset::moveBy(int distance)
 
 bool Dataset::isEmpty() const
 {
-    return keys_.empty() && state_ != DatasetState::Insert;
+    return recordCount() == 0 && state_ != DatasetState::Insert;
 }
 
 int Dataset::recordCount() const
 {
-    return static_cast<int>(keys_.size());
+    return forwardOnly_ ? streamedRows_ : static_cast<int>(keys_.size());
 }
 
 int Dataset::recNo() const
@@ -485,6 +547,9 @@ void Dataset::setRecNo(int recNo)
 {
     requireActive();
     checkBrowseMode();
+    if (forwardOnly_ && recNo == this->recNo())
+        return;
+    requireScrollable();
     if (keys_.empty())
         return;
     moveTo(std::clamp(recNo, 1, static_cast<int>(keys_.size())) - 1);
@@ -501,6 +566,7 @@ bool Dataset::locate(const QString& keyFields, const QVariantList& values, Locat
             QStringLiteral("Suchfelder und Suchwerte passen nicht zusammen („%1“).").arg(keyFields));
     for (const QString& name : names)
         fieldByName(name);
+    requireScrollable();
     const int row = locateRow(names, values, options);
     if (row < 0)
         return false;
@@ -582,7 +648,7 @@ void Dataset::moveToViewRow(int row)
         return;
     if (state_ == DatasetState::Insert && row > insertRow_)
         --row;
-    if (row < 0 || row >= recordCount())
+    if (forwardOnly_ || row < 0 || row >= recordCount())
         return;
     // Saving a pending record may shift the rows: aim at the record, not the row number.
     const qint64 key = keys_[static_cast<size_t>(row)];
@@ -877,6 +943,11 @@ void Dataset::deleteRecord()
     if (afterDelete)
         afterDelete(*this);
     notifyCurrent();
+}
+
+bool Dataset::readNextRow(Record&)
+{
+    return false;
 }
 
 void Dataset::fetchMany(const std::vector<qint64>& keys, std::vector<Record>& records, const BatchStart&)

@@ -28,6 +28,9 @@ struct LocateOptions {
 // through a small cache, so record count, record number and jumps are cheap.
 // Moving, filtering, re-ordering and closing post a modified pending edit and
 // cancel an unmodified one first.
+// A forward-only dataset (Query::setForwardOnly) holds no list: it reads its rows one at a
+// time as next() moves on and keeps only the current one. first() is allowed at its start
+// only; moves back, jumps, locate and refresh throw; recordCount() counts the rows read so far.
 class Dataset {
   public:
     Dataset();
@@ -46,6 +49,7 @@ class Dataset {
     // The database the rows are read from; changing it closes the dataset first.
     Database* database() const { return database_; }
     void setDatabase(Database* database);
+    bool isForwardOnly() const { return forwardOnly_; }
 
     // --- fields (stored fields in table order, then calculated fields)
     QList<Field*> fields() const;
@@ -114,6 +118,9 @@ class Dataset {
     virtual void closeCursor() = 0;
     virtual std::vector<qint64> readKeys() = 0;         // the ordered list of record keys
     virtual bool fetch(qint64 key, Record& record) = 0; // stored columns; false when gone
+    // Forward-only: the stored columns of the next row into record, which holds the row before
+    // (its memory is reused); false at the end, record untouched.
+    virtual bool readNextRow(Record& record);
     // Where a batch of consecutive rows of the list begins: at the list's start, right after a
     // row whose stored values are known, or somewhere else (neither set).
     struct BatchStart {
@@ -140,6 +147,7 @@ class Dataset {
     // The first matching key in list order, or -1.
     virtual int locateRow(const QStringList& fields, const QVariantList& values, LocateOptions options);
 
+    void setForwardOnlyMode(bool forwardOnly); // while closed
     std::vector<qint64>& keys() { return keys_; }
     const Record* currentRecord() const;
     const Record* recordAtRow(int row) const; // row in keys
@@ -175,6 +183,9 @@ class Dataset {
     void leaveEditState();
     void moveTo(int row);
     void moveToEnd(bool last); // first() or last()
+    void requireScrollable() const;
+    bool readOnward();            // forward-only: the next row becomes the current one
+    int moveOnward(int distance); // forward-only moveBy
     template <typename Signal, typename... Args> void notify(Signal signal, Args... args) const;
     void notifyCurrent();
 
@@ -201,4 +212,7 @@ class Dataset {
     int disableCount_ = 0;
     mutable bool changedWhileDisabled_ = false;
     std::unique_ptr<DatasetNotifier> notifier_;
+    bool forwardOnly_ = false;
+    Record streamed_;     // forward-only: the current row
+    int streamedRows_ = 0; // forward-only: the rows read, the current one among them
 };

@@ -5,12 +5,15 @@
 #include "platform/dataset/DialectLexer.h"
 #include "platform/dataset/DialectTranslator.h"
 #include "platform/dataset/DialectValues.h"
+#include "platform/dataset/RecordReader.h"
 #include "platform/dataset/Statement.h"
 #include "platform/dataset/TableFile.h"
 #include "platform/dataset/ValueCodec.h"
 
 #include <QFileInfo>
 #include <QSet>
+
+#include <functional>
 
 namespace {
 
@@ -89,7 +92,44 @@ FieldType typeOfValue(const QVariant& value)
     }
 }
 
+// The result's fields: named by their columns (a repeated name gets "_1", "_2", ...), typed as
+// the SQL or the table tells, else as a value of the column (sample: one that is not NULL, or an
+// invalid one), else as text.
+QList<FieldDef> resultFields(const Statement& statement, const TranslatedSql& translated,
+                             const std::function<QVariant(int column)>& sample)
+{
+    QList<FieldDef> defs;
+    QSet<QString> names;
+    for (int i = 0; i < statement.columnCount(); ++i) {
+        FieldDef def;
+        def.name = statement.columnName(i);
+        for (int n = 1; names.contains(def.name.toLower()); ++n)
+            def.name = statement.columnName(i) + QStringLiteral("_%1").arg(n);
+        names.insert(def.name.toLower());
+        if (i < translated.columns.size())
+            def.type = translated.columns.at(i).type;
+        if (def.type == FieldType::Unknown)
+            def.type = FieldTypes::fromDeclaredType(statement.declaredType(i));
+        if (def.type == FieldType::Unknown) {
+            const QVariant value = sample(i);
+            def.type = value.isValid() ? typeOfValue(value) : FieldType::String;
+        }
+        def.size = 0;
+        defs.append(def);
+    }
+    return defs;
+}
+
 } // namespace
+
+// A forward-only query's statement, with the table files it reads attached while it runs.
+struct Query::Stream {
+    std::unique_ptr<Attached> attached;
+    std::unique_ptr<Statement> statement;
+    QList<FieldDef> fields;
+    bool rowWaiting = false; // the first row, stepped to at open, is not handed out yet
+    bool ended = false;
+};
 
 Query::Query(Database* database)
 {
@@ -184,6 +224,12 @@ Connection& Query::connection()
     return database()->connection();
 }
 
+void Query::setForwardOnly(bool forwardOnly)
+{
+    close();
+    setForwardOnlyMode(forwardOnly);
+}
+
 QList<FieldDef> Query::openCursor()
 {
     Connection& db = connection();
@@ -191,48 +237,46 @@ QList<FieldDef> Query::openCursor()
     if (statements.size() != 1)
         throw EngineError(EngineError::SqlError,
                           QStringLiteral("Eine Abfrage zum Lesen enthält genau eine SELECT-Anweisung."));
-    Attached attached(*database(), db);
-    const TranslatedSql translated = translate(statements.first(), attached);
+    auto attached = std::make_unique<Attached>(*database(), db);
+    const TranslatedSql translated = translate(statements.first(), *attached);
     if (translated.kind != DialectStatement::Select)
         throw EngineError(EngineError::SqlError, QStringLiteral("Die Anweisung liefert keine Datenmenge."));
-    Statement statement(db, translated.sql);
-    bindParams(statement, translated);
+    auto statement = std::make_unique<Statement>(db, translated.sql);
+    bindParams(*statement, translated);
+
+    if (isForwardOnly()) {
+        auto stream = std::make_unique<Stream>();
+        stream->rowWaiting = statement->step();
+        stream->ended = !stream->rowWaiting;
+        stream->fields = resultFields(*statement, translated, [&](int column) {
+            return stream->rowWaiting ? statement->column(column) : QVariant();
+        });
+        stream->statement = std::move(statement);
+        stream->attached = std::move(attached);
+        stream_ = std::move(stream);
+        return stream_->fields;
+    }
 
     rows_.clear();
-    const int columns = statement.columnCount();
-    while (statement.step()) {
+    const int columns = statement->columnCount();
+    while (statement->step()) {
         QVector<QVariant> row(columns);
         for (int i = 0; i < columns; ++i)
-            row[i] = statement.column(i);
+            row[i] = statement->column(i);
         rows_.append(row);
     }
-
-    QList<FieldDef> defs;
-    QSet<QString> names;
-    for (int i = 0; i < columns; ++i) {
-        FieldDef def;
-        def.name = statement.columnName(i);
-        for (int n = 1; names.contains(def.name.toLower()); ++n)
-            def.name = statement.columnName(i) + QStringLiteral("_%1").arg(n);
-        names.insert(def.name.toLower());
-        if (i < translated.columns.size())
-            def.type = translated.columns.at(i).type;
-        if (def.type == FieldType::Unknown)
-            def.type = FieldTypes::fromDeclaredType(statement.declaredType(i));
-        for (int r = 0; def.type == FieldType::Unknown && r < rows_.size(); ++r)
-            if (rows_.at(r).at(i).isValid())
-                def.type = typeOfValue(rows_.at(r).at(i));
-        if (def.type == FieldType::Unknown)
-            def.type = FieldType::String;
-        def.size = 0;
-        defs.append(def);
-    }
-    return defs;
+    return resultFields(*statement, translated, [this](int column) {
+        for (const QVector<QVariant>& row : std::as_const(rows_))
+            if (row.at(column).isValid())
+                return row.at(column);
+        return QVariant();
+    });
 }
 
 void Query::closeCursor()
 {
     rows_.clear();
+    stream_.reset(); // the statement ends before its tables are released
 }
 
 std::vector<qint64> Query::readKeys()
@@ -251,6 +295,21 @@ bool Query::fetch(qint64 key, Record& record)
     record.values.resize(record.raw.size());
     for (int i = 0; i < record.raw.size(); ++i)
         record.values[i] = ValueCodec::fromStored(field(i).type(), record.raw.at(i));
+    return true;
+}
+
+bool Query::readNextRow(Record& record)
+{
+    Stream& stream = *stream_;
+    if (stream.ended)
+        return false;
+    if (!stream.rowWaiting && !stream.statement->step()) {
+        stream.ended = true;
+        stream.statement->reset(); // ends the read: the tables' lock goes
+        return false;
+    }
+    stream.rowWaiting = false;
+    readRecord(*stream.statement, 0, stream.fields, record);
     return true;
 }
 

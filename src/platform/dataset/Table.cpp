@@ -13,6 +13,8 @@
 #include "platform/dataset/TableFile.h"
 #include "platform/dataset/ValueCodec.h"
 
+#include <sqlcipher/sqlite3.h>
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -102,6 +104,19 @@ bool indexNarrows(Connection& connection, const QString& table, const QString& w
 {
     return QueryPlan::of(connection, QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(table, where), params)
         .searches;
+}
+
+// At least as many as the rows of the table, from its lowest and highest row id: two seeks,
+// where a count reads every page. 0 when the ids spread too far for that to tell anything.
+size_t rowsAtMost(Connection& connection, const QString& table)
+{
+    constexpr qint64 kMostReserved = qint64(1) << 24;
+    Statement range(connection, QStringLiteral("SELECT (SELECT max(rowid) FROM %1) - (SELECT min(rowid) FROM %1) + 1")
+                                    .arg(table));
+    if (!range.step() || range.columnType(0) != SQLITE_INTEGER)
+        return 0; // empty, or beyond what an integer holds
+    const qint64 rows = range.columnInt64(0);
+    return rows > 0 && rows <= kMostReserved ? static_cast<size_t>(rows) : 0;
 }
 
 } // namespace
@@ -584,6 +599,8 @@ std::vector<qint64> Table::readKeys()
     Statement statement(*c.connection, sql);
     statement.bindAll(c.whereParams);
     std::vector<qint64> keys;
+    if (c.where.isEmpty())
+        keys.reserve(rowsAtMost(*c.connection, c.table)); // growing the list would copy it again and again
     while (statement.step())
         keys.push_back(statement.columnInt64(0));
     return keys;
@@ -873,7 +890,8 @@ struct Table::OtherKeys {
 int Table::placeOf(qint64 key, const std::vector<qint64>& keys, int self, int hint)
 {
     const int place = placeIn(key, OtherKeys{keys, self}, hint);
-    cursor_->positions.placed(key, place);
+    if (place != self) // a row saved where it stood moves no other: the places known stay right
+        cursor_->positions.placed(key, place);
     return place;
 }
 

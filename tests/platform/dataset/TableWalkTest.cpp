@@ -477,3 +477,22 @@ TEST_F(TableWalk, ATableReopenedOnAnotherLayoutReadsItsOwnTypes)
     }
     EXPECT_EQ(row, kRows);
 }
+
+// The list is made ready for as many rows as the row ids span; ids far apart span more than a
+// list could ever be made ready for, and the table still opens with every row.
+TEST_F(TableWalk, RowIdsFarApartListEveryRow)
+{
+    TableDef def;
+    def.fields = {{QStringLiteral("Nr"), FieldType::Integer, 0, false},
+                  {QStringLiteral("Text"), FieldType::String, 20, false}};
+    def.indexes = {{QString(), {QStringLiteral("Nr")}, true, true, false}};
+    database.createTable(QStringLiteral("weit"), def);
+    Query fill(&database);
+    fill.setSql(QStringLiteral("INSERT INTO weit (Nr, Text) VALUES (2147483647, 'oben'); "
+                               "INSERT INTO weit (Nr, Text) VALUES (-2147483647, 'unten'); "
+                               "INSERT INTO weit (Nr, Text) VALUES (0, 'mitte')"));
+    fill.execSql();
+    table.setTableName(QStringLiteral("weit.dat"));
+    table.open();
+    EXPECT_EQ(column(table, "Text"), (QStringList{"unten", "mitte", "oben"}));
+}
