@@ -163,7 +163,8 @@ void ReportPreviewDialog::pmnuDeletePageClick()
     UpdateStatus();
 }
 
-void ReportPreviewDialog::layOut(const ReportTemplate& report, Dataset* table, const ReportVariables& variables)
+void ReportPreviewDialog::layOut(const ReportTemplate& report, Dataset* table, const ReportVariables& variables,
+                                 const DatasetRows::RowSeen& onRow)
 {
     {
         // On leaving, also after a failure, the program's wait window goes and the cursor returns.
@@ -173,9 +174,9 @@ void ReportPreviewDialog::layOut(const ReportTemplate& report, Dataset* table, c
                 QXProgObj->HideWaitInfo();
             QApplication::restoreOverrideCursor();
         });
-        DatasetRows rows(table);
+        DatasetRows rows(table, onRow);
         report_ = ReportEngine::prepare(report, rows, variables);
-        if (table && table->isActive())
+        if (table && table->isActive() && !table->isForwardOnly())
             table->first();
     }
     frxPreview1->reportChanged();

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "frame/DatasetRows.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportTemplate.h"
 #include "platform/report/ReportVariables.h"
@@ -61,9 +62,11 @@ protected:
     void addToolLeft(QWidget* widget);
     void addToolRight(QWidget* widget, int gapAfter);
 
-    // Lays the template out over the rows of table (left on its first row), shows the pages and
-    // refreshes the status. The hourglass shows meanwhile.
-    void layOut(const ReportTemplate& report, Dataset* table, const ReportVariables& variables);
+    // Lays the template out over the rows of table, shows the pages and refreshes the status. A
+    // scrollable table is left on its first row, a forward-only one read to its end. onRow sees
+    // each row laid out. The hourglass shows meanwhile.
+    void layOut(const ReportTemplate& report, Dataset* table, const ReportVariables& variables,
+                const DatasetRows::RowSeen& onRow = {});
     virtual void UpdateStatus() = 0;
     // The active page's frame navy for a single page, red otherwise; a page can be deleted
     // only when more than one is left.

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include "database/PrintSelection.h"
 #include "database/TQXZeitbuch.h"
@@ -42,7 +43,8 @@ bool presetDialog(PrintSelectDialog& dialog, const QString& title)
     }
 }
 
-// Fills and opens QYPrint; false after a message when it fails or finds nothing.
+// Fills and opens QYPrint forward-only: the report reads it once, so only the current row is
+// held however many events it lists. False after a message when it fails or finds nothing.
 bool openPrintQuery(const PrintFilter& filter, bool withFilters, PrintQuery::Order order)
 {
     if (!dmData) {
@@ -52,12 +54,14 @@ bool openPrintQuery(const PrintFilter& filter, bool withFilters, PrintQuery::Ord
     Query& query = dmData->QYPrint;
     try {
         PrintQuery::build(query, filter, withFilters, order);
-        query.open();
+        query.setForwardOnly(true);
+        query.open(); // reads the first row, so an empty result shows here
     } catch (const EngineError&) {
         tell(QStringLiteral("Datenfehler"));
         return false;
     }
     if (query.isEmpty()) {
+        query.close();
         tell(QStringLiteral("Keine passenden Einträge gefunden"));
         return false;
     }
@@ -70,10 +74,15 @@ QString bookTitle()
     return title.isEmpty() ? QStringLiteral("Zeitbuch") : title;
 }
 
+// The rows are read while the report is laid out; a read that fails there ends in a message.
 void preview(const QString& resourceName)
 {
-    ShowReportPreview(PreviewTitle, QString(), dmData->QYPrint, resourceName);
-    dmData->QYPrint.close();
+    const auto closeQuery = qScopeGuard([] { dmData->QYPrint.close(); });
+    try {
+        ShowReportPreview(PreviewTitle, QString(), dmData->QYPrint, resourceName);
+    } catch (const EngineError&) {
+        tell(QStringLiteral("Datenfehler"));
+    }
 }
 
 // Asks for the filtered selection; on cancel nothing beyond the two print-text flags is taken.

@@ -23,6 +23,14 @@ std::optional<ReportTemplate> loadTemplate(const QString& fileName, const QStrin
     return TemplateLoader::fromResource(resourceName, error);
 }
 
+QString rowLine(const Dataset& row)
+{
+    QStringList values;
+    for (const Field* field : row.fields())
+        values.append(field->displayText());
+    return values.join(QLatin1Char('\t'));
+}
+
 bool isListBand(const QString& name)
 {
     return name == QLatin1String("Zeitbuch") || name == QLatin1String("Inventargruppe");
@@ -70,9 +78,14 @@ bool TfrmPreviewFR::prepare(const QString& aFileName, Dataset* ADataSet, const Q
     FormularArt = isListBand(loaded->masterData.name) ? TFormularArt::faListe : TFormularArt::faFormular;
 
     const Dataset* table = FTable;
-    layOut(*loaded, FTable, [table](const QString& name) {
-        return ReportValues::frxReport1GetValue(name, table).value_or(QString());
-    });
+    rowLines_.clear();
+    DatasetRows::RowSeen keepRow;
+    if (keepRows_)
+        keepRow = [this](const Dataset& row) { rowLines_.append(rowLine(row)); };
+    layOut(
+        *loaded, FTable,
+        [table](const QString& name) { return ReportValues::frxReport1GetValue(name, table).value_or(QString()); },
+        keepRow);
     return true;
 }
 
@@ -80,6 +93,7 @@ bool TfrmPreviewFR::execute(const QString& Title, const QString& aFileName, Data
                             const QString& AResName)
 {
     Q_UNUSED(Title);
+    keepRows_ = UserDoor::scripted();
     if (!prepare(aFileName, ADataSet, AResName))
         return false;
 
@@ -87,23 +101,15 @@ bool TfrmPreviewFR::execute(const QString& Title, const QString& aFileName, Data
     return false;
 }
 
-// What the preview was handed, for scripted use.
+// What the preview was handed, for scripted use: the field names, then the rows laid out.
 QString TfrmPreviewFR::rowsText() const
 {
     if (!FTable || !FTable->isActive())
         return {};
-    const QList<Field*> fields = FTable->fields();
     QStringList names;
-    for (const Field* field : fields)
+    for (const Field* field : FTable->fields())
         names.append(field->name());
-    QStringList lines{names.join(QLatin1Char('\t'))};
-    for (int row = 0; row < FTable->viewRowCount(); ++row) {
-        QStringList values;
-        for (const Field* field : fields)
-            values.append(FTable->displayTextAt(row, *field));
-        lines.append(values.join(QLatin1Char('\t')));
-    }
-    return lines.join(QLatin1Char('\n'));
+    return (QStringList{names.join(QLatin1Char('\t'))} + rowLines_).join(QLatin1Char('\n'));
 }
 
 void TfrmPreviewFR::UpdateStatus()

@@ -21,7 +21,8 @@ class TfrmPreviewFR : public ReportPreviewDialog {
     // AResName (nothing happens when both are missing), prepares it over ADataSet (moved to its
     // first record, never closed) and shows the preview. Title has no effect. Answers false.
     // At the user door it is the form "TfrmPreviewFR" with the resource name as text and, in
-    // scripted use, the dataset's field names and rows as detail, one tab-separated line each.
+    // scripted use, the dataset's field names and the rows laid out as detail, one tab-separated
+    // line each (kept only then, so a forward-only dataset is still read once).
     // Scripted answer: "Drucken" or "PDF" presses that button; anything else closes.
     bool execute(const QString& Title, const QString& aFileName, Dataset* ADataSet, const QString& AResName);
 
@@ -47,4 +48,6 @@ class TfrmPreviewFR : public ReportPreviewDialog {
 
     QString FFormular;
     Dataset* FTable = nullptr;
+    bool keepRows_ = false;  // scripted: the rows laid out are kept as text for the detail
+    QStringList rowLines_;
 };
