@@ -43,8 +43,7 @@ bool presetDialog(PrintSelectDialog& dialog, const QString& title)
     }
 }
 
-// Fills and opens QYPrint forward-only: the report reads it once, so only the current row is
-// held however many events it lists. False after a message when it fails or finds nothing.
+// Fills and opens QYPrint for the report; false after a message when it fails or finds nothing.
 bool openPrintQuery(const PrintFilter& filter, bool withFilters, PrintQuery::Order order)
 {
     if (!dmData) {
@@ -53,9 +52,7 @@ bool openPrintQuery(const PrintFilter& filter, bool withFilters, PrintQuery::Ord
     }
     Query& query = dmData->QYPrint;
     try {
-        PrintQuery::build(query, filter, withFilters, order);
-        query.setForwardOnly(true);
-        query.open(); // reads the first row, so an empty result shows here
+        PrintQuery::openForReport(query, filter, withFilters, order);
     } catch (const EngineError&) {
         tell(QStringLiteral("Datenfehler"));
         return false;

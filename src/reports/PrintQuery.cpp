@@ -56,4 +56,11 @@ void build(Query& query, const PrintFilter& filter, bool withFilters, Order orde
         query.paramByName(QStringLiteral("Internet")).setAsBoolean(true);
 }
 
+void openForReport(Query& query, const PrintFilter& filter, bool withFilters, Order order)
+{
+    build(query, filter, withFilters, order);
+    query.setForwardOnly(true);
+    query.open();
+}
+
 } // namespace PrintQuery

@@ -15,4 +15,9 @@ enum class Order { Datum, Kategorie, Ort };
 // Every value travels as a parameter.
 void build(Query& query, const PrintFilter& filter, bool withFilters, Order order);
 
+// build, then opens query forward-only for a report, which reads it once from start to end:
+// only the current row is held however many events it lists. The first row is read here, so
+// isEmpty() tells at once whether anything was found. Throws EngineError.
+void openForReport(Query& query, const PrintFilter& filter, bool withFilters, Order order);
+
 } // namespace PrintQuery

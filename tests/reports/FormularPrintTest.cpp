@@ -177,6 +177,7 @@ TEST_F(FormularPrint, NothingFoundAndDataErrorShowNoPreview)
         PrintTerminplan(QStringLiteral("FR3_Terminplan"));
         EXPECT_EQ(prompts().last(), QStringLiteral("information: ") + QString::fromUtf8(c.message));
         EXPECT_TRUE(forms("TfrmPreviewFR").isEmpty());
+        EXPECT_FALSE(dmData->QYPrint.isActive()); // nothing read keeps the tables locked
         EXPECT_EQ(PrintTitel, QStringLiteral("vorher"));
         EXPECT_EQ(PrintTitel2, QStringLiteral("vorher 2"));
     }

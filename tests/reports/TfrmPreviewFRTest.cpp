@@ -6,6 +6,7 @@
 #include "platform/widgets/StatusPanels.h"
 #include "reports/PrintQuery.h"
 #include "reports/TfrmPreviewFR.h"
+#include "support/HeapInUse.h"
 #include "support/Shots.h"
 
 #include <QAction>
@@ -104,6 +105,46 @@ TEST_F(PreviewTest, DeletingPagesUpdatesTheStatus)
         form.pmnuDeletePageClick();
     }
     EXPECT_EQ(form.report().pageCount(), 1);
+}
+
+// The report query is read once, forward-only, while the report is laid out: the preview holds
+// the pages, never the rows; the scrollable query held every row's text alongside.
+TEST_F(PreviewTest, ReportQueryHoldsNoRowsWhileThePreviewShows)
+{
+    constexpr int kEvents = 500;
+    constexpr qint64 kTextBytes = 12000 * 2; // the short description, never printed here
+    addManyEvents(kEvents);
+    Query text(dmData->QYPrint.database());
+    text.addSql(QStringLiteral("UPDATE zeitbuch SET Text=:T"));
+    text.paramByName(QStringLiteral("T")).setAsString(QString(12000, QLatin1Char('t')));
+    text.execSql();
+    const PrintFilter all{day(2024, 1, 1), day(2035, 12, 31)};
+    Query& query = dmData->QYPrint;
+
+    // Scrollable first, so SQLite's page cache is filled before the forward-only measure.
+    qint64 before = heapInUse();
+    PrintQuery::build(query, all, false, PrintQuery::Order::Datum);
+    query.open();
+    int scrollablePages = 0;
+    {
+        TfrmPreviewFR form;
+        ASSERT_TRUE(form.prepare(QString(), &query, QStringLiteral("FR3_Zeitbuch")));
+        EXPECT_GT(heapInUse() - before, kEvents * kTextBytes); // the measure sees the rows held
+        scrollablePages = form.report().pageCount();
+    }
+    query.close();
+
+    before = heapInUse();
+    PrintQuery::openForReport(query, all, false, PrintQuery::Order::Datum);
+    EXPECT_TRUE(query.isForwardOnly());
+    EXPECT_FALSE(query.isEmpty());
+    TfrmPreviewFR form;
+    ASSERT_TRUE(form.prepare(QString(), &query, QStringLiteral("FR3_Zeitbuch")));
+    const qint64 held = heapInUse() - before;
+    EXPECT_LT(held, kEvents * kTextBytes / 4) << held;
+    EXPECT_TRUE(query.eof());
+    EXPECT_EQ(query.recordCount(), kEvents + 6);
+    EXPECT_EQ(form.report().pageCount(), scrollablePages);
 }
 
 // "PDF" writes the pages under the chosen name and hands the file to the desktop; a failed

@@ -2,29 +2,14 @@
 
 #include "platform/dataset/EngineError.h"
 #include "platform/dataset/Query.h"
+#include "support/HeapInUse.h"
 
 #include <QDate>
 #include <QTime>
 
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" size_t __sanitizer_get_current_allocated_bytes(); // the sanitizer's allocator
-#else
-#include <malloc.h>
-#endif
-
 #include <algorithm>
 
 namespace {
-
-// Bytes the program holds on the heap now.
-qint64 heapInUse()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return static_cast<qint64>(__sanitizer_get_current_allocated_bytes());
-#else
-    return static_cast<qint64>(mallinfo2().uordblks);
-#endif
-}
 
 TDateTime at(int y, int m, int d, int h = 0, int n = 0, int s = 0)
 {
