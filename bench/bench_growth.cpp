@@ -199,9 +199,17 @@ std::vector<Row> growAt(const QString& self, int events)
                   work + QStringLiteral("office-pdf"), csv};
         ChildRun::of(office); // the first start makes the office's profile: not counted
     }
-    rows.push_back(measure(events, "Form A PDF", used,
-                           {self, QStringLiteral("--formA"), source, work + QStringLiteral("formA.pdf")}, office, {},
-                           keep));
+    // Each side's PDF must be there after its run (soffice exits with 0 even when it writes none).
+    const QString ours = work + QStringLiteral("formA.pdf");
+    const QString theirs = work + QStringLiteral("office-pdf/liste.pdf");
+    const auto bothWritten = [&](int) {
+        const bool written = QFile::remove(ours) && (office.isEmpty() || QFile::remove(theirs));
+        if (!written)
+            std::fprintf(stderr, "a PDF of the list is missing after its run\n");
+        return written;
+    };
+    rows.push_back(
+        measure(events, "Form A PDF", used, {self, QStringLiteral("--formA"), source, ours}, office, {}, bothWritten));
     return rows;
 }
 
