@@ -16,6 +16,7 @@
 // bench_exchange peak [events] imports an XML file of 100,000 generated events (or the count
 // given) into an empty database once and prints the time and the process's peak memory (VmHWM)
 // before and after; the file is written first, by a writer that holds one event at a time.
+#include "BenchProgram.h"
 #include "ChronicleGenerator.h"
 #include "MedianMs.h"
 #include "ProcessStatus.h"
@@ -23,12 +24,7 @@
 #include "database/EventTable.h"
 #include "database/EventXmlWriter.h"
 #include "database/TdmData.h"
-#include "database/TQXDBStatus.h"
-#include "database/TQXZeitbuch.h"
 #include "frame/QXProg.h"
-#include "platform/dataset/Database.h"
-#include "platform/dataset/Session.h"
-#include "platform/widgets/UserDoor.h"
 
 #include <QApplication>
 #include <QDate>
@@ -36,7 +32,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -56,24 +51,6 @@ bool sqliteJson(const QString& table, const QString& out)
     shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-json"), table,
                                             QStringLiteral("SELECT * FROM zeitbuch ORDER BY TStart")});
     return shell.waitForFinished(600000) && shell.exitCode() == 0;
-}
-
-void emptyDatabase(const QString& folder)
-{
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    Session session;
-    Database database(&session);
-    database.setDirectory(folder);
-    database.connect();
-    database.createTable(QLatin1String(EventTable::FileName), EventTable::definition());
-}
-
-bool openDatabase(const QString& name)
-{
-    dmData->DBClose();
-    QXProgObj->setAFileName(name);
-    return dmData->DBOpen();
 }
 
 // An XML event file of generated events without a time: all on one date, or each on a day of
@@ -110,8 +87,8 @@ double importIntoEmpty(const QString& dataDir, const QString& xml)
     return medianMs(
         [&] {
             dmData->DBClose();
-            emptyDatabase(dataDir + QStringLiteral("Ziel"));
-            opened = openDatabase(QStringLiteral("Ziel"));
+            BenchProgram::emptyDatabase(dataDir + QStringLiteral("Ziel"));
+            opened = BenchProgram::open(QStringLiteral("Ziel"));
         },
         [&] { return opened && dmData->DBImportXMLFile(xml) && dmData->tbDaten.recordCount() > 0; }, kRuns);
 }
@@ -150,8 +127,8 @@ bool importPeak(const QString& dataDir, const QString& work, int events)
         std::fprintf(stderr, "the XML file cannot be written\n");
         return false;
     }
-    emptyDatabase(dataDir + QStringLiteral("Ziel"));
-    if (!openDatabase(QStringLiteral("Ziel")))
+    BenchProgram::emptyDatabase(dataDir + QStringLiteral("Ziel"));
+    if (!BenchProgram::open(QStringLiteral("Ziel")))
         return false;
     const double rssBefore = statusMiB("VmRSS");
     const double peakBefore = statusMiB("VmHWM");
@@ -182,7 +159,7 @@ bool exchangeFiles(const QString& dataDir, const QString& work, int events)
     const QString xml = work + QStringLiteral("export.xml");
     const auto none = [] {};
     const double json = medianMs(none, [&] { return sqliteJson(table, work + QStringLiteral("export.json")); });
-    bool opened = openDatabase(QStringLiteral("Quelle"));
+    bool opened = BenchProgram::open(QStringLiteral("Quelle"));
     const bool peakCounted = resetPeakMemory();
     const double beforeExport = statusMiB("VmRSS");
     const double exportXml =
@@ -193,8 +170,8 @@ bool exchangeFiles(const QString& dataDir, const QString& work, int events)
     const double importXml = medianMs(
         [&] {
             dmData->DBClose();
-            emptyDatabase(dataDir + QStringLiteral("Ziel"));
-            opened = openDatabase(QStringLiteral("Ziel"));
+            BenchProgram::emptyDatabase(dataDir + QStringLiteral("Ziel"));
+            opened = BenchProgram::open(QStringLiteral("Ziel"));
         },
         [&] { return opened && dmData->DBImportXMLFile(xml); });
     const double reimportXml = medianMs(none, [&] { return opened && dmData->DBImportXMLFile(xml); });
@@ -232,27 +209,13 @@ int main(int argc, char** argv)
     if (counts.empty())
         counts = oneDate ? std::vector<int>{10000, 100000} : std::vector<int>{100000};
     QTemporaryDir home;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path() + QStringLiteral("/config"));
     const QString dataDir = home.path() + QStringLiteral("/Daten/");
     const QString work = home.path() + QStringLiteral("/");
-
-    UserDoor::setScripted(true);
-    QXProgObj = new TQXProg(home.path() + QStringLiteral("/prog/jwd-zeitbuch"));
-    QXProgObj->GetVersionInfo();
-    QXProgObj->setDataDir(dataDir);
-    QXZeitbuchInitialization();
-    QXDBStatusInitialization();
-    dmData = new TdmData;
+    const BenchProgram program(home.path(), dataDir);
 
     const bool met = oneDate ? oneDateBesideDistinct(dataDir, work, counts)
                      : peak  ? importPeak(dataDir, work, counts.front())
                              : exchangeFiles(dataDir, work, counts.front());
 
-    delete dmData;
-    dmData = nullptr;
-    QXDBStatusFinalization();
-    QXZeitbuchFinalization();
-    delete QXProgObj;
-    QXProgObj = nullptr;
     return met ? 0 : 1;
 }

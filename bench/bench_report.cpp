@@ -15,17 +15,14 @@
 #include "ChronicleGenerator.h"
 #include "ProcessStatus.h"
 #include "PdfPages.h"
+#include "FormA.h"
 
-#include "database/PrintSelection.h"
 #include "platform/dataset/Database.h"
 #include "platform/dataset/Query.h"
 #include "platform/dataset/Session.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportPdfWriter.h"
 #include "platform/report/TemplateLoader.h"
-#include "frame/DatasetRows.h"
-#include "reports/PrintQuery.h"
-#include "reports/ReportValues.h"
 
 #include <benchmark/benchmark.h>
 
@@ -133,34 +130,20 @@ BENCHMARK(Pdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 constexpr double kLimitMiB = 200;
 
 
-void openPrintQuery(Query& query)
-{
-    PrintFilter filter;
-    filter.ADatum = DateTimeValue::fromDate(QDate(1990, 1, 1));
-    filter.EDatum = DateTimeValue::fromDate(QDate(2030, 12, 31));
-    PrintQuery::build(query, filter, false, PrintQuery::Order::Datum);
-    query.open();
-}
-
-QString value(const Query& query, const char* name)
-{
-    return ReportValues::frxReport1GetValue(QString::fromLatin1(name), &query).value_or(QString());
-}
-
 // The same rows as the list prints them: a heading a year, day, date, event, time, description.
 QString htmlTable(Query& query)
 {
     QString html = QStringLiteral("<html><body style=\"font-family:Arial\"><h2>Chronik</h2><table width=\"100%\">");
     QString year;
     for (query.first(); !query.eof(); query.next()) {
-        if (const QString y = value(query, "Zeitbuch.Jahr"); y != year) {
+        if (const QString y = FormA::value(query, "Zeitbuch.Jahr"); y != year) {
             year = y;
             html += QStringLiteral("<tr><td colspan=\"4\"><h3>%1</h3></td></tr>").arg(year);
         }
         html += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td><td><b>%3</b></td><td align=\"right\">%4</td></tr>")
-                    .arg(value(query, "Zeitbuch.Tag"), value(query, "Zeitbuch.Datum").toHtmlEscaped(),
-                         value(query, "Zeitbuch.Ereignis").toHtmlEscaped(), value(query, "Zeitbuch.Zeit"));
-        if (const QString text = value(query, "Zeitbuch.Text"); !text.isEmpty())
+                    .arg(FormA::value(query, "Zeitbuch.Tag"), FormA::value(query, "Zeitbuch.Datum").toHtmlEscaped(),
+                         FormA::value(query, "Zeitbuch.Ereignis").toHtmlEscaped(), FormA::value(query, "Zeitbuch.Zeit"));
+        if (const QString text = FormA::value(query, "Zeitbuch.Text"); !text.isEmpty())
             html += QStringLiteral("<tr><td></td><td colspan=\"3\">%1</td></tr>").arg(text.toHtmlEscaped());
     }
     return html + QStringLiteral("</table></body></html>");
@@ -179,24 +162,14 @@ int benchFormA(const QString& program, int events, bool withDocument)
     database.setDirectory(dir.path());
     database.connect();
     Query query(&database);
-    PrintTitel = QStringLiteral("Chronik");
-    PrintBemerkung = true;
-    PrintText = false;
     const ReportTemplate t = loaded("FR3_Zeitbuch");
     const QString reportFile = dir.filePath(QStringLiteral("Liste.pdf"));
     int pages = 0;
     QString error;
     const double startMiB = statusMiB("VmHWM");
     const double reportMs = medianMs([&] {
-        openPrintQuery(query);
-        DatasetRows rows(&query);
-        const ReportVariables variables = [&query](const QString& name) {
-            return ReportValues::frxReport1GetValue(name, &query).value_or(QString());
-        };
-        if (!ReportPdfWriter::write(t, rows, variables, reportFile, {PrintTitel, {}, {}, QStringLiteral("Bench"), {}},
-                                    &error))
+        if (!FormA::writePdf(t, query, reportFile, &error))
             throw std::runtime_error(error.toStdString());
-        query.close();
     });
     const double peakMiB = statusMiB("VmHWM");
     pages = pdfPages(reportFile);
@@ -205,7 +178,7 @@ int benchFormA(const QString& program, int events, bool withDocument)
     double documentMs = 0;
     if (withDocument) {
         documentMs = medianMs([&] {
-            openPrintQuery(query);
+            FormA::openQuery(query);
             QTextDocument document;
             document.setHtml(htmlTable(query));
             {

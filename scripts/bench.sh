@@ -92,6 +92,12 @@ echo
 # The XML import of 10,000 and 100,000 events on one start date beside as many on distinct dates.
 run "bench_exchange onedate" "$dir/bench/bench_exchange" onedate
 echo
+# Growth from 10,000 to 1,000,000 events: XML export, XML import and "Zeitbuch - Form A" to PDF, each
+# run a process of its own with its peak memory, beside sqlite3 and LibreOffice Calc (soffice, from
+# install-deps.sh; without it that reference is reported missing). Five runs each in turns;
+# ZB_BENCH_GROWTH_RUNS sets the number at 1,000,000 events.
+run "bench_growth" "$dir/bench/bench_growth"
+echo
 # The XML event file reader over 100,000 events beside a bare QXmlStreamReader walk, and its
 # refusal of one element with 100,000 attributes.
 run "bench_xml_reader" "$dir/bench/bench_xml_reader"

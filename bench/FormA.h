@@ -1,0 +1,56 @@
+#pragma once
+
+#include "database/PrintSelection.h"
+#include "frame/DatasetRows.h"
+#include "platform/dataset/Query.h"
+#include "platform/report/ReportPdfWriter.h"
+#include "platform/report/TemplateLoader.h"
+#include "reports/PrintQuery.h"
+#include "reports/ReportValues.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+// "Zeitbuch - Form A": the print query over every event by date, its values as the list prints
+// them, and the list written to PDF.
+namespace FormA {
+
+inline void openQuery(Query& query)
+{
+    PrintTitel = QStringLiteral("Chronik");
+    PrintBemerkung = true;
+    PrintText = false;
+    PrintFilter filter;
+    filter.ADatum = DateTimeValue::fromDate(QDate(1990, 1, 1));
+    filter.EDatum = DateTimeValue::fromDate(QDate(2030, 12, 31));
+    PrintQuery::build(query, filter, false, PrintQuery::Order::Datum);
+    query.open();
+}
+
+inline QString value(const Query& query, const char* name)
+{
+    return ReportValues::frxReport1GetValue(QString::fromLatin1(name), &query).value_or(QString());
+}
+
+inline std::optional<ReportTemplate> reportTemplate(QString* error)
+{
+    return TemplateLoader::fromResource(QStringLiteral("FR3_Zeitbuch"), error);
+}
+
+// Runs the print query and writes the list into file; false with error when it fails.
+inline bool writePdf(const ReportTemplate& t, Query& query, const QString& file, QString* error)
+{
+    openQuery(query);
+    DatasetRows rows(&query);
+    const ReportVariables variables = [&query](const QString& name) {
+        return ReportValues::frxReport1GetValue(name, &query).value_or(QString());
+    };
+    const bool written =
+        ReportPdfWriter::write(t, rows, variables, file, {PrintTitel, {}, {}, QStringLiteral("Bench"), {}}, error);
+    query.close();
+    return written;
+}
+
+} // namespace FormA

@@ -1,0 +1,282 @@
+// How the exchange files and the list print grow with the chronicle: for 10,000, 100,000 and
+// 1,000,000 generated events (or the counts given)
+//   export XML   DBExportXML of every event      beside  sqlite3 -json of the same table
+//   import XML   DBImportXMLFile of that file     beside  sqlite3 reading the JSON through json_each
+//                into an empty database                   into a table with the same columns and
+//                                                         indexes (the shell cannot use our German
+//                                                         collation, so it sorts by the default one)
+//   Form A PDF   "Zeitbuch - Form A" to PDF       beside  LibreOffice Calc converting a CSV of the
+//                                                         list's rows to PDF (soffice --convert-to)
+// Every run is a process of its own (this program again, with a step argument), timed from its
+// start to its end, its peak memory the ru_maxrss that wait4 reports, open database included.
+// Ours and the reference run in turns, median of 5 each; ZB_BENCH_GROWTH_RUNS=<n> sets the
+// number of runs at 1,000,000 events and more.
+// Targets: at most 1.5x the reference's time at every size; under 128 MiB peak at 1,000,000.
+// Run: bench_growth [events...]
+#include "BenchProgram.h"
+#include "ChildRun.h"
+#include "ChronicleGenerator.h"
+#include "FormA.h"
+#include "Interleaved.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kRuns = 5;
+constexpr int kLarge = 1000000;
+constexpr double kLimitMiB = 128;
+constexpr double kRatio = 1.5;
+
+// --- the measured steps, each in a process of its own
+
+int exportStep(const QString& home, const QString& xml)
+{
+    const BenchProgram program(home, home + QStringLiteral("/Daten/"));
+    return BenchProgram::open(QStringLiteral("Quelle")) && dmData->DBExportXML(xml, 0, 0, {}, {}, false, false) ? 0 : 1;
+}
+
+int importStep(const QString& home, const QString& xml)
+{
+    const QString dataDir = home + QStringLiteral("/Daten/");
+    const BenchProgram program(home, dataDir);
+    BenchProgram::emptyDatabase(dataDir + QStringLiteral("Ziel"));
+    return BenchProgram::open(QStringLiteral("Ziel")) && dmData->DBImportXMLFile(xml) &&
+                   dmData->tbDaten.recordCount() > 0
+               ? 0
+               : 1;
+}
+
+int formAStep(const QString& folder, const QString& pdf)
+{
+    Session session(QStringLiteral("Bench"));
+    Database database(&session, QStringLiteral("Bench"));
+    database.setDirectory(folder);
+    database.connect();
+    Query query(&database);
+    QString error;
+    const auto t = FormA::reportTemplate(&error);
+    if (t && FormA::writePdf(*t, query, pdf, &error))
+        return 0;
+    std::fprintf(stderr, "%s\n", qPrintable(error));
+    return 1;
+}
+
+// --- the references' inputs
+
+QString csvField(const QString& text)
+{
+    QString quoted = text;
+    return QLatin1Char('"') + quoted.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+// The rows of "Zeitbuch - Form A" as CSV: year, day, date, event, time, description.
+bool writeListCsv(const QString& folder, const QString& csv)
+{
+    Session session(QStringLiteral("Csv"));
+    Database database(&session, QStringLiteral("Csv"));
+    database.setDirectory(folder);
+    database.connect();
+    Query query(&database);
+    FormA::openQuery(query);
+    QFile file(csv);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    for (query.first(); !query.eof(); query.next()) {
+        QStringList fields;
+        for (const char* name : {"Zeitbuch.Jahr", "Zeitbuch.Tag", "Zeitbuch.Datum", "Zeitbuch.Ereignis",
+                                 "Zeitbuch.Zeit", "Zeitbuch.Text"})
+            fields << csvField(FormA::value(query, name));
+        file.write(fields.join(QLatin1Char(',')).toUtf8() + '\n');
+    }
+    return file.flush();
+}
+
+// The event table's schema with the default collation, then the JSON rows inserted into it.
+QString jsonImportScript(const QString& table, const QString& json)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {table, QStringLiteral(".schema zeitbuch")});
+    shell.waitForFinished(60000);
+    const QString schema =
+        QString::fromUtf8(shell.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral(" COLLATE \\w+")));
+    QStringList columns;
+    QStringList values;
+    for (const FieldDef& field : EventTable::definition().fields) {
+        columns << QLatin1Char('"') + field.name + QLatin1Char('"');
+        values << QStringLiteral("value->>'%1'").arg(field.name);
+    }
+    return schema + QStringLiteral("INSERT INTO zeitbuch (%1) SELECT %2 FROM json_each(readfile('%3'));")
+                        .arg(columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')), json);
+}
+
+// --- the table
+
+struct Row {
+    int events = 0;
+    const char* step = "";
+    int runs = 0;
+    bool ok = false;
+    bool withReference = false;
+    double ours = 0, reference = 0, oursPeak = 0, referencePeak = 0;
+};
+
+// Runs ours and the reference in turns; reference empty when it is missing.
+Row measure(int events, const char* step, int runs, const QStringList& ours, const QStringList& reference,
+            const QString& referenceOutput, const std::function<bool(int)>& tidy)
+{
+    Row row{events, step, runs};
+    row.withReference = !reference.isEmpty();
+    std::vector<double> oursPeaks, referencePeaks;
+    const auto side = [](const QStringList& command, const QString& output, std::vector<double>& peaks) {
+        return [&command, &output, &peaks] {
+            const ChildRun run = ChildRun::of(command, output);
+            peaks.push_back(run.peakMiB);
+            return run.ok;
+        };
+    };
+    const auto none = [] { return true; };
+    Interleaved times;
+    row.ok = times.run(runs, side(ours, {}, oursPeaks),
+                       row.withReference ? std::function<bool()>(side(reference, referenceOutput, referencePeaks))
+                                         : std::function<bool()>(none),
+                       tidy);
+    row.ours = times.oursMedian();
+    row.reference = times.referenceMedian();
+    row.oursPeak = oursPeaks.empty() ? -1 : *std::max_element(oursPeaks.begin(), oursPeaks.end());
+    row.referencePeak = referencePeaks.empty() ? -1 : *std::max_element(referencePeaks.begin(), referencePeaks.end());
+    std::printf("  %d events, %s: ", events, step);
+    times.printRuns(row.withReference ? "reference" : "(reference missing)");
+    std::fflush(stdout);
+    return row;
+}
+
+std::vector<Row> growAt(const QString& self, int events)
+{
+    QTemporaryDir home;
+    const QString work = home.path() + QLatin1Char('/');
+    const QString source = work + QStringLiteral("Daten/Quelle");
+    QDir().mkpath(source);
+    if (!ChildRun::of({self, QStringLiteral("--write-chronicle"), source, QString::number(events)}).ok) {
+        std::fprintf(stderr, "the chronicle of %d events could not be written\n", events);
+        return {Row{events, "chronicle"}};
+    }
+    const int runs = events >= kLarge ? qEnvironmentVariableIntValue("ZB_BENCH_GROWTH_RUNS") : kRuns;
+    const int used = runs > 0 ? runs : kRuns;
+    const QString table = source + QLatin1Char('/') + QLatin1String(EventTable::FileName);
+    const QString xml = work + QStringLiteral("export.xml");
+    const QString json = work + QStringLiteral("export.json");
+    const auto keep = [](int) { return true; };
+    std::vector<Row> rows;
+
+    rows.push_back(measure(events, "export XML", used, {self, QStringLiteral("--export"), home.path(), xml},
+                           {QStringLiteral("sqlite3"), QStringLiteral("-json"), table,
+                            QStringLiteral("SELECT * FROM zeitbuch ORDER BY TStart")},
+                           json, keep));
+
+    const QString referenceDb = work + QStringLiteral("reference.db");
+    const auto dropReference = [&](int) { return !QFile::exists(referenceDb) || QFile::remove(referenceDb); };
+    rows.push_back(measure(events, "import XML", used, {self, QStringLiteral("--import"), home.path(), xml},
+                           {QStringLiteral("sqlite3"), referenceDb, jsonImportScript(table, json)}, {},
+                           dropReference));
+
+    const QString csv = work + QStringLiteral("liste.csv");
+    QStringList office;
+    if (!QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty() && writeListCsv(source, csv)) {
+        office = {QStringLiteral("soffice"), QStringLiteral("-env:UserInstallation=file://") + work + QStringLiteral("office"),
+                  QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:44,34,76"),
+                  QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
+                  work + QStringLiteral("office-pdf"), csv};
+        ChildRun::of(office); // the first start makes the office's profile: not counted
+    }
+    // Each side's PDF must be there after its run (soffice exits with 0 even when it writes none).
+    const QString ours = work + QStringLiteral("formA.pdf");
+    const QString theirs = work + QStringLiteral("office-pdf/liste.pdf");
+    const auto bothWritten = [&](int) {
+        const bool written = QFile::remove(ours) && (office.isEmpty() || QFile::remove(theirs));
+        if (!written)
+            std::fprintf(stderr, "a PDF of the list is missing after its run\n");
+        return written;
+    };
+    rows.push_back(
+        measure(events, "Form A PDF", used, {self, QStringLiteral("--formA"), source, ours}, office, {}, bothWritten));
+    return rows;
+}
+
+// Prints the table; true when every target is met, naming the missed ones.
+bool printTable(const std::vector<Row>& rows)
+{
+    std::printf("\n%10s %-12s %5s %10s %10s %9s %12s %12s\n", "events", "step", "runs", "ours s", "ref s",
+                "ours/ref", "ours MiB", "ref MiB");
+    QStringList missed;
+    for (const Row& row : rows) {
+        const double ratio = row.withReference ? row.ours / row.reference : 0;
+        std::printf("%10d %-12s %5d %10.2f %10s %9s %12.1f %12s\n", row.events, row.step, row.runs, row.ours,
+                    row.withReference ? qPrintable(QString::number(row.reference, 'f', 2)) : "missing",
+                    row.withReference ? qPrintable(QStringLiteral("%1x").arg(ratio, 0, 'f', 2)) : "-", row.oursPeak,
+                    row.withReference ? qPrintable(QString::number(row.referencePeak, 'f', 1)) : "-");
+        const QString what = QStringLiteral("%1 at %2 events").arg(QLatin1String(row.step)).arg(row.events);
+        if (!row.ok)
+            missed << what + QStringLiteral(": a run failed");
+        if (row.withReference && ratio > kRatio)
+            missed << what + QStringLiteral(": %1x the reference's time (target at most %2x)").arg(ratio, 0, 'f', 2).arg(kRatio);
+        if (row.events >= kLarge && row.oursPeak >= kLimitMiB)
+            missed << what + QStringLiteral(": peak %1 MiB (target under %2 MiB)").arg(row.oursPeak, 0, 'f', 1).arg(kLimitMiB);
+    }
+    for (const Row& row : rows)
+        if (!row.withReference)
+            std::printf("reference missing for %s at %d events: soffice (libreoffice-calc-nogui) is not installed\n",
+                        row.step, row.events);
+    for (const QString& line : missed)
+        std::printf("MISSED: %s\n", qPrintable(line));
+    return missed.isEmpty();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString step = args.value(1);
+    if (step == QLatin1String("--write-chronicle")) {
+        ChronicleGenerator::writeChronicle(args.at(2), args.at(3).toInt());
+        return 0;
+    }
+    if (step == QLatin1String("--export"))
+        return exportStep(args.at(2), args.at(3));
+    if (step == QLatin1String("--import"))
+        return importStep(args.at(2), args.at(3));
+    if (step == QLatin1String("--formA"))
+        return formAStep(args.at(2), args.at(3));
+
+    std::vector<int> counts;
+    for (int i = 1; i < args.size(); ++i)
+        counts.push_back(args.at(i).toInt());
+    if (counts.empty())
+        counts = {10000, 100000, kLarge};
+    std::printf("== Growth: export XML, import XML and \"Zeitbuch - Form A\" to PDF, each run a process of its own "
+                "(wall time in s, median; peak memory ru_maxrss in MiB, highest run)\n"
+                "   references: sqlite3 -json of the table; sqlite3 json_each into a table with the same columns and "
+                "indexes in the default collation (the shell lacks our German one); LibreOffice Calc, CSV of the "
+                "list's rows to PDF\n");
+    std::fflush(stdout);
+    std::vector<Row> rows;
+    for (const int events : counts) {
+        const std::vector<Row> grown = growAt(app.applicationFilePath(), events);
+        rows.insert(rows.end(), grown.begin(), grown.end());
+    }
+    return printTable(rows) ? 0 : 1;
+}
