@@ -1,7 +1,6 @@
 // The exchange files of the data module: XML and SQLite export, XML import.
 #include "database/TdmData.h"
 
-#include "database/EventBatchThread.h"
 #include "database/EventImport.h"
 #include "database/EventXmlReader.h"
 #include "database/EventXmlWriter.h"
@@ -195,21 +194,15 @@ bool TdmData::DBExportXML(const QString& AExportFile, TDateTime ADatumA, TDateTi
         }
         EventXmlWriter writer(*file.device());
         bool ok = writer.begin(QXProgObj->PName, QXProgObj->PVersion);
-        // The file is written on a thread of its own while the next events are read.
-        EventBatchThread writing([&writer](const QList<ExchangeEvent>& batch) {
-            for (const ExchangeEvent& event : batch) {
-                if (!writer.write(event))
-                    return false;
-            }
-            return true;
-        });
         try {
             written = selection(ADatumA, ADatumE, AKategorie, AOrt, AM, AHP)
-                          .forEach(DataBase, [&writing](const ExchangeEvent& event) { return writing.add(event); });
+                          .forEach(DataBase, [&writer, &ok](const ExchangeEvent& event) {
+                              ok = writer.write(event) && ok;
+                              return ok;
+                          });
         } catch (const EngineError& e) {
             error = e.message();
         }
-        ok = writing.finish() && ok;
         if (error.isEmpty() && written > 0) {
             if (!ok || !writer.finish())
                 error = QStringLiteral("Die Datei kann nicht geschrieben werden.");
