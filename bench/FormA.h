@@ -5,6 +5,7 @@
 #include "platform/dataset/Query.h"
 #include "platform/report/ReportPdfWriter.h"
 #include "platform/report/TemplateLoader.h"
+#include "platform/system/InstanceTempDir.h"
 #include "reports/PrintQuery.h"
 #include "reports/ReportValues.h"
 
@@ -39,16 +40,19 @@ inline std::optional<ReportTemplate> reportTemplate(QString* error)
     return TemplateLoader::fromResource(QStringLiteral("FR3_Zeitbuch"), error);
 }
 
-// Runs the print query and writes the list into file; false with error when it fails.
+// Runs the print query and writes the list into file, the pages kept until the count is known in
+// an instance's private temporary folder as the program keeps them; false with error when it fails.
 inline bool writePdf(const ReportTemplate& t, Query& query, const QString& file, QString* error)
 {
+    const InstanceTempDir spill(QStringLiteral("jwd-zeitbuch-bench"));
     openQuery(query);
     DatasetRows rows(&query);
     const ReportVariables variables = [&query](const QString& name) {
         return ReportValues::frxReport1GetValue(name, &query).value_or(QString());
     };
     const bool written =
-        ReportPdfWriter::write(t, rows, variables, file, {PrintTitel, {}, {}, QStringLiteral("Bench"), {}}, error);
+        ReportPdfWriter::write(t, rows, variables, file, {PrintTitel, {}, {}, QStringLiteral("Bench"), {}}, error,
+                               spill.path());
     query.close();
     return written;
 }
