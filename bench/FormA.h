@@ -18,7 +18,8 @@
 // them, and the list written to PDF.
 namespace FormA {
 
-inline void openQuery(Query& query)
+// Opens the print query over every event by date; forwardOnly as the program opens it for a report.
+inline void openQuery(Query& query, bool forwardOnly = false)
 {
     PrintTitel = QStringLiteral("Chronik");
     PrintBemerkung = true;
@@ -26,6 +27,10 @@ inline void openQuery(Query& query)
     PrintFilter filter;
     filter.ADatum = DateTimeValue::fromDate(QDate(1990, 1, 1));
     filter.EDatum = DateTimeValue::fromDate(QDate(2030, 12, 31));
+    if (forwardOnly) {
+        PrintQuery::openForReport(query, filter, false, PrintQuery::Order::Datum);
+        return;
+    }
     PrintQuery::build(query, filter, false, PrintQuery::Order::Datum);
     query.open();
 }
@@ -45,7 +50,7 @@ inline std::optional<ReportTemplate> reportTemplate(QString* error)
 inline bool writePdf(const ReportTemplate& t, Query& query, const QString& file, QString* error)
 {
     const InstanceTempDir spill(QStringLiteral("jwd-zeitbuch-bench"));
-    openQuery(query);
+    openQuery(query, true);
     DatasetRows rows(&query);
     const ReportVariables variables = [&query](const QString& name) {
         return ReportValues::frxReport1GetValue(name, &query).value_or(QString());
