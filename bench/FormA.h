@@ -5,6 +5,7 @@
 #include "platform/dataset/Query.h"
 #include "platform/report/ReportPdfWriter.h"
 #include "platform/report/TemplateLoader.h"
+#include "platform/system/InstanceTempDir.h"
 #include "reports/PrintQuery.h"
 #include "reports/ReportValues.h"
 
@@ -17,7 +18,8 @@
 // them, and the list written to PDF.
 namespace FormA {
 
-inline void openQuery(Query& query)
+// Opens the print query over every event by date; forwardOnly as the program opens it for a report.
+inline void openQuery(Query& query, bool forwardOnly = false)
 {
     PrintTitel = QStringLiteral("Chronik");
     PrintBemerkung = true;
@@ -25,6 +27,10 @@ inline void openQuery(Query& query)
     PrintFilter filter;
     filter.ADatum = DateTimeValue::fromDate(QDate(1990, 1, 1));
     filter.EDatum = DateTimeValue::fromDate(QDate(2030, 12, 31));
+    if (forwardOnly) {
+        PrintQuery::openForReport(query, filter, false, PrintQuery::Order::Datum);
+        return;
+    }
     PrintQuery::build(query, filter, false, PrintQuery::Order::Datum);
     query.open();
 }
@@ -39,16 +45,19 @@ inline std::optional<ReportTemplate> reportTemplate(QString* error)
     return TemplateLoader::fromResource(QStringLiteral("FR3_Zeitbuch"), error);
 }
 
-// Runs the print query and writes the list into file; false with error when it fails.
+// Runs the print query and writes the list into file, the pages kept until the count is known in
+// an instance's private temporary folder as the program keeps them; false with error when it fails.
 inline bool writePdf(const ReportTemplate& t, Query& query, const QString& file, QString* error)
 {
-    openQuery(query);
+    const InstanceTempDir spill(QStringLiteral("jwd-zeitbuch-bench"));
+    openQuery(query, true);
     DatasetRows rows(&query);
     const ReportVariables variables = [&query](const QString& name) {
         return ReportValues::frxReport1GetValue(name, &query).value_or(QString());
     };
     const bool written =
-        ReportPdfWriter::write(t, rows, variables, file, {PrintTitel, {}, {}, QStringLiteral("Bench"), {}}, error);
+        ReportPdfWriter::write(t, rows, variables, file, {PrintTitel, {}, {}, QStringLiteral("Bench"), {}}, error,
+                               spill.path());
     query.close();
     return written;
 }

@@ -175,9 +175,14 @@ void ReportPreviewDialog::layOut(const ReportTemplate& report, Dataset* table, c
             QApplication::restoreOverrideCursor();
         });
         DatasetRows rows(table, onRow);
-        report_ = ReportEngine::prepare(report, rows, variables);
+        report_ = ReportEngine::prepare(report, rows, variables, QXProgObj ? QXProgObj->TMPDir : QString());
         if (table && table->isActive() && !table->isForwardOnly())
             table->first();
+    }
+    // A report cut short by a full disk is not shown as if it were complete.
+    if (const QString error = report_.errorText(); !error.isEmpty()) {
+        report_ = PreparedReport();
+        Ask::error(this, QString(), error);
     }
     frxPreview1->reportChanged();
     UpdateStatus();

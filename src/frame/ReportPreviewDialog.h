@@ -64,7 +64,8 @@ protected:
 
     // Lays the template out over the rows of table, shows the pages and refreshes the status. A
     // scrollable table is left on its first row, a forward-only one read to its end. onRow sees
-    // each row laid out. The hourglass shows meanwhile.
+    // each row laid out. The hourglass shows meanwhile. The pages lie in the program's temporary
+    // folder; when they cannot be written there, the message is shown and no pages are.
     void layOut(const ReportTemplate& report, Dataset* table, const ReportVariables& variables,
                 const DatasetRows::RowSeen& onRow = {});
     virtual void UpdateStatus() = 0;

@@ -1,16 +1,34 @@
 #include "platform/report/PreparedReport.h"
 
+PreparedReport::PreparedReport(const QString& spillFolder)
+{
+    if (!spillFolder.isEmpty())
+        file_ = std::make_shared<PageFile>(spillFolder);
+}
+
+// A page that cannot be read back is blank; errorText() says why.
 PreparedPage PreparedReport::page(int index) const
 {
-    PreparedPage page = packer_.unpack(pages_.at(index));
+    const Slot& slot = pages_.at(index);
+    const QByteArray packed = slot.bytes.isEmpty() && file_ ? file_->read(slot.place) : slot.bytes;
+    if (packed.isEmpty())
+        return PreparedPage(sizes_.at(index), index + 1);
+    PreparedPage page = packer_.unpack(packed);
     page.fillIn(printedCount_);
     return page;
 }
 
-void PreparedReport::appendPage(const PreparedPage& page)
+bool PreparedReport::appendPage(const PreparedPage& page)
 {
-    pages_.append(packer_.pack(page));
+    Slot slot;
+    const QByteArray packed = packer_.pack(page);
+    if (!file_)
+        slot.bytes = packed;
+    else if (!file_->append(packed, &slot.place))
+        return false;
+    pages_.append(slot);
     sizes_.append(page.sizeMm);
+    return true;
 }
 
 bool PreparedReport::deletePage(int index)
@@ -63,6 +81,6 @@ bool PreparedReport::setObjectText(int pageIndex, int objectIndex, const QString
         return false;
     PreparedPage changed = page(pageIndex);
     changed.objects[objectIndex].setText(text);
-    pages_[pageIndex] = packer_.pack(changed);
+    pages_[pageIndex].bytes = packer_.pack(changed);
     return true;
 }

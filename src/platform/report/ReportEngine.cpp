@@ -263,26 +263,30 @@ bool namesPageCount(const ReportBand& band)
 
 } // namespace
 
-PreparedReport ReportEngine::prepare(const ReportTemplate& report, ReportDataSource& rows, const ReportVariables& variables)
+PreparedReport ReportEngine::prepare(const ReportTemplate& report, ReportDataSource& rows, const ReportVariables& variables,
+                                     const QString& spillFolder)
 {
-    PreparedReport prepared;
+    PreparedReport prepared(spillFolder);
+    if (!prepared.errorText().isEmpty())
+        return prepared;
     const int count = layOut(report, rows, variables, [&prepared](PreparedPage&& page) {
-        prepared.appendPage(page);
-        return true;
+        return prepared.appendPage(page);
     });
     prepared.setPrintedPageCount(count);
     return prepared;
 }
 
 bool ReportEngine::write(const ReportTemplate& report, ReportDataSource& rows, const ReportVariables& variables,
-                         PageSink& pages)
+                         PageSink& pages, const QString& spillFolder, QString* error)
 {
     if (printsPageCount(report)) {
-        const PreparedReport prepared = prepare(report, rows, variables);
-        for (int i = 0; i < prepared.pageCount(); ++i)
-            if (!pages.addPage(prepared.page(i)))
-                return false;
-        return true;
+        const PreparedReport prepared = prepare(report, rows, variables, spillFolder);
+        bool ok = prepared.errorText().isEmpty();
+        for (int i = 0; ok && i < prepared.pageCount(); ++i)
+            ok = pages.addPage(prepared.page(i)) && prepared.errorText().isEmpty();
+        if (error)
+            *error = prepared.errorText();
+        return ok;
     }
     bool ok = true;
     layOut(report, rows, variables, [&pages, &ok](PreparedPage&& page) {

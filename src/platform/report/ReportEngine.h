@@ -19,14 +19,17 @@ public:
     static QString pageNumberVariable() { return QStringLiteral("PAGE#"); }
     static QString totalPagesVariable() { return QStringLiteral("TOTALPAGES#"); }
 
-    // All pages, kept packed, for a preview.
-    static PreparedReport prepare(const ReportTemplate& report, ReportDataSource& rows, const ReportVariables& variables);
+    // All pages, kept packed, for a preview; in a file in spillFolder unless it is empty. A page
+    // that could not be written there ends the layout, and the report's errorText() says why.
+    static PreparedReport prepare(const ReportTemplate& report, ReportDataSource& rows, const ReportVariables& variables,
+                                  const QString& spillFolder = {});
 
     // Hands the pages to pages, filled in, without keeping them: each as soon as it is laid out,
-    // or, when the template prints the page count, after all are laid out and kept packed.
-    // False when pages refused one.
+    // or, when the template prints the page count, after all are laid out and kept packed (in a
+    // file in spillFolder unless it is empty). False when pages refused one or the pages could not
+    // be kept; error then says why when the pages could not be kept.
     static bool write(const ReportTemplate& report, ReportDataSource& rows, const ReportVariables& variables,
-                      PageSink& pages);
+                      PageSink& pages, const QString& spillFolder = {}, QString* error = nullptr);
 
     // Whether some text of the template prints the page count.
     static bool printsPageCount(const ReportTemplate& report);

@@ -43,9 +43,9 @@ private:
 };
 
 // Opens the file and the PDF writer for pages of sizeMm, lets draw hand them the pages and
-// completes the file.
+// completes the file. draw may name why it failed in reason.
 bool writeFile(const QString& fileName, const PdfDocumentInfo& info, const QSizeF& sizeMm,
-               const std::function<bool(PageSink&)>& draw, QString* error)
+               const std::function<bool(PageSink&, QString& reason)>& draw, QString* error)
 {
     AtomicFile file(fileName);
     if (!file.open())
@@ -62,8 +62,9 @@ bool writeFile(const QString& fileName, const PdfDocumentInfo& info, const QSize
         if (!painter.begin(&writer))
             return fail(error, fileName, {});
         PdfPages pages(writer, painter);
-        if (!draw(pages) || !painter.end())
-            return fail(error, fileName, {});
+        QString reason;
+        if (!draw(pages, reason) || !painter.end())
+            return fail(error, fileName, reason);
     }
     if (!output.finish(info))
         return fail(error, fileName, file.errorString());
@@ -84,19 +85,22 @@ bool ReportPdfWriter::write(const PreparedReport& report, const QString& fileNam
                             QString* error)
 {
     const QSizeF size = report.pageCount() > 0 ? report.pageSizeMm(0) : QSizeF(210, 297);
-    return writeFile(fileName, info, size, [&report](PageSink& pages) {
+    return writeFile(fileName, info, size, [&report](PageSink& pages, QString& reason) {
         for (int i = 0; i < report.pageCount(); ++i)
-            if (!pages.addPage(report.page(i)))
+            if (!pages.addPage(report.page(i)) || !report.errorText().isEmpty()) {
+                reason = report.errorText();
                 return false;
+            }
         return true;
     }, error);
 }
 
 bool ReportPdfWriter::write(const ReportTemplate& report, ReportDataSource& rows, const ReportVariables& variables,
-                            const QString& fileName, const PdfDocumentInfo& info, QString* error)
+                            const QString& fileName, const PdfDocumentInfo& info, QString* error,
+                            const QString& spillFolder)
 {
     const QSizeF size(report.pageWidthMm, report.pageHeightMm);
-    return writeFile(fileName, info, size, [&](PageSink& pages) {
-        return ReportEngine::write(report, rows, variables, pages);
+    return writeFile(fileName, info, size, [&](PageSink& pages, QString& reason) {
+        return ReportEngine::write(report, rows, variables, pages, spillFolder, &reason);
     }, error);
 }

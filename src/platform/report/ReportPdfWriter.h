@@ -18,7 +18,9 @@ public:
     static bool write(const PreparedReport& report, const QString& fileName, const PdfDocumentInfo& info,
                       QString* error);
     // Lays the template out over the rows straight into the file; no more pages are kept
-    // than the page count needs (see ReportEngine::write).
+    // than the page count needs, and those in a file in spillFolder unless it is empty
+    // (see ReportEngine::write).
     static bool write(const ReportTemplate& report, ReportDataSource& rows, const ReportVariables& variables,
-                      const QString& fileName, const PdfDocumentInfo& info, QString* error);
+                      const QString& fileName, const PdfDocumentInfo& info, QString* error,
+                      const QString& spillFolder = {});
 };

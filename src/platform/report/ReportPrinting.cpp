@@ -28,6 +28,8 @@ bool ReportPrinting::print(const PreparedReport& report, QPrinter& printer)
         if (number > first && !printer.newPage())
             return false;
         ReportPainter::paintPage(painter, report.page(number - 1), pxPerMm);
+        if (!report.errorText().isEmpty())
+            return false; // a kept page could not be read back
     }
     return painter.end();
 }

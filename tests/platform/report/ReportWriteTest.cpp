@@ -4,6 +4,7 @@
 #include "platform/report/ReportPdfWriter.h"
 #include "platform/report/TemplateLoader.h"
 #include "platform/report/TextMeasure.h"
+#include "support/HeapInUse.h"
 #include "support/PdfTools.h"
 #include "support/TempDir.h"
 
@@ -11,9 +12,13 @@
 
 #include <QPageSize>
 #include <QPainter>
+#include <QDir>
 #include <QPdfWriter>
 
 #include <algorithm>
+
+#include <signal.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -185,6 +190,125 @@ TEST(ReportWrite, ARefusedPageStopsTheReport)
     EXPECT_FALSE(ReportEngine::write(*t, source, source.variables(), log));
     EXPECT_EQ(log.footers.size(), 3);
     EXPECT_LT(source.pulls(), 30);
+}
+
+// Files written by this process may not grow beyond bytes (as on a full disk) while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldSignal_ = ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, old_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        ::signal(SIGXFSZ, oldSignal_);
+    }
+
+private:
+    rlimit old_{};
+    sighandler_t oldSignal_ = nullptr;
+};
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+}
+
+// The chronicle list and a temporary folder "spill" for its pages.
+class SpilledList : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(t);
+        ASSERT_TRUE(QDir().mkpath(spill));
+    }
+
+    const std::optional<ReportTemplate> t = TemplateLoader::fromResource("FR3_Zeitbuch", nullptr);
+    TempDir dir;
+    const QString spill = dir.file("spill");
+};
+
+// A long list printing "Seite n von N" keeps its laid-out pages in a file in the given folder,
+// not on the heap, and prints the same text as with the pages kept in memory; the preview's
+// changes (a deleted page, a changed text) work on those pages as on pages in memory. No file
+// stays behind.
+TEST_F(SpilledList, PagesWaitingForTheCountLieInAFileAndPrintTheSame)
+{
+    const QList<RowSource::Row> rows = chronicleRows(6000);
+    qint64 held[2] = {};
+    for (int kept = 0; kept < 2; ++kept) {
+        RowSource source(rows, chronicleGlobals());
+        const qint64 before = heapInUse();
+        const PreparedReport report = ReportEngine::prepare(*t, source, source.variables(), kept ? spill : QString());
+        held[kept] = heapInUse() - before;
+        ASSERT_GE(report.pageCount(), 200);
+        EXPECT_EQ(report.errorText(), QString());
+    }
+    EXPECT_GT(held[0], 200 * 4096);   // the measure sees pages held
+    EXPECT_LT(held[1], held[0] / 10); // only their places
+
+    QString pdf[2];
+    for (int kept = 0; kept < 2; ++kept) {
+        RowSource source(rows, chronicleGlobals());
+        pdf[kept] = dir.file(QString("liste%1.pdf").arg(kept));
+        QString error;
+        ASSERT_TRUE(ReportPdfWriter::write(*t, source, source.variables(), pdf[kept], {"Chronik", {}, {}, "JWD Zeitbuch", {}},
+                                           &error, kept ? spill : QString()))
+            << error.toStdString();
+    }
+    EXPECT_EQ(entries(spill), QStringList());
+    EXPECT_EQ(runTool("pdftotext", {"-layout", pdf[1], "-"}), runTool("pdftotext", {"-layout", pdf[0], "-"}));
+
+    PreparedReport changed[2];
+    for (int kept = 0; kept < 2; ++kept) {
+        RowSource source(chronicleRows(90), chronicleGlobals());
+        changed[kept] = ReportEngine::prepare(*t, source, source.variables(), kept ? spill : QString());
+        ASSERT_GE(changed[kept].pageCount(), 3);
+        ASSERT_TRUE(changed[kept].deletePage(1));
+        const PreparedPage second = changed[kept].page(1);
+        const auto& objects = second.objects;
+        const auto text = std::find_if(objects.begin(), objects.end(), [](const auto& o) { return o.isText(); });
+        ASSERT_NE(text, objects.end());
+        ASSERT_TRUE(changed[kept].setObjectText(1, int(text - objects.begin()), "Geändert"));
+        QString error;
+        ASSERT_TRUE(ReportPdfWriter::write(changed[kept], dir.file(QString("vorschau%1.pdf").arg(kept)), "T", "C", &error))
+            << error.toStdString();
+    }
+    EXPECT_EQ(runTool("pdftotext", {"-layout", dir.file("vorschau1.pdf"), "-"}),
+              runTool("pdftotext", {"-layout", dir.file("vorschau0.pdf"), "-"}));
+}
+
+// Pages that cannot be kept (a full disk) end the report with a German message: the PDF file is
+// not written, and the preview's report says so; no temporary file stays behind.
+TEST_F(SpilledList, PagesThatCannotBeKeptAreReported)
+{
+    const QList<RowSource::Row> rows = chronicleRows(2000);
+    {
+        const FileSizeLimit full(64 * 1024);
+        RowSource source(rows, chronicleGlobals());
+        QString error;
+        EXPECT_FALSE(ReportPdfWriter::write(*t, source, source.variables(), dir.file("liste.pdf"),
+                                            {"Chronik", {}, {}, "JWD Zeitbuch", {}}, &error, spill));
+        EXPECT_TRUE(error.startsWith("Die PDF-Datei „")) << error.toStdString();
+        EXPECT_TRUE(error.contains("Die Seiten des Berichts konnten nicht in die temporäre Datei")) << error.toStdString();
+        EXPECT_LT(source.pulls(), int(rows.size()));
+
+        RowSource again(rows, chronicleGlobals());
+        PreparedReport report = ReportEngine::prepare(*t, again, again.variables(), spill);
+        EXPECT_TRUE(report.errorText().startsWith("Die Seiten des Berichts")) << report.errorText().toStdString();
+        EXPECT_FALSE(report.appendPage(PreparedPage(QSizeF(210, 297), 1)));
+    }
+    EXPECT_EQ(entries(dir.path()), QStringList());
+    EXPECT_EQ(entries(spill), QStringList());
+
+    RowSource source(rows, chronicleGlobals());
+    const PreparedReport missing = ReportEngine::prepare(*t, source, source.variables(), dir.file("fehlt"));
+    EXPECT_TRUE(missing.errorText().startsWith("Im temporären Ordner „")) << missing.errorText().toStdString();
+    EXPECT_EQ(missing.pageCount(), 0);
 }
 
 } // namespace
