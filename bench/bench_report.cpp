@@ -6,8 +6,8 @@
 // Rows are made on the fly as the engine pulls them, so nothing but the prepared pages is
 // held; the counter "pages" gives their number.
 //   formA    (a run of its own) "Zeitbuch - Form A" to PDF: the print query over a generated
-//            chronicle of 10,000 events, the report variables, the pages written as they are
-//            laid out; beside it Qt's QTextDocument printing the same rows as an HTML table into
+//            chronicle of 10,000 events read forward-only, the report variables, the pages
+//            waiting for the page count in a file of the temporary folder; beside it Qt's QTextDocument printing the same rows as an HTML table into
 //            a PDF (left out with "report"), and the peak memory (VmHWM) of the report run,
 //            measured before QTextDocument runs.
 // Run: bench_report [--benchmark_filter=...]   or   bench_report formA [events] [report]
