@@ -80,18 +80,20 @@ QString csvField(const QString& text)
     return QLatin1Char('"') + quoted.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
-// The rows of "Zeitbuch - Form A" as CSV: year, day, date, event, time, description.
-bool writeListCsv(const QString& folder, const QString& csv)
+// The rows of "Zeitbuch - Form A" as CSV: year, day, date, event, time, description. A step of its
+// own, so that the measuring process stays small: a child's ru_maxrss starts from the size of the
+// process that spawned it.
+int writeListCsvStep(const QString& folder, const QString& csv)
 {
     Session session(QStringLiteral("Csv"));
     Database database(&session, QStringLiteral("Csv"));
     database.setDirectory(folder);
     database.connect();
     Query query(&database);
-    FormA::openQuery(query);
+    FormA::openQuery(query, true);
     QFile file(csv);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
+        return 1;
     for (query.first(); !query.eof(); query.next()) {
         QStringList fields;
         for (const char* name : {"Zeitbuch.Jahr", "Zeitbuch.Tag", "Zeitbuch.Datum", "Zeitbuch.Ereignis",
@@ -99,7 +101,7 @@ bool writeListCsv(const QString& folder, const QString& csv)
             fields << csvField(FormA::value(query, name));
         file.write(fields.join(QLatin1Char(',')).toUtf8() + '\n');
     }
-    return file.flush();
+    return file.flush() ? 0 : 1;
 }
 
 // The event table's schema with the default collation, then the JSON rows inserted into it.
@@ -192,7 +194,8 @@ std::vector<Row> growAt(const QString& self, int events)
 
     const QString csv = work + QStringLiteral("liste.csv");
     QStringList office;
-    if (!QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty() && writeListCsv(source, csv)) {
+    if (!QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty() &&
+        ChildRun::of({self, QStringLiteral("--write-csv"), source, csv}).ok) {
         office = {QStringLiteral("soffice"), QStringLiteral("-env:UserInstallation=file://") + work + QStringLiteral("office"),
                   QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:44,34,76"),
                   QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
@@ -242,41 +245,61 @@ bool printTable(const std::vector<Row>& rows)
     return missed.isEmpty();
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+double ownPeakMiB()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const QString step = args.value(1);
-    if (step == QLatin1String("--write-chronicle")) {
-        ChronicleGenerator::writeChronicle(args.at(2), args.at(3).toInt());
-        return 0;
-    }
-    if (step == QLatin1String("--export"))
-        return exportStep(args.at(2), args.at(3));
-    if (step == QLatin1String("--import"))
-        return importStep(args.at(2), args.at(3));
-    if (step == QLatin1String("--formA"))
-        return formAStep(args.at(2), args.at(3));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
 
+int measureAll(const QStringList& args)
+{
     std::vector<int> counts;
     for (int i = 1; i < args.size(); ++i)
         counts.push_back(args.at(i).toInt());
     if (counts.empty())
         counts = {10000, 100000, kLarge};
     std::printf("== Growth: export XML, import XML and \"Zeitbuch - Form A\" to PDF, each run a process of its own "
-                "(wall time in s, median; peak memory ru_maxrss in MiB, highest run)\n"
+                "(wall time in s, median; peak memory ru_maxrss in MiB, highest run; the measuring process holds "
+                "%.1f MiB, below which no peak can show)\n"
                 "   references: sqlite3 -json of the table; sqlite3 json_each into a table with the same columns and "
                 "indexes in the default collation (the shell lacks our German one); LibreOffice Calc, CSV of the "
-                "list's rows to PDF\n");
+                "list's rows to PDF\n",
+                ownPeakMiB());
     std::fflush(stdout);
     std::vector<Row> rows;
     for (const int events : counts) {
-        const std::vector<Row> grown = growAt(app.applicationFilePath(), events);
+        const std::vector<Row> grown = growAt(QCoreApplication::applicationFilePath(), events);
         rows.insert(rows.end(), grown.begin(), grown.end());
     }
     return printTable(rows) ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QString step = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    // The measured steps run the program's own modules, which want a GUI application; the
+    // measuring process stays without one, and small.
+    if (step == QLatin1String("--export") || step == QLatin1String("--import") || step == QLatin1String("--formA")) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        const QApplication app(argc, argv);
+        const QStringList args = app.arguments();
+        if (step == QLatin1String("--export"))
+            return exportStep(args.at(2), args.at(3));
+        if (step == QLatin1String("--import"))
+            return importStep(args.at(2), args.at(3));
+        return formAStep(args.at(2), args.at(3));
+    }
+    const QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (step == QLatin1String("--write-chronicle")) {
+        ChronicleGenerator::writeChronicle(args.at(2), args.at(3).toInt());
+        return 0;
+    }
+    if (step == QLatin1String("--write-csv"))
+        return writeListCsvStep(args.at(2), args.at(3));
+    return measureAll(args);
 }

@@ -1,12 +1,15 @@
 #include "database/EventImport.h"
 
+#include "platform/dataset/Connection.h"
 #include "platform/dataset/Database.h"
 #include "platform/dataset/DialectFunctions.h"
 #include "platform/dataset/Query.h"
 #include "platform/dataset/SilentAbort.h"
+#include "platform/dataset/Statement.h"
 #include "platform/dataset/Table.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -43,15 +46,16 @@ QString lowerOf(const QString& text)
 }
 
 // Finds a stored event by its ID without regard to letter case (as the dialect's UPPER maps it)
-// through the table's index on ID: a stored ID in upper case or lower case is found by that
-// spelling; only the few stored in mixed case are held, by their upper-case form.
+// through the table's index on ID. Most IDs are stored in upper case and found by that spelling.
+// The few in mixed case are held by their upper-case form, and so are those in lower case while
+// they are few: then a new event costs one look-up of the index, not one for each spelling.
 class StoredIds {
   public:
-    explicit StoredIds(Database& database)
+    explicit StoredIds(Database& database) : database_(database)
     {
         Query query(&database);
-        query.addSql(QStringLiteral("SELECT ID FROM zeitbuch WHERE ID IS NOT NULL AND ID <> UPPER(ID) AND "
-                                    "ID <> LOWER(UPPER(ID))"));
+        query.setForwardOnly(true);
+        query.addSql(QStringLiteral("SELECT ID FROM zeitbuch WHERE ID IS NOT NULL AND ID <> UPPER(ID)"));
         query.open();
         const Field& id = query.fieldByName(QStringLiteral("ID"));
         for (query.first(); !query.eof(); query.next())
@@ -64,9 +68,19 @@ class StoredIds {
         const auto at = [&table](const QString& spelling) { return table.locate(QStringLiteral("ID"), spelling); };
         const QString upper = upperOf(id);
         const QString lower = lowerOf(upper);
-        if (at(id) || (upper != id && at(upper)) || (lower != id && lower != upper && at(lower)))
-            return true;
+        const bool lowerMayBe = lower != id && lower != upper && (!lowerHeld_ || lower_.contains(upper));
         const auto mixed = mixed_.constFind(upper);
+        QVariantList spellings{id};
+        if (upper != id)
+            spellings.append(upper);
+        if (lowerMayBe)
+            spellings.append(lower);
+        if (mixed != mixed_.constEnd())
+            spellings.append(*mixed);
+        if (!anyStored(spellings)) // the common case: a new event
+            return false;
+        if (at(id) || (upper != id && at(upper)) || (lowerMayBe && at(lower)))
+            return true;
         return mixed != mixed_.constEnd() && at(*mixed);
     }
 
@@ -74,12 +88,39 @@ class StoredIds {
     void stored(const QString& id)
     {
         const QString upper = upperOf(id);
-        if (id != upper && id != lowerOf(upper))
+        if (id == upper)
+            return;
+        if (id != lowerOf(upper)) {
             mixed_.insert(upper, id);
+        } else if (lowerHeld_) {
+            lower_.insert(upper);
+            if (lower_.size() > kLowerHeld) { // too many to hold: looked up in the index instead
+                lower_.clear();
+                lowerHeld_ = false;
+            }
+        }
     }
 
   private:
+    static constexpr qsizetype kLowerHeld = 10000;
+
+    bool anyStored(QVariantList spellings) const
+    {
+        Statement& probe = database_.connection().cached(
+            spellings.size() == 1 ? QStringLiteral("SELECT 1 FROM zeitbuch WHERE ID = ?")
+                                  : QStringLiteral("SELECT 1 FROM zeitbuch WHERE ID IN (?, ?, ?, ?)"));
+        while (spellings.size() > 1 && spellings.size() < 4)
+            spellings.append(spellings.first());
+        probe.bindAll(spellings);
+        const bool found = probe.step();
+        probe.reset();
+        return found;
+    }
+
+    Database& database_;
     QHash<QString, QString> mixed_;
+    QSet<QString> lower_;
+    bool lowerHeld_ = true;
 };
 
 // Day 0 is no date; a day before 30.12.1899 is a negative one.

@@ -1,6 +1,7 @@
 #include "ExchangeFixture.h"
 
 #include "database/TQXZeitbuch.h"
+#include "platform/dataset/Connection.h"
 #include "platform/dataset/Query.h"
 
 #include <QFile>
@@ -232,6 +233,31 @@ TEST_F(ExchangeImport, IdsMatchInAnyLetterCase)
     EXPECT_EQ(stored(QStringLiteral("{nEu-1}"), "Ereignis"), QStringLiteral("Neu 1 geändert"));
     EXPECT_EQ(stored(QStringLiteral("{neu-2}"), "Ereignis"), QStringLiteral("Neu 2 geändert"));
     EXPECT_EQ(count(), 3 + 2 + 2);
+}
+
+// A database whose IDs are in lower case by the ten thousand: the import looks them up in the
+// index instead of holding them, and still finds them in every spelling.
+TEST_F(ExchangeImport, IdsMatchWhenManyAreStoredInLowerCase)
+{
+    constexpr int kStored = 10050;
+    const auto lowerId = [](int i) { return QStringLiteral("{klein-%1}").arg(i, 5, 10, QLatin1Char('0')); };
+    dmData->DataBase.connection().exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ") +
+        QString::number(kStored - 1) +
+        QStringLiteral(") INSERT INTO zeitbuch (ID, Ereignis) SELECT printf('{klein-%05d}', i), 'Alt' FROM n"));
+    dmData->tbDaten.refresh();
+    const int before = count();
+    const QString file = xmlFile("<Ereignis ID=\"" + lowerId(0).toUpper().toUtf8() +
+                                 "\"><Ereignis>Erstes</Ereignis></Ereignis>\n"
+                                 "<Ereignis ID=\"" + lowerId(kStored - 1).toUpper().toUtf8() +
+                                 "\"><Ereignis>Letztes</Ereignis></Ereignis>\n"
+                                 "<Ereignis ID=\"{KLEIN-NEU}\"><Ereignis>Neu</Ereignis></Ereignis>\n");
+    ASSERT_TRUE(dmData->DBImportXMLFile(file));
+    EXPECT_TRUE(prompts().value(0).contains(QStringLiteral("Neue Ereignisse: 1\r\nAktualisierte Ereignisse: 2\r\n")))
+        << prompts().join('\n').toStdString();
+    EXPECT_EQ(stored(lowerId(0), "Ereignis"), QStringLiteral("Erstes"));
+    EXPECT_EQ(stored(lowerId(kStored - 1), "Ereignis"), QStringLiteral("Letztes"));
+    EXPECT_EQ(count(), before + 1);
 }
 
 TEST_F(ExchangeImport, AsksForTheFile)

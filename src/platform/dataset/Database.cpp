@@ -4,6 +4,7 @@
 #include "platform/dataset/DatabaseNames.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/EngineError.h"
+#include "platform/dataset/Statement.h"
 #include "platform/dataset/TableFile.h"
 #include "platform/system/FolderSync.h"
 
@@ -181,8 +182,10 @@ void Database::startTransaction()
     // without asking is attached now, so statements in the transaction find it.
     for (const QString& table : tableNames()) {
         try {
-            db.acquire(tableFileName(table), session_, !writableFile(tableFileName(table)), false, false);
+            const Connection::Attachment& attached =
+                db.acquire(tableFileName(table), session_, !writableFile(tableFileName(table)), false, false);
             pinned_.append(tableFileName(table));
+            widenCache(attached.schema);
         } catch (const EngineError&) {
             // not usable in this transaction (foreign file, unknown password)
         }
@@ -211,8 +214,31 @@ void Database::rollback()
         dataset->rolledBack();
 }
 
+// A transaction that saves many rows puts keys all over the indexes; with SQLite's small default
+// cache every row would read their pages from the file again. The wider cache is given back when
+// the transaction ends.
+void Database::widenCache(const QString& schema)
+{
+    constexpr int kTransactionCacheKiB = 16 * 1024;
+    Connection& db = connection();
+    Statement current(db, QStringLiteral("PRAGMA %1.cache_size").arg(Connection::quoted(schema)));
+    if (!current.step())
+        return;
+    cacheSizes_.append({schema, current.columnInt64(0)});
+    current.reset();
+    db.exec(QStringLiteral("PRAGMA %1.cache_size=%2").arg(Connection::quoted(schema)).arg(-kTransactionCacheKiB));
+}
+
 void Database::unpin()
 {
+    for (const auto& [schema, size] : std::as_const(cacheSizes_)) {
+        try {
+            connection_->exec(QStringLiteral("PRAGMA %1.cache_size=%2").arg(Connection::quoted(schema)).arg(size));
+        } catch (const EngineError&) {
+            // the schema is gone with its cache
+        }
+    }
+    cacheSizes_.clear();
     for (const QString& path : std::as_const(pinned_))
         connection_->release(path);
     pinned_.clear();

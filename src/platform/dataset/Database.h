@@ -71,6 +71,7 @@ class Database {
     static void refuseExisting(const QString& path);
     static void moveIntoPlace(const QString& temporary, const QString& path);
     void unpin();
+    void widenCache(const QString& schema);
 
     QString name_;
     Session* session_ = nullptr;
@@ -79,4 +80,5 @@ class Database {
     std::unique_ptr<Connection> connection_;
     QList<Dataset*> datasets_;
     QStringList pinned_; // files attached for the running transaction
+    QList<std::pair<QString, qint64>> cacheSizes_; // their schemas' cache sizes before it
 };
