@@ -9,6 +9,9 @@
 //                                                         list's rows to PDF (soffice --convert-to)
 // Every run is a process of its own (this program again, with a step argument), timed from its
 // start to its end, its peak memory the ru_maxrss that wait4 reports, open database included.
+// The table compares the work: each side's time has its program's start taken off, measured as
+// the median of as many runs that do nothing (ours: the application object and no more; sqlite3:
+// SELECT 1; LibreOffice: a CSV of one line to PDF). A user pays the start once, not per export.
 // Ours and the reference run in turns, median of 5 each; ZB_BENCH_GROWTH_RUNS=<n> sets the
 // number of runs at 1,000,000 events and more.
 // Targets: at most 1.5x the reference's time at every size; under 128 MiB peak at 1,000,000.
@@ -131,7 +134,20 @@ struct Row {
     bool ok = false;
     bool withReference = false;
     double ours = 0, reference = 0, oursPeak = 0, referencePeak = 0;
+    double oursStart = 0, referenceStart = 0; // each side's process start, taken off its time
+
+    double oursNet() const { return ours - oursStart; }
+    double referenceNet() const { return reference - referenceStart; }
 };
+
+// The median wall time of a command that does next to nothing: what the program's start costs.
+double startOf(const QStringList& command, int runs)
+{
+    std::vector<double> seconds;
+    for (int i = 0; i < runs; ++i)
+        seconds.push_back(ChildRun::of(command).seconds);
+    return Interleaved::median(seconds);
+}
 
 // Runs ours and the reference in turns; reference empty when it is missing.
 Row measure(int events, const char* step, int runs, const QStringList& ours, const QStringList& reference,
@@ -181,16 +197,24 @@ std::vector<Row> growAt(const QString& self, int events)
     const auto keep = [](int) { return true; };
     std::vector<Row> rows;
 
+    const double oursStart = startOf({self, QStringLiteral("--idle")}, used);
+    const double sqliteStart =
+        startOf({QStringLiteral("sqlite3"), QStringLiteral(":memory:"), QStringLiteral("SELECT 1")}, used);
     rows.push_back(measure(events, "export XML", used, {self, QStringLiteral("--export"), home.path(), xml},
                            {QStringLiteral("sqlite3"), QStringLiteral("-json"), table,
                             QStringLiteral("SELECT * FROM zeitbuch ORDER BY TStart")},
                            json, keep));
+
+    rows.back().oursStart = oursStart;
+    rows.back().referenceStart = sqliteStart;
 
     const QString referenceDb = work + QStringLiteral("reference.db");
     const auto dropReference = [&](int) { return !QFile::exists(referenceDb) || QFile::remove(referenceDb); };
     rows.push_back(measure(events, "import XML", used, {self, QStringLiteral("--import"), home.path(), xml},
                            {QStringLiteral("sqlite3"), referenceDb, jsonImportScript(table, json)}, {},
                            dropReference));
+    rows.back().oursStart = oursStart;
+    rows.back().referenceStart = sqliteStart;
 
     const QString csv = work + QStringLiteral("liste.csv");
     QStringList office;
@@ -201,6 +225,17 @@ std::vector<Row> growAt(const QString& self, int events)
                   QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
                   work + QStringLiteral("office-pdf"), csv};
         ChildRun::of(office); // the first start makes the office's profile: not counted
+    }
+    double officeStart = 0;
+    if (!office.isEmpty()) { // its start: a CSV of one line to PDF
+        const QString line = work + QStringLiteral("zeile.csv");
+        QFile file(line);
+        if (file.open(QIODevice::WriteOnly) && file.write("\"1\"\n") > 0 && file.flush()) {
+            QStringList one = office;
+            one.replace(one.size() - 2, work + QStringLiteral("office-start"));
+            one.last() = line;
+            officeStart = startOf(one, used);
+        }
     }
     // Each side's PDF must be there after its run (soffice exits with 0 even when it writes none).
     const QString ours = work + QStringLiteral("formA.pdf");
@@ -213,20 +248,25 @@ std::vector<Row> growAt(const QString& self, int events)
     };
     rows.push_back(
         measure(events, "Form A PDF", used, {self, QStringLiteral("--formA"), source, ours}, office, {}, bothWritten));
+    rows.back().oursStart = oursStart;
+    rows.back().referenceStart = officeStart;
     return rows;
 }
 
 // Prints the table; true when every target is met, naming the missed ones.
 bool printTable(const std::vector<Row>& rows)
 {
-    std::printf("\n%10s %-12s %5s %10s %10s %9s %12s %12s\n", "events", "step", "runs", "ours s", "ref s",
-                "ours/ref", "ours MiB", "ref MiB");
+    std::printf("\nTimes without each program's start (median of as many runs that do nothing, taken off "
+                "its median): ours/ref compares the work.\n");
+    std::printf("%10s %-12s %5s %10s %10s %9s %10s %10s %12s %12s\n", "events", "step", "runs", "ours s", "ref s",
+                "ours/ref", "start ours", "start ref", "ours MiB", "ref MiB");
     QStringList missed;
     for (const Row& row : rows) {
-        const double ratio = row.withReference ? row.ours / row.reference : 0;
-        std::printf("%10d %-12s %5d %10.2f %10s %9s %12.1f %12s\n", row.events, row.step, row.runs, row.ours,
-                    row.withReference ? qPrintable(QString::number(row.reference, 'f', 2)) : "missing",
-                    row.withReference ? qPrintable(QStringLiteral("%1x").arg(ratio, 0, 'f', 2)) : "-", row.oursPeak,
+        const double ratio = row.withReference ? row.oursNet() / row.referenceNet() : 0;
+        std::printf("%10d %-12s %5d %10.2f %10s %9s %10.2f %10.2f %12.1f %12s\n", row.events, row.step, row.runs,
+                    row.oursNet(), row.withReference ? qPrintable(QString::number(row.referenceNet(), 'f', 2)) : "missing",
+                    row.withReference ? qPrintable(QStringLiteral("%1x").arg(ratio, 0, 'f', 2)) : "-", row.oursStart,
+                    row.referenceStart, row.oursPeak,
                     row.withReference ? qPrintable(QString::number(row.referencePeak, 'f', 1)) : "-");
         const QString what = QStringLiteral("%1 at %2 events").arg(QLatin1String(row.step)).arg(row.events);
         if (!row.ok)
@@ -282,7 +322,8 @@ int main(int argc, char** argv)
     const QString step = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     // The measured steps run the program's own modules, which want a GUI application; the
     // measuring process stays without one, and small.
-    if (step == QLatin1String("--export") || step == QLatin1String("--import") || step == QLatin1String("--formA")) {
+    if (step == QLatin1String("--export") || step == QLatin1String("--import") || step == QLatin1String("--formA") ||
+        step == QLatin1String("--idle")) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         const QApplication app(argc, argv);
@@ -291,6 +332,8 @@ int main(int argc, char** argv)
             return exportStep(args.at(2), args.at(3));
         if (step == QLatin1String("--import"))
             return importStep(args.at(2), args.at(3));
+        if (step == QLatin1String("--idle"))
+            return 0;
         return formAStep(args.at(2), args.at(3));
     }
     const QCoreApplication app(argc, argv);
