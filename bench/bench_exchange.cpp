@@ -19,6 +19,7 @@
 #include "BenchProgram.h"
 #include "ChronicleGenerator.h"
 #include "MedianMs.h"
+#include "Missed.h"
 #include "ProcessStatus.h"
 
 #include "database/EventTable.h"
@@ -112,9 +113,11 @@ bool oneDateBesideDistinct(const QString& dataDir, const QString& work, const st
         const bool allIn = dmData->tbDaten.recordCount() == events;
         const double distinctDates = importIntoEmpty(dataDir, distinct);
         const double ratio = oneDate / distinctDates;
-        std::printf("%10d %12.1f %16.1f %7.2fx   (target: at most 1.5x)\n", events, oneDate, distinctDates, ratio);
+        const bool ratioMet = oneDate > 0 && distinctDates > 0 && ratio <= 1.5;
+        std::printf("%10d %12.1f %16.1f %7.2fx   (target: at most 1.5x)%s\n", events, oneDate, distinctDates, ratio,
+                    missedMark(ratioMet));
         std::fflush(stdout);
-        met = met && allIn && oneDate > 0 && distinctDates > 0 && ratio <= 1.5;
+        met = met && allIn && ratioMet;
     }
     return met;
 }
@@ -179,10 +182,13 @@ bool exchangeFiles(const QString& dataDir, const QString& work, int events)
 
     std::printf("%-34s %10s %8s\n", "step", "ms", "ratio");
     std::printf("%-34s %10.1f %8s\n", "sqlite3 -json (reference)", json, "1.0x");
-    std::printf("%-34s %10.1f %7.2fx   (target: within 1.5x)\n", "export XML", exportXml, exportXml / json);
+    const bool exportMet = exportXml > 0 && exportXml <= 1.5 * json;
+    const bool importMet = importXml > 0 && importXml < 10 * exportXml;
+    std::printf("%-34s %10.1f %7.2fx   (target: within 1.5x)%s\n", "export XML", exportXml, exportXml / json,
+                missedMark(exportMet));
     std::printf("%-34s %10.1f %7.2fx\n", "export SQLite", exportSqlite, exportSqlite / json);
-    std::printf("%-34s %10.1f %7.2fx   (of the XML export; target: under 10x)\n", "import XML, new events",
-                importXml, importXml / exportXml);
+    std::printf("%-34s %10.1f %7.2fx   (of the XML export; target: under 10x)%s\n", "import XML, new events",
+                importXml, importXml / exportXml, missedMark(importMet));
     std::printf("%-34s %10.1f %7.2fx   (of the XML export)\n", "import XML again, all updated", reimportXml,
                 reimportXml / exportXml);
     if (peakCounted)
@@ -190,8 +196,7 @@ bool exchangeFiles(const QString& dataDir, const QString& work, int events)
                     beforeExport);
     std::printf("file sizes: XML %.1f MB, JSON %.1f MB; events after the imports: %d\n",
                 QFile(xml).size() / 1e6, QFile(work + QStringLiteral("export.json")).size() / 1e6, imported);
-    return exportXml > 0 && importXml > 0 && exportXml <= 1.5 * json && importXml < 10 * exportXml &&
-           imported == events;
+    return exportMet && importMet && imported == events;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // file; beside it Qt's QTextDocument printing the same rows as an HTML table into a PDF.
 // Run: bench_module_list [modules]
 #include "MedianMs.h"
+#include "Missed.h"
 #include "PdfPages.h"
 #include "frame/QXDB.h"
 #include "frame/QXProg.h"
@@ -130,9 +131,10 @@ int main(int argc, char** argv)
     std::printf("%-34s %8s %10s\n", "", "pages", "ms");
     std::printf("%-34s %8d %10.1f\n", "preview (query, layout) + PDF", pdfPages(reportFile), reportMs);
     std::printf("%-34s %8d %10.1f\n", "QTextDocument HTML table", pdfPages(documentFile), documentMs);
-    std::printf("preview / QTextDocument: %.2fx (target: at most 1x)\n", reportMs / documentMs);
+    const bool met = reportMs <= documentMs;
+    std::printf("preview / QTextDocument: %.2fx (target: at most 1x)%s\n", reportMs / documentMs, missedMark(met));
     QXTextbausteineFinalization();
     database.disconnect();
     delete QXProgObj;
-    return reportMs <= documentMs ? 0 : 2;
+    return met ? 0 : 1;
 }

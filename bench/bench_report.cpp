@@ -12,6 +12,7 @@
 //            measured before QTextDocument runs.
 // Run: bench_report [--benchmark_filter=...]   or   bench_report formA [events] [report]
 #include "MedianMs.h"
+#include "Missed.h"
 #include "ChronicleGenerator.h"
 #include "ProcessStatus.h"
 #include "PdfPages.h"
@@ -194,13 +195,16 @@ int benchFormA(const QString& program, int events, bool withDocument)
     std::printf("== \"Zeitbuch - Form A\", %d events to PDF (median of 3, ms)\n", events);
     std::printf("%-28s %8s %10s\n", "", "pages", "ms");
     std::printf("%-28s %8d %10.1f\n", "report (query, layout, PDF)", pages, reportMs);
+    const bool ratioMet = !withDocument || reportMs <= documentMs;
     if (withDocument) {
         std::printf("%-28s %8d %10.1f\n", "QTextDocument HTML table", documentPages, documentMs);
-        std::printf("ratio report / QTextDocument: %.2f (target: at most 1)\n", reportMs / documentMs);
+        std::printf("ratio report / QTextDocument: %.2f (target: at most 1)%s\n", reportMs / documentMs,
+                    missedMark(ratioMet));
     }
-    std::printf("peak memory VmHWM: %.1f MiB before, %.1f MiB after the report runs (limit %.0f MiB)\n", startMiB,
-                peakMiB, kLimitMiB);
-    return (!withDocument || reportMs <= documentMs) && peakMiB < kLimitMiB ? 0 : 2;
+    const bool memoryMet = peakMiB < kLimitMiB;
+    std::printf("peak memory VmHWM: %.1f MiB before, %.1f MiB after the report runs (limit %.0f MiB)%s\n", startMiB,
+                peakMiB, kLimitMiB, missedMark(memoryMet));
+    return ratioMet && memoryMet ? 0 : 1;
 }
 
 } // namespace

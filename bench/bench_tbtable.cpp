@@ -2,6 +2,8 @@
 // characters: opening the window (list read, rows fitted to their wrapped text, shown and
 // painted) and reloading its list. Median of several runs on the offscreen platform.
 // Run: bench_tbtable [modules]
+#include "Missed.h"
+
 #include "frame/QXDB.h"
 #include "frame/QXProg.h"
 #include "library/TfrmTBTabelle.h"
@@ -118,11 +120,12 @@ int main(int argc, char** argv)
     std::printf("rows listed                              %8d\n", rows);
     std::printf("open the window (read, fit, show, paint) %8.1f ms\n", median(opening));
     std::printf("reload the list with fitted rows         %8.1f ms\n", median(reloading));
-    std::printf("target: each under 500 ms\n");
+    const bool met = median(opening) < 500 && median(reloading) < 500;
+    std::printf("target: each under 500 ms%s\n", missedMark(met));
 
     QXTextbausteineFinalization();
     database.disconnect();
     delete QXProgObj;
     QXProgObj = nullptr;
-    return median(opening) < 500 && median(reloading) < 500 ? 0 : 1;
+    return met ? 0 : 1;
 }

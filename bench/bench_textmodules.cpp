@@ -10,6 +10,7 @@
 // import under 2 s, "Übernehmen" of 20,000 rows within 15x of 2,000 rows (linear: 10x).
 // Run: bench_textmodules [modules]   (median of 3 runs each, ms)
 #include "MedianMs.h"
+#include "Missed.h"
 
 #include "frame/QXDB.h"
 #include "frame/QXProg.h"
@@ -201,10 +202,13 @@ bool benchTableEntry(TQXTextbausteine& tb, const QString& work)
     }
     const double growth = entries[1].empty / entries[0].empty;
     const double growthFull = entries[1].full / entries[0].full;
+    const bool ran = std::all_of(std::begin(entries), std::end(entries),
+                                 [](const TableEntry& entry) { return entry.empty > 0 && entry.full > 0; });
+    const bool met = ran && growth <= 15 && growthFull <= 15;
     std::printf("20,000 rows / 2,000 rows: empty %.2fx, full %.2fx, .tbs import %.2fx   (linear: 10x; target: "
-                "within 15x)\n",
-                growth, growthFull, entries[1].tbs / entries[0].tbs);
-    return entries[0].empty > 0 && entries[0].full > 0 && growth <= 15 && growthFull <= 15;
+                "within 15x)%s\n",
+                growth, growthFull, entries[1].tbs / entries[0].tbs, missedMark(met));
+    return met;
 }
 
 } // namespace
@@ -259,20 +263,21 @@ int main(int argc, char** argv)
     std::printf("%-40s %10s %8s\n", "step", "ms", "ratio");
     std::printf("%-40s %10.1f\n", "sqlite3 ATTACH + INSERT ... SELECT", reference);
     std::printf("%-40s %10.1f\n", "python3-xlwt", xlwt);
-    double exportSqlite = 0;
-    double exportXls = 0;
+    bool exportsMet = true;
     for (const char* extension : {"qxtbs", "tbs", "dbf", "csv", "xls"}) {
         const QString file = work + QStringLiteral("export.") + QLatin1String(extension);
         const double ms = medianMs([&] { QFile::remove(file); }, exportTo(file));
-        if (QLatin1String(extension) == QLatin1String("qxtbs"))
-            exportSqlite = ms;
-        if (QLatin1String(extension) == QLatin1String("xls"))
-            exportXls = ms;
         std::printf("%-40s %10.1f", qPrintable(QStringLiteral("export .") + QLatin1String(extension)), ms);
-        if (QLatin1String(extension) == QLatin1String("qxtbs"))
-            std::printf(" %7.2fx   (of sqlite3; target: within 2x)", ms / reference);
-        if (QLatin1String(extension) == QLatin1String("xls"))
-            std::printf(" %7.2fx   (of xlwt; target: not slower)", ms / xlwt);
+        if (QLatin1String(extension) == QLatin1String("qxtbs")) {
+            const bool met = ms > 0 && ms <= 2 * reference;
+            exportsMet = exportsMet && met;
+            std::printf(" %7.2fx   (of sqlite3; target: within 2x)%s", ms / reference, missedMark(met));
+        }
+        if (QLatin1String(extension) == QLatin1String("xls")) {
+            const bool met = ms > 0 && ms <= xlwt;
+            exportsMet = exportsMet && met;
+            std::printf(" %7.2fx   (of xlwt; target: not slower)%s", ms / xlwt, missedMark(met));
+        }
         std::printf("\n");
         std::fflush(stdout);
     }
@@ -290,12 +295,15 @@ int main(int argc, char** argv)
         const double empty = medianMs([&] { tb.DeleteAll(-1); }, importFile);
         const double full = medianMs(none, importFile);
         const bool complete = tb.TBAnzahl() == modules;
-        importsMet = importsMet && complete && empty > 0 && full > 0 && empty < 2000 && full < 2000;
-        std::printf("%-40s %10.1f            (target: under 2000)\n",
-                    qPrintable(QStringLiteral("import .%1, empty collection").arg(QLatin1String(extension))), empty);
+        const bool emptyMet = empty > 0 && empty < 2000;
+        const bool fullMet = full > 0 && full < 2000;
+        importsMet = importsMet && complete && emptyMet && fullMet;
         std::printf("%-40s %10.1f            (target: under 2000)%s\n",
+                    qPrintable(QStringLiteral("import .%1, empty collection").arg(QLatin1String(extension))), empty,
+                    missedMark(emptyMet));
+        std::printf("%-40s %10.1f            (target: under 2000)%s%s\n",
                     qPrintable(QStringLiteral("import .%1, full collection").arg(QLatin1String(extension))), full,
-                    complete ? "" : "  MODULES MISSING");
+                    missedMark(fullMet), complete ? "" : "  MODULES MISSING");
         std::fflush(stdout);
     }
 
@@ -305,7 +313,5 @@ int main(int argc, char** argv)
     database.disconnect();
     delete QXProgObj;
     QXProgObj = nullptr;
-    const bool met = tableMet && importsMet && exportSqlite > 0 && exportSqlite <= 2 * reference && exportXls > 0 &&
-                     exportXls <= xlwt;
-    return met ? 0 : 1;
+    return tableMet && importsMet && exportsMet ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 // when a target is missed, the lists differ or a run fails.
 // Run: bench_ui [lists|start|phases]... (all three without an argument)
 #include "ChronicleGenerator.h"
+#include "Missed.h"
 
 #include "database/DistinctValues.h"
 #include "database/TdmData.h"
@@ -268,7 +269,7 @@ int benchStart()
     std::printf("empty window                         %8.1f\n", emptyMs);
     std::printf("window with one line of text         %8.1f  (%.2fx the empty window)\n", textMs, textMs / emptyMs);
     std::printf("main window / empty window           %8.2fx (target: at most 1.5x)%s\n", programMs / emptyMs,
-                met ? "" : "  MISSED");
+                missedMark(met));
     return met ? 0 : 1;
 }
 

@@ -4,6 +4,8 @@
 // new workbook to the saved file, the grid already loaded in Python.
 // Target: ours no slower than xlwt.
 // Run: bench_xls [rows]   (median of 3 runs each, ms)
+#include "Missed.h"
+
 #include "platform/xls/XlsWorkbook.h"
 
 #include <QCoreApplication>
@@ -135,7 +137,8 @@ int main(int argc, char** argv)
 
     std::printf("%-28s %10s %8s %10s\n", "writer", "ms", "ratio", "MB");
     std::printf("%-28s %10.1f %8s %10.1f\n", "python3-xlwt (reference)", xlwt, "1.0x", QFile(theirs).size() / 1e6);
-    std::printf("%-28s %10.1f %7.2fx %10.1f   (target: no slower than xlwt)\n", "XlsWorkbook", ourMs,
-                ourMs / xlwt, QFile(ours).size() / 1e6);
-    return ourMs > 0 && xlwt > 0 && ourMs <= xlwt ? 0 : 1;
+    const bool met = ourMs > 0 && xlwt > 0 && ourMs <= xlwt;
+    std::printf("%-28s %10.1f %7.2fx %10.1f   (target: no slower than xlwt)%s\n", "XlsWorkbook", ourMs,
+                ourMs / xlwt, QFile(ours).size() / 1e6, missedMark(met));
+    return met ? 0 : 1;
 }

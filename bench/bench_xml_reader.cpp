@@ -6,6 +6,7 @@
 // Targets: reading within 2x of the bare walk; the refusal in well under a second.
 // Run: bench_xml_reader [events]   (median of 3 runs each, ms)
 #include "MedianMs.h"
+#include "Missed.h"
 
 #include "database/EventXmlReader.h"
 #include "database/EventXmlWriter.h"
@@ -84,10 +85,12 @@ int main(int argc, char** argv)
     std::printf("%-44s %10s %8s\n", "step", "ms", "ratio");
     std::printf("%-44s %10.1f %8s   (%.1f MB)\n", "bare QXmlStreamReader walk, events", bare, "1.0x",
                 double(file.size()) / (1 << 20));
-    std::printf("%-44s %10.1f %7.2fx   (target: within 2x)\n", "EventXmlReader::read, events", reader,
-                reader / bare);
-    std::printf("%-44s %10.1f %8s   (target: well under 1000 ms)\n", "refusal of 100,000 attributes", refusal,
-                "");
+    const bool readMet = bare > 0 && reader >= 0 && reader <= 2 * bare;
+    std::printf("%-44s %10.1f %7.2fx   (target: within 2x)%s\n", "EventXmlReader::read, events", reader,
+                reader / bare, missedMark(readMet));
+    const bool refusalMet = refusal >= 0 && refusal < 1000;
+    std::printf("%-44s %10.1f %8s   (target: well under 1000 ms)%s\n", "refusal of 100,000 attributes", refusal,
+                "", missedMark(refusalMet));
     std::printf("%-44s %10.1f %8s\n", "bare walk over 10,000 attributes", bareSome, "");
-    return 0;
+    return readMet && refusalMet && bareSome >= 0 ? 0 : 1;
 }
