@@ -11,6 +11,7 @@
 // Run: bench_restore [many|large]   (both without an argument)
 #include "ChronicleGenerator.h"
 #include "Interleaved.h"
+#include "Missed.h"
 #include "database/DBFolderBackup.h"
 #include "database/DBZipRestore.h"
 
@@ -122,8 +123,8 @@ void printRow(const char* name, double seconds, double megabytes, int files)
 
 // Packs the database folder "Quelle/Musterschule" below root, restores it and unzips it in
 // turns, each into a fresh data folder removed afterwards, and prints the medians side by
-// side; false when a step fails.
-bool restoreBesideUnzip(const QString& title, const QString& root, qint64 bytes)
+// side; false when a step fails. A missed target clears met.
+bool restoreBesideUnzip(const QString& title, const QString& root, qint64 bytes, bool& met)
 {
     const QString archive = root + QStringLiteral("Sicherung.zip");
     const DBFolderBackup::Job job{archive, root + QStringLiteral("Quelle/"), QStringLiteral("Musterschule"),
@@ -149,7 +150,10 @@ bool restoreBesideUnzip(const QString& title, const QString& root, qint64 bytes)
     std::printf("%-24s %8s %10s %10s\n", "", "s", "MB/s", "files/s");
     printRow("restore (DBZipRestore)", times.oursMedian(), unpackedMb, packed.fileCount);
     printRow("unzip -q", times.referenceMedian(), unpackedMb, packed.fileCount);
-    std::printf("restore / unzip: %.2fx (target: at most 2x)\n", times.oursMedian() / times.referenceMedian());
+    const double ratio = times.oursMedian() / times.referenceMedian();
+    const bool ratioMet = ratio <= 2;
+    met = met && ratioMet;
+    std::printf("restore / unzip: %.2fx (target: at most 2x)%s\n", ratio, missedMark(ratioMet));
     times.printRuns("unzip");
     std::printf("\n");
     return true;
@@ -182,19 +186,20 @@ int main(int argc, char** argv)
     std::printf("== ZIP restore: DBZipRestore vs unzip -q of the same archive, %s, %d runs each in turns, medians\n",
                 qPrintable(sizes.join(QStringLiteral(", then "))), kRuns);
     std::fflush(stdout);
+    bool met = true;
     if (only.isEmpty() || only == QLatin1String("many")) {
         const auto dir = scratch();
         const QString root = dir->path() + QLatin1Char('/');
         const qint64 bytes = dir->isValid() ? makeManyDocuments(root + QStringLiteral("Quelle/Musterschule"), count) : -1;
-        if (bytes < 0 || !restoreBesideUnzip(QStringLiteral("%1 small documents in one folder").arg(count), root, bytes))
+        if (bytes < 0 || !restoreBesideUnzip(QStringLiteral("%1 small documents in one folder").arg(count), root, bytes, met))
             return 1;
     }
     if (only.isEmpty() || only == QLatin1String("large")) {
         const auto dir = scratch();
         const QString root = dir->path() + QLatin1Char('/');
         const qint64 bytes = dir->isValid() ? makeDatabase(root + QStringLiteral("Quelle/Musterschule"), mb * 1024 * 1024) : -1;
-        if (bytes < 0 || !restoreBesideUnzip(QStringLiteral("large documents"), root, bytes))
+        if (bytes < 0 || !restoreBesideUnzip(QStringLiteral("large documents"), root, bytes, met))
             return 1;
     }
-    return 0;
+    return met ? 0 : 1;
 }
