@@ -12,8 +12,9 @@
 // The table compares the work: each side's time has its program's start taken off, measured as
 // the median of as many runs that do nothing (ours: the application object and no more; sqlite3:
 // SELECT 1; LibreOffice: a CSV of one line to PDF). A user pays the start once, not per export.
-// Ours and the reference run in turns, median of 5 each; ZB_BENCH_GROWTH_RUNS=<n> sets the
-// number of runs at 1,000,000 events and more.
+// Ours and the reference run in turns, median of 5 each; at 1,000,000 events and more the report
+// runs once (LibreOffice needs about a quarter of an hour there), and ZB_BENCH_GROWTH_RUNS=<n> sets
+// the number of runs of every step there.
 // Targets: at most 1.5x the reference's time at every size; under 128 MiB peak at 1,000,000.
 // Run: bench_growth [events...]
 #include "BenchProgram.h"
@@ -175,6 +176,7 @@ Row measure(int events, const char* step, int runs, const QStringList& ours, con
     row.referencePeak = referencePeaks.empty() ? -1 : *std::max_element(referencePeaks.begin(), referencePeaks.end());
     std::printf("  %d events, %s: ", events, step);
     times.printRuns(row.withReference ? "reference" : "(reference missing)");
+    std::printf("    peak MiB: ours %.1f, reference %.1f\n", row.oursPeak, row.referencePeak);
     std::fflush(stdout);
     return row;
 }
@@ -224,7 +226,6 @@ std::vector<Row> growAt(const QString& self, int events)
                   QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:44,34,76"),
                   QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
                   work + QStringLiteral("office-pdf"), csv};
-        ChildRun::of(office); // the first start makes the office's profile: not counted
     }
     double officeStart = 0;
     if (!office.isEmpty()) { // its start: a CSV of one line to PDF
@@ -234,9 +235,13 @@ std::vector<Row> growAt(const QString& self, int events)
             QStringList one = office;
             one.replace(one.size() - 2, work + QStringLiteral("office-start"));
             one.last() = line;
+            ChildRun::of(one); // the first start makes the office's profile: not counted
             officeStart = startOf(one, used);
         }
     }
+    // LibreOffice takes about a quarter of an hour for the list of 1,000,000 events: one run there
+    // unless ZB_BENCH_GROWTH_RUNS asks for more.
+    const int reportRuns = runs > 0 ? runs : events >= kLarge ? 1 : kRuns;
     // Each side's PDF must be there after its run (soffice exits with 0 even when it writes none).
     const QString ours = work + QStringLiteral("formA.pdf");
     const QString theirs = work + QStringLiteral("office-pdf/liste.pdf");
@@ -247,7 +252,7 @@ std::vector<Row> growAt(const QString& self, int events)
         return written;
     };
     rows.push_back(
-        measure(events, "Form A PDF", used, {self, QStringLiteral("--formA"), source, ours}, office, {}, bothWritten));
+        measure(events, "Form A PDF", reportRuns, {self, QStringLiteral("--formA"), source, ours}, office, {}, bothWritten));
     rows.back().oursStart = oursStart;
     rows.back().referenceStart = officeStart;
     return rows;
