@@ -13,7 +13,7 @@
 // the median of as many runs that do nothing (ours: the application object and no more; sqlite3:
 // SELECT 1; LibreOffice: a CSV of one line to PDF). A user pays the start once, not per export.
 // Ours and the reference run in turns, median of 5 each; at 1,000,000 events and more the report
-// runs once (LibreOffice needs about a quarter of an hour there), and ZB_BENCH_GROWTH_RUNS=<n> sets
+// runs once (LibreOffice needs about half an hour there), and ZB_BENCH_GROWTH_RUNS=<n> sets
 // the number of runs of every step there.
 // Targets: at most 1.5x the reference's time at every size; under 128 MiB peak at 1,000,000.
 // Run: bench_growth [events...]
@@ -239,7 +239,7 @@ std::vector<Row> growAt(const QString& self, int events)
             officeStart = startOf(one, used);
         }
     }
-    // LibreOffice takes about a quarter of an hour for the list of 1,000,000 events: one run there
+    // LibreOffice takes about half an hour for the list of 1,000,000 events: one run there
     // unless ZB_BENCH_GROWTH_RUNS asks for more.
     const int reportRuns = runs > 0 ? runs : events >= kLarge ? 1 : kRuns;
     // Each side's PDF must be there after its run (soffice exits with 0 even when it writes none).

@@ -96,7 +96,7 @@ echo
 # run a process of its own with its peak memory, beside sqlite3 and LibreOffice Calc (soffice, from
 # install-deps.sh; without it that reference is reported missing). Five runs each in turns; the
 # table compares the work, each program's start taken off. At 1,000,000 events the report runs once
-# (LibreOffice takes about a quarter of an hour there); ZB_BENCH_GROWTH_RUNS sets the number of runs
+# (LibreOffice takes about half an hour there); ZB_BENCH_GROWTH_RUNS sets the number of runs
 # of every step at that size.
 run "bench_growth" "$dir/bench/bench_growth"
 echo
