@@ -305,6 +305,11 @@ EventImport::Summary EventImport::commit()
 
 bool EventImport::apply(const ExchangeEvent& event)
 {
+    if (!event.dayZeroElement.isEmpty())
+        throw EngineError(EngineError::InvalidValue,
+                          QStringLiteral("Das Ereignis „%1“ hat im Feld „%2“ den 30.12.1899. Dieser Tag kann nicht "
+                                         "gespeichert werden, er steht für „kein Datum“.")
+                              .arg(event.ereignis, event.dayZeroElement));
     const auto field = [this](const char* name) -> Field& { return table_.fieldByName(QLatin1String(name)); };
     const bool existing = running_->ids().locate(table_, event.id);
     if (existing) {

@@ -213,9 +213,12 @@ class Parser {
                 e.text = text();
             } else if (name == QLatin1String("Startdatum") || name == QLatin1String("Enddatum")) {
                 const bool start = name == QLatin1String("Startdatum");
-                const std::optional<TDateTime> value = dateTime(text());
+                const QString written = text();
+                const std::optional<TDateTime> value = dateTime(written);
                 readable = readable && value.has_value();
                 (start ? e.start : e.ende) = value.value_or(DateTimeValue::None);
+                if (value && namesDayZero(written, *value, start))
+                    e.dayZeroElement = name.toString();
             } else if (name == QLatin1String("Homepage") || name == QLatin1String("M")) {
                 const bool homepage = name == QLatin1String("Homepage");
                 const std::optional<bool> value = EventXmlReader::parseBoolean(text());
@@ -229,6 +232,15 @@ class Parser {
             ++header_.skipped;
         else
             onEvent_(e);
+    }
+
+    // 30.12.1899 written out: as a start always, as an end with a time of day; the end
+    // 1899-12-30T00:00:00 is how the file says "no end".
+    static bool namesDayZero(const QString& text, TDateTime value, bool start)
+    {
+        if (text.trimmed().isEmpty() || DateTimeValue::dateOf(value) != 0)
+            return false;
+        return start || !DateTimeValue::isNone(value);
     }
 
     // An empty date element stands for no date, as day 0 does.

@@ -17,4 +17,7 @@ struct ExchangeEvent {
     QString bemerkung;
     QString text;
     bool mark = false; // read when the file has an element M; never written
+    // The date element that names 30.12.1899 itself, which the table cannot hold, being its "no
+    // date": "Startdatum" with any time, "Enddatum" with a time of day. Empty when none does.
+    QString dayZeroElement;
 };

@@ -98,7 +98,8 @@ QTime clockOf(TDateTime value)
 QString dateCell(const ExchangeEvent& event)
 {
     QString text = GermanDateText::format(QStringLiteral("dd.mm.yy"), event.start);
-    if (DateTimeValue::dateOf(event.start) < DateTimeValue::dateOf(event.ende))
+    // No end is no end, also for a start before 30.12.1899, whose day number is below 0.
+    if (!DateTimeValue::isNone(event.ende) && DateTimeValue::dateOf(event.start) < DateTimeValue::dateOf(event.ende))
         text += QStringLiteral("<BR>- ") + GermanDateText::format(QStringLiteral("dd.mm."), event.ende);
     return text;
 }

@@ -363,6 +363,37 @@ TEST_F(ExchangeImport, DatesBefore1900AndEmptyDateElements)
     }
 }
 
+TEST_F(ExchangeImport, The30thOfDecember1899IsRefusedNeverStoredAsAnotherDate)
+{
+    QXZeitbuchObj->ADatum = DateTimeValue::fromDate(QDate(2024, 1, 15));
+    // Day 0 is the table's "no date": as a start, or as an end with a time, it cannot be stored.
+    const struct {
+        const char* title;
+        const char* dates;
+        const char* field;
+    } cases[] = {
+        {"Mit Uhrzeit", "<Startdatum>1899-12-30T10:00:00</Startdatum>", "Startdatum"},
+        {"Um Mitternacht", "<Startdatum>1899-12-30T00:00:00</Startdatum>", "Startdatum"},
+        {"Ende an Tag 0",
+         "<Startdatum>1899-12-29T06:00:00</Startdatum><Enddatum>1899-12-30T08:00:00</Enddatum>", "Enddatum"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        UserDoor::clear();
+        const int before = count();
+        ASSERT_TRUE(dmData->DBImportXMLFile(xmlFile(QByteArray("<Ereignis ID=\"{TAG-0}\"><Ereignis>") + c.title +
+                                                    "</Ereignis>" + c.dates + "</Ereignis>\n")));
+        EXPECT_EQ(prompts().value(0),
+                  QStringLiteral("information: Die Daten wurden eingelesen.\r\n\r\nNeue Ereignisse: 0\r\n"
+                                 "Aktualisierte Ereignisse: 0\r\nÜbersprungene Ereignisse: 1\r\n\r\nGrund des "
+                                 "ersten übersprungenen Ereignisses: Das Ereignis „%1“ hat im Feld „%2“ den "
+                                 "30.12.1899. Dieser Tag kann nicht gespeichert werden, er steht für „kein Datum“.")
+                      .arg(QString::fromUtf8(c.title), QString::fromUtf8(c.field)));
+        EXPECT_EQ(count(), before);
+        EXPECT_EQ(stored(QStringLiteral("{TAG-0}"), "Startdatum"), QStringLiteral("<none>"));
+    }
+}
+
 TEST_F(ExchangeImport, EventsBefore1900GoThroughAnExportedFileUnchanged)
 {
     enter(QStringLiteral("Alt"),

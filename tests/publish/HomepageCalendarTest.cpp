@@ -69,6 +69,10 @@ TEST(HomepageCalendar, RowsOfTheFileCalendar)
                "{ZTB_Ort}{ZTB_Datum}<br><span class=\"ztbS\">{ZTB_Zeit}</span><BR><span class=\"ztbS\">Hof</span>")},
         {"line breaks in the short text", event("Fest", at(2024, 3, 4), 0, "Zeile 1\r\nZeile 2\nZeile 3"),
          cells("Mo", "04.03.24", "Fest<br><span class=\"ztbS\">Zeile 1<BR>Zeile 2<BR>Zeile 3</span>")},
+        {"before 1900 without an end", event("Fest", at(1899, 12, 29, 6, 0)),
+         cells("Fr", "29.12.99", "Fest<span class=\"ztbS\"><BR>06:00 Uhr</span>")},
+        {"before 1900 over two days", event("Fest", at(1899, 12, 28), at(1899, 12, 29)),
+         cells("Do", "28.12.99<BR>- 29.12.", "Fest")},
         {"other letters as references", event("Café – Ω 😀", at(2024, 3, 4)),
          cells("Mo", "04.03.24", "Caf&#233; &#8211; &#937; &#128512;")},
     };

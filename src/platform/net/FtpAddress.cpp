@@ -3,21 +3,42 @@
 #include "platform/net/CurlCommon.h"
 
 #include <QRegularExpression>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
 using CurlCommon::quoted;
 
+// Whole-text patterns: a plain "$" would also match before a closing line feed.
+bool matchesWhole(const QString& pattern, const QString& text)
+{
+    return QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(text).hasMatch();
+}
+
 bool validName(const QString& host)
 {
-    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9._-]+$"));
-    return name.match(host).hasMatch();
+    return matchesWhole(QStringLiteral("[A-Za-z0-9._-]+"), host);
 }
 
 bool validIpv6(const QString& host)
 {
-    static const QRegularExpression ipv6(QStringLiteral("^[0-9A-Fa-f:.]+$"));
-    return host.count(QLatin1Char(':')) >= 2 && ipv6.match(host).hasMatch();
+    return host.count(QLatin1Char(':')) >= 2 && matchesWhole(QStringLiteral("[0-9A-Fa-f:.]+"), host);
+}
+
+bool hasControlCharacter(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// An internationalised name ("ftp.schüle.de") in the ASCII form the server is reached by; empty
+// when it has none. A plain ASCII name stays as typed.
+QString asciiName(const QString& host)
+{
+    if (std::all_of(host.cbegin(), host.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return host;
+    return QString::fromLatin1(QUrl::toAce(host, QUrl::AceTransitionalProcessing));
 }
 
 bool refused(QString& reason, const QString& text)
@@ -58,7 +79,10 @@ bool splitAuthority(const QString& text, Authority& authority)
         authority.hasPort = true;
         authority.port = rest.mid(1);
     }
-    return ipv6 ? validIpv6(authority.host) : validName(authority.host);
+    if (ipv6)
+        return validIpv6(authority.host);
+    authority.host = asciiName(authority.host);
+    return validName(authority.host);
 }
 
 } // namespace
@@ -66,6 +90,10 @@ bool splitAuthority(const QString& text, Authority& authority)
 bool FtpAddress::parse(const QString& text, int defaultPort, FtpAddress& address, QString& reason)
 {
     QString rest = text.trimmed();
+    if (hasControlCharacter(rest))
+        return refused(reason, QStringLiteral("Die Serveradresse %1 enthält ein Steuerzeichen (etwa einen "
+                                              "Zeilenumbruch). Bitte geben Sie sie in einer Zeile ein.")
+                                   .arg(quoted(text)));
     const qsizetype scheme = rest.indexOf(QStringLiteral("://"));
     if (scheme >= 0) {
         if (rest.left(scheme).compare(QLatin1String("ftp"), Qt::CaseInsensitive) != 0)
@@ -84,8 +112,7 @@ bool FtpAddress::parse(const QString& text, int defaultPort, FtpAddress& address
                            .arg(quoted(text)));
     int port = defaultPort;
     if (authority.hasPort) {
-        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
-        port = digits.match(authority.port).hasMatch() ? authority.port.toInt() : 0;
+        port = matchesWhole(QStringLiteral("[0-9]{1,5}"), authority.port) ? authority.port.toInt() : 0;
         if (port < 1 || port > 65535)
             return refused(reason,
                            QStringLiteral("Ungültige Portnummer %1 in der Serveradresse %2. Der Port ist "

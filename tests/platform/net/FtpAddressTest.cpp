@@ -20,11 +20,15 @@ TEST(FtpAddress, ReadsServerAndPortAsTheUserTypesThem)
         {"[::1]:2121", "::1", 2121, "ftp://[::1]:2121"},
         {"ftp://[2001:db8::7]/", "2001:db8::7", 21, "ftp://[2001:db8::7]:21"},
         {"2001:db8::7", "2001:db8::7", 21, "ftp://[2001:db8::7]:21"},
+        // An internationalised name is reached by its ASCII form, typed either way.
+        {"ftp.schüle.de:2121", "ftp.xn--schle-mva.de", 2121, "ftp://ftp.xn--schle-mva.de:2121"},
+        {"ftp.xn--schle-mva.de", "ftp.xn--schle-mva.de", 21, "ftp://ftp.xn--schle-mva.de:21"},
+        {"ftp.schule.de\n", "ftp.schule.de", 21, "ftp://ftp.schule.de:21"}, // white space around is no part of it
     };
     for (const auto& c : cases) {
         FtpAddress address;
         QString reason;
-        ASSERT_TRUE(FtpAddress::parse(QString::fromLatin1(c.text), 21, address, reason))
+        ASSERT_TRUE(FtpAddress::parse(QString::fromUtf8(c.text), 21, address, reason))
             << c.text << " " << reason.toStdString();
         EXPECT_EQ(address.host, QString::fromLatin1(c.host)) << c.text;
         EXPECT_EQ(address.port, c.port) << c.text;
@@ -40,6 +44,8 @@ TEST(FtpAddress, RefusesWhatNamesNoServerWithAGermanReason)
     const QString name =
         QStringLiteral("Ungültiger Servername „%1“. Bitte geben Sie nur den Server an, bei Bedarf "
                        "mit Port (zum Beispiel ftp.schule.de:2121), ohne Ordner.");
+    const QString control = QStringLiteral("Die Serveradresse „%1“ enthält ein Steuerzeichen (etwa einen "
+                                           "Zeilenumbruch). Bitte geben Sie sie in einer Zeile ein.");
     const struct {
         QString text;
         QString reason;
@@ -59,7 +65,11 @@ TEST(FtpAddress, RefusesWhatNamesNoServerWithAGermanReason)
         {"[::1", name.arg("[::1")},
         {"[ftp.schule.de]:21", name.arg("[ftp.schule.de]:21")},
         {"[::1]x", name.arg("[::1]x")},
-        {"schüle.de", name.arg("schüle.de")},
+        {"ftp.schule.de:65536", port.arg("65536", "ftp.schule.de:65536")},
+        {"ftp.schule.de\n:21", control.arg("ftp.schule.de\n:21")},
+        {"ftp.schule.de:21\n0", control.arg("ftp.schule.de:21\n0")},
+        {"ftp.sch\tule.de", control.arg("ftp.sch\tule.de")},
+        {"sch ule.de", name.arg("sch ule.de")},
         {"", name.arg("")},
     };
     for (const auto& c : cases) {
