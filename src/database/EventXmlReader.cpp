@@ -111,6 +111,10 @@ class Parser {
         case XmlFeed::Refusal::UnknownEncoding:
             throw Refusal{QStringLiteral("Die Datei hat eine unbekannte Zeichenkodierung („%1“).")
                               .arg(feed_.unknownEncoding())};
+        case XmlFeed::Refusal::InvalidEncoding:
+            throw Refusal{
+                QStringLiteral("Die Datei enthält Zeichen in einer ungültigen Kodierung (Zeile %1).")
+                    .arg(feed_.refusedLine())};
         case XmlFeed::Refusal::TooLong:
             throw tooLong(feed_.refusedLine(), limits_.maxRunLength);
         }

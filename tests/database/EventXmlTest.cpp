@@ -242,6 +242,10 @@ TEST(EventXml, RefusedFiles)
     small.maxRunLength = 300;
     const QByteArray many = "<Zeitbuch><Daten>" + QByteArray("<E ID=\"1\"/>").repeated(30) + "</Daten></Zeitbuch>";
     const QByteArray longText = "<Zeitbuch><Programm>" + QByteArray(101, 'x') + "</Programm></Zeitbuch>";
+    // The root element ends where the reader's first piece does.
+    const qsizetype fill = (1 << 20) - qsizetype(sizeof("<Zeitbuch></Zeitbuch>") - 1);
+    const QByteArray firstPiece =
+        "<Zeitbuch>" + QByteArray("<!---->").repeated(fill / 7) + QByteArray(fill % 7, ' ') + "</Zeitbuch>";
     const struct Case {
         const char* what;
         QByteArray xml;
@@ -263,6 +267,8 @@ TEST(EventXml, RefusedFiles)
          "zu langen Text (Zeile 3, mehr als 300 Zeichen)"},
         {"text the reader would hold whole", "<Zeitbuch><Daten>" + QByteArray(301, ' ') + "</Daten></Zeitbuch>",
          "zu langen Text (Zeile 1, mehr als 300 Zeichen)"},
+        {"content after the root element in a later piece", firstPiece + "garbage",
+         "keine gültige XML-Datei"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

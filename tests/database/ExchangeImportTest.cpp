@@ -182,6 +182,12 @@ TEST_F(ExchangeImport, RefusedFilesChangeNothing)
          temp.write(QStringLiteral("tief.xml"),
                     head + taken + "<Ereignis ID=\"{Y}\">" + QByteArray("<a>").repeated(200) + "</Daten></Zeitbuch>"),
          "zu tief verschachtelt"},
+        {"Latin-1 in a file of UTF-8 after many events",
+         temp.write(QStringLiteral("latin1.xml"),
+                    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + head + taken +
+                        "<Ereignis ID=\"{Y}\"><Ereignis>Gr\xF6\xDF" "e</Ereignis></Ereignis>"
+                        "</Daten></Zeitbuch>"),
+         "enthält Zeichen in einer ungültigen Kodierung (Zeile 303)"},
         {"another program named after the events",
          temp.write(QStringLiteral("danach.xml"),
                     "<Zeitbuch><Daten>" + taken + "</Daten><Programm>Anderes Programm</Programm></Zeitbuch>"),

@@ -62,6 +62,7 @@ public:
                 fail(QStringLiteral("unbekanntes Element <%1>").arg(tag));
             }
         }
+        readToEnd();
         if (!hasPage)
             fail(QStringLiteral("das Element <page> fehlt"));
         if (!hasMaster)
@@ -98,6 +99,8 @@ private:
             failAt(feed_.refusedLine(), noDeclarations());
         case XmlFeed::Refusal::UnknownEncoding:
             fail(QStringLiteral("die Zeichenkodierung „%1“ ist unbekannt").arg(feed_.unknownEncoding()));
+        case XmlFeed::Refusal::InvalidEncoding:
+            failAt(feed_.refusedLine(), QStringLiteral("Zeichen in einer ungültigen Kodierung"));
         case XmlFeed::Refusal::TooLong: // a feed over bytes in memory sets no bound: their size is one
             break;
         }
@@ -144,6 +147,15 @@ private:
     {
         if (xml_.hasError())
             fail(QStringLiteral("ungültiges XML"));
+    }
+
+    // Reads on after the root element: anything there but comments and processing instructions
+    // makes the template no XML.
+    void readToEnd()
+    {
+        while (!xml_.atEnd())
+            readNext();
+        checkXml();
     }
 
     void skipToEnd()

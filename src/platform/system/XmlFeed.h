@@ -13,15 +13,20 @@
 class QBuffer;
 class QIODevice;
 
-// Hands an XML document to a QXmlStreamReader piece by piece, as it reads it from a device, so
-// no more than a piece of the document is held at a time. Each piece is decoded here and
-// scanned (XmlAttributeScan) before the reader sees it, and a refused piece is not handed on.
-// The encoding is found as the reader itself finds it (a byte-order mark, or the bytes of a
-// leading "<", else UTF-8; then the encoding named by the XML declaration), and the reader is
-// given the decoded text, so what was scanned is what the reader reads.
+// Hands an XML document to a QXmlStreamReader piece by piece, as it reads it from a device, so no
+// more of the document is held at a time than a piece and the markup and text it ends in (which
+// maxRun bounds). Each piece is decoded here and scanned (XmlAttributeScan) before the reader sees
+// it, and a refused piece is not handed on. The encoding is found as the reader itself finds it (a
+// byte-order mark, or the bytes of a leading "<", else UTF-8; then the encoding named by the XML
+// declaration), and the reader is given the decoded text, so what was scanned is what the reader
+// reads. Decoding is strict: a byte sequence that is no character of the encoding, or a surrogate
+// without its other half, refuses the document, whichever piece boundary it lies on.
+// The reader is handed a piece up to its last "<" only, the rest with the next piece: so it never
+// runs out of text between two items, where it would take the end of what it has for the end of the
+// document, and never gets half of a surrogate pair.
 class XmlFeed {
   public:
-    enum class Refusal { None, TooManyAttributes, DocumentType, UnknownEncoding, TooLong };
+    enum class Refusal { None, TooManyAttributes, DocumentType, UnknownEncoding, InvalidEncoding, TooLong };
 
     // Reads from the device, open for reading, which must outlive the feed. maxRun bounds what
     // the reader holds whole: a tag, a comment, a run of text (XmlAttributeScan).
@@ -41,7 +46,7 @@ class XmlFeed {
     QXmlStreamReader::TokenType readNext();
 
     Refusal refusal() const { return refusal_; }
-    // The line of the refused markup.
+    // The line of the refused markup, or of the first character that is not validly encoded.
     qint64 refusedLine() const { return scan_.line(); }
     // The encoding that the XML declaration names and no decoder knows.
     const QString& unknownEncoding() const { return unknownEncoding_; }
@@ -51,17 +56,32 @@ class XmlFeed {
   private:
     static constexpr qsizetype DefaultPieceBytes = qsizetype(1) << 20;
 
+    // A decoder that can be told that no more bytes follow.
+    class Decoder : public QStringDecoder {
+      public:
+        using QStringDecoder::QStringDecoder;
+        // Whether the bytes decoded so far end inside a character.
+        bool endsInside();
+    };
+
     void chooseDecoder();
     bool addPiece();
+    bool take(const QString& text);
+    bool finish();
+    qsizetype firstUnencoded(QStringView text);
+    void hand();
 
     std::unique_ptr<QBuffer> buffer_; // the device over a document in memory
     QIODevice* source_;
     const qsizetype pieceBytes_;
     QByteArray piece_;
-    QStringDecoder decoder_;
+    Decoder decoder_;
+    bool highSurrogateLast_ = false; // the text decoded so far ends with one
+    QString held_;                   // decoded and scanned, not handed on yet: what follows the last "<"
     XmlAttributeScan scan_;
     QXmlStreamReader reader_;
     Refusal refusal_ = Refusal::None;
     QString unknownEncoding_;
+    bool deviceFailed_ = false;
     bool readFailed_ = false;
 };

@@ -94,6 +94,12 @@ TEST(TemplateLoader, MalformedTemplatesAreRefusedWithAGermanMessage)
         {"very deep", minimal(line + QByteArray("<x>").repeated(200000)), "zu tief verschachtelt"},
         {"too many attributes", minimal("<masterdata height=\"5\">\n" + attributes + "/></masterdata>"),
          "(Zeile 2): ein Element hat mehr als 50 Attribute."},
+        {"Latin-1 in a file of UTF-8",
+         minimal("\n<masterdata height=\"5\"><text x=\"0\" y=\"0\" width=\"5\" height=\"5\">"
+                 "Gr\xF6\xDF" "e</text></masterdata>"),
+         "(Zeile 2): Zeichen in einer ungültigen Kodierung."},
+        {"content after the root element", minimal("<masterdata height=\"5\"/>") + "<report/>",
+         "ungültiges XML"},
         {"unknown encoding", "<?xml version=\"1.0\" encoding=\"x-nirgends\"?>" + minimal(""), "„x-nirgends“ ist unbekannt"},
         {"element in text", minimal("<masterdata height=\"5\"><text x=\"0\" y=\"0\" width=\"5\" height=\"5\"><b/></text></masterdata>"), "ein Text enthält ein Element"},
         {"too many elements", many, "zu viele Elemente"},

@@ -6,6 +6,7 @@
 #include "platform/system/XmlFeed.h"
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -173,6 +174,134 @@ TEST(XmlFeed, WhatTheReaderHoldsWholeIsBoundWhereItBegins)
                 EXPECT_EQ(feed.refusedLine(), c.refusedLine);
                 EXPECT_FALSE(read.contains(QStringLiteral("</a"))) << read.join(' ').toStdString();
             }
+        }
+    }
+}
+
+// A piece boundary of the tests that put bytes before, on and after one.
+constexpr qsizetype Piece = 64;
+constexpr qsizetype Boundary = 3 * Piece;
+
+QStringList readByFeedWithRefusal(const QByteArray& bytes, qsizetype pieceBytes, XmlFeed::Refusal* refusal,
+                                  qint64* line)
+{
+    XmlFeed feed(bytes, 3, pieceBytes);
+    const QStringList read = tokens(feed.reader(), [&feed] { return feed.readNext(); });
+    *refusal = feed.refusal();
+    *line = feed.refusedLine();
+    return read;
+}
+
+TEST(XmlFeed, TextIsReadAsEncodedOrRefusedWithItsLineOnEitherSideOfAPieceBoundary)
+{
+    const struct {
+        const char* what;
+        QStringConverter::Encoding encoding;
+        QByteArray start; // before the declaration: a byte-order mark
+        const char* declared;
+    } encodings[] = {
+        {"UTF-8", QStringConverter::Utf8, {}, "UTF-8"},
+        {"UTF-8 by default", QStringConverter::Utf8, {}, nullptr},
+        {"UTF-16LE with byte-order mark", QStringConverter::Utf16LE, "\xFF\xFE", "UTF-16"},
+        {"UTF-16BE", QStringConverter::Utf16BE, {}, "UTF-16BE"},
+    };
+    // Put into the text of an element on line 3, as bytes for UTF-8 and code units for UTF-16.
+    const struct {
+        const char* what;
+        QByteArray utf8;
+        std::vector<char16_t> utf16;
+        bool valid;
+    } cases[] = {
+        {"umlauts", "Gr\xC3\xB6\xC3\x9F" "e", {u'G', u'r', 0xF6, 0xDF, u'e'}, true},
+        {"emoji", "\xF0\x9F\x98\x80", {0xD83D, 0xDE00}, true},
+        {"byte FF", "\xFF", {}, false},
+        {"overlong slash", "\xC0\xAF", {}, false},
+        {"encoded surrogate", "\xED\xA0\x80", {}, false},
+        {"Latin-1", "Gr\xF6\xDF" "e", {}, false},
+        {"first byte of two before a letter", "\xC3x", {}, false},
+        {"high surrogate alone", {}, {0xD83D, u'x'}, false},
+        {"low surrogate alone", {}, {u'x', 0xDE00}, false},
+        {"pair the wrong way round", {}, {0xDE00, 0xD83D}, false},
+    };
+    for (const auto& e : encodings) {
+        SCOPED_TRACE(e.what);
+        const bool utf8 = e.encoding == QStringConverter::Utf8;
+        const qsizetype unit = utf8 ? 1 : 2;
+        QStringEncoder encoder(e.encoding);
+        const QString declaration = e.declared
+            ? QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\n").arg(e.declared)
+            : QStringLiteral("<!---->\n");
+        const QString head = declaration + QStringLiteral("<Zeitbuch>\n<Text>");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            QByteArray inner = utf8 ? c.utf8 : QByteArray();
+            if (!utf8) {
+                const bool littleEndian = e.encoding == QStringConverter::Utf16LE;
+                for (const char16_t u : c.utf16)
+                    inner.append(char(littleEndian ? u : u >> 8)).append(char(littleEndian ? u >> 8 : u));
+            }
+            if (inner.isEmpty())
+                continue;
+            for (qsizetype at = Boundary - inner.size() - unit; at <= Boundary + unit; at += unit) {
+                SCOPED_TRACE(at);
+                QByteArray bytes = e.start + encoder.encode(head);
+                bytes += encoder.encode(QString((at - bytes.size()) / unit, u'a'));
+                ASSERT_EQ(bytes.size(), at);
+                bytes += inner + encoder.encode(QStringLiteral("</Text>\n</Zeitbuch>\n"));
+                XmlFeed::Refusal refusal;
+                qint64 line = 0;
+                const QStringList read = readByFeedWithRefusal(bytes, Piece, &refusal, &line);
+                if (c.valid) {
+                    const QStringList own = readByQt(bytes);
+                    ASSERT_EQ(own.last(), QStringLiteral("EndDocument  "));
+                    EXPECT_EQ(read, own) << read.join('\n').toStdString();
+                    EXPECT_EQ(refusal, XmlFeed::Refusal::None);
+                } else {
+                    EXPECT_EQ(refusal, XmlFeed::Refusal::InvalidEncoding) << read.join('\n').toStdString();
+                    EXPECT_EQ(line, 3);
+                    EXPECT_FALSE(read.contains(QStringLiteral("</Text")));
+                }
+            }
+        }
+    }
+}
+
+TEST(XmlFeed, ADocumentEndingInsideACharacterIsRefused)
+{
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-8, two bytes of four", "<a/>\n\xF0\x9F"},
+        {"UTF-8, a byte-order mark cut short", "\xEF\xBB"},
+        {"UTF-16, an odd byte", QByteArray("\xFF\xFE<\0a\0/\0>\0\n\0 ", 13)},
+        {"UTF-16, a high surrogate", QByteArray("\xFF\xFE<\0a\0/\0>\0\n\0\x3D\xD8", 14)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const qsizetype piece : {qsizetype(1), Piece}) {
+            XmlFeed::Refusal refusal;
+            qint64 line = 0;
+            readByFeedWithRefusal(c.bytes, piece, &refusal, &line);
+            EXPECT_EQ(refusal, XmlFeed::Refusal::InvalidEncoding);
+            EXPECT_EQ(line, c.bytes.count('\n') + 1);
+        }
+    }
+}
+
+// The reader takes the end of the text it has been given for the end of the document once the
+// root element has ended.
+TEST(XmlFeed, WhatFollowsTheRootElementIsReadOnEitherSideOfAPieceBoundary)
+{
+    for (const char* tail :
+         {"garbage", "<Zeitbuch/>", "\n<!-- gut -->\n<?p x?>\n", "<!--c-->x", " \n x", "\n"}) {
+        SCOPED_TRACE(tail);
+        for (qsizetype end = Boundary - 12; end <= Boundary + 1; ++end) {
+            SCOPED_TRACE(end);
+            const QByteArray root = "<Zeitbuch>\n";
+            const QByteArray close = "</Zeitbuch>";
+            const QByteArray bytes = root + QByteArray(end - root.size() - close.size(), 'a') + close + tail;
+            EXPECT_EQ(readByFeed(bytes, Piece), readByQt(bytes));
         }
     }
 }
