@@ -15,10 +15,10 @@ class Session;
 // whose name must be a database name; the unpacked size must be plausible for the packed size
 // (UnpackLimit) and fit into the free space. The archive is then extracted into a temporary
 // folder of our own inside the data folder, and only when every entry arrived, is on the disk
-// and its event table opens as one of this program does it replace the database folder of that
-// name; a cancelled or failed run leaves the old database and its documents as they were. From
-// the first step to the last rename it holds the database exclusively: while another program
-// has it open, nothing is done.
+// and its event table opens as one of this program and reads whole does it replace the
+// database folder of that name; a cancelled or failed run leaves the old database and its
+// documents as they were, and no folder of its own. From the first step to the last rename it
+// holds the database exclusively: while another program has it open, nothing is done.
 class DBZipRestore {
 public:
     static constexpr int MaxEntries = 200000;
@@ -52,8 +52,8 @@ public:
 
     enum class Outcome { Done, Cancelled, Failed };
     // Checks the size as checkSize does, extracts into a temporary folder inside dataDir, checks
-    // that the event table opens (an encrypted one with a password of the session) and then
-    // replaces dataDir/<database>.
+    // that the event table opens and reads whole (an encrypted one with a password of the
+    // session) and then replaces dataDir/<database>.
     // progress answering false cancels. Stale journal files of the engine are not restored.
     // Databases an interrupted restore left missing are put back first (recovered() names them).
     Outcome restore(const QString& dataDir, const std::function<bool(const ZipProgress&)>& progress = {});

@@ -18,8 +18,8 @@ inline constexpr const char* Description = "Zeitbuch";
 TableDef definition();
 
 // Throws EngineError unless the file at path (a restored table, before it replaces anything)
-// opens as an event table with every stored field of definition(); an encrypted file opens
-// with a password of the session, whose callback may ask.
+// opens as an event table with every stored field of definition() and reads whole, every page
+// and every row; an encrypted file opens with a password of the session, whose callback may ask.
 void requireFile(const QString& path, Session* session);
 
 // The calculated display fields (STag, SDatum, SZeit, SStatus, Kalenderwoche, ETag);

@@ -42,6 +42,29 @@ auto waitWindow(const QString& text)
     return qScopeGuard([] { QXProgObj->HideWaitInfo(); });
 }
 
+// The folders of path that do not exist yet, deepest first.
+QStringList missingFolders(const QString& path)
+{
+    QStringList missing;
+    for (QString folder = QDir::cleanPath(path); !QFileInfo::exists(folder); folder = QFileInfo(folder).path())
+        missing.append(folder);
+    return missing;
+}
+
+// Removes the folders, deepest first, each only when nothing but the presence lock's file is in
+// it: anything else that arrived meanwhile keeps it.
+void removeUnused(const QStringList& folders)
+{
+    for (const QString& folder : folders) {
+        const QStringList left =
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        if (left.size() == 1 && PresenceLock::isLockFileName(left.first()))
+            QFile::remove(PresenceLock::lockFileIn(folder));
+        if (!QDir().rmdir(folder))
+            return;
+    }
+}
+
 bool sameFolder(const QString& a, const QString& b)
 {
     const QString ca = QFileInfo(a).canonicalFilePath();
@@ -210,6 +233,9 @@ void TdmData::DataBaseRestore(const QString& ABackupFile)
     const QString folder = QXProgObj->DataDir() + EngineBackupName::restoreFolderName(info.description);
     if (DataBase.isConnected() && sameFolder(folder, DBDir()))
         DBClose(); // its table is about to be replaced
+    // A refused restore leaves no folder behind that it made.
+    const QStringList made = missingFolders(folder);
+    auto removeMade = qScopeGuard([&made] { removeUnused(made); });
     ForceDir(folder);
     Session.setActive(true);
     for (const QString& password : DBPasswordCandidates(QXProgObj->Password))
@@ -224,6 +250,7 @@ void TdmData::DataBaseRestore(const QString& ABackupFile)
     auto wait = waitWindow(QStringLiteral("Wiederherstellung der Datenbank"));
     try {
         BackupFile::restore(ABackupFile, folder, info.tableNames(), check);
+        removeMade.dismiss();
     } catch (const EngineError& error) {
         wait.dismiss();
         QXProgObj->HideWaitInfo();

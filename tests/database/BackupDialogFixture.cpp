@@ -108,3 +108,20 @@ QMap<QString, QByteArray> BackupDialogFixture::contentsBelow(const QString& fold
     }
     return files;
 }
+
+QMap<QString, QByteArray> BackupDialogFixture::treeBelow(const QString& folder)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        const QString name = QDir(folder).relativeFilePath(entry.filePath());
+        QFile file(entry.filePath());
+        if (entry.isDir())
+            entries.insert(name + QLatin1Char('/'), {});
+        else
+            entries.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
+    }
+    return entries;
+}

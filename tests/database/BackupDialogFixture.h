@@ -38,6 +38,9 @@ protected:
     static QStringList filesBelow(const QString& folder);
     // Every file below folder, relative to it, with its bytes.
     static QMap<QString, QByteArray> contentsBelow(const QString& folder);
+    // Every entry below folder, relative to it: folders (and links to folders, not followed)
+    // with a trailing "/", files with their bytes.
+    static QMap<QString, QByteArray> treeBelow(const QString& folder);
 
     QStringList calls;
     QStringList failing;

@@ -11,9 +11,11 @@
 #include "platform/dataset/Database.h"
 #include "platform/dataset/PresenceLock.h"
 #include "platform/dataset/Session.h"
+#include "platform/dataset/Statement.h"
 #include "platform/dataset/Table.h"
 #include "platform/widgets/PromptKind.h"
 #include "support/EngineBackupBytes.h"
+#include "support/NoiseBytes.h"
 #include "support/Sqlite3Shell.h"
 
 #include <QDir>
@@ -30,6 +32,38 @@
 namespace {
 
 const QByteArray Code("VURirerizizevazod");
+
+// Where the pages of a table file lie, read through the engine (an encrypted file with its password).
+struct PageLayout {
+    int pageSize = 0;
+    int pageCount = 0;
+    int tableRoot = 0; // the event table's own b-tree
+    int indexRoot = 0; // one of its indexes
+};
+
+PageLayout pageLayout(const QString& file, const QString& password)
+{
+    Session session;
+    session.addPassword(password);
+    Connection connection(1000);
+    const QString schema = connection.acquire(file, &session, true, false).schema;
+    const auto number = [&](const char* sql) {
+        Statement statement(connection, QString::fromLatin1(sql).arg(schema));
+        return statement.step() ? int(statement.columnInt64(0)) : 0;
+    };
+    PageLayout layout;
+    layout.pageSize = number("PRAGMA %1.page_size");
+    layout.pageCount = number("PRAGMA %1.page_count");
+    layout.tableRoot = number("SELECT rootpage FROM %1.sqlite_master WHERE type='table' AND name='zeitbuch'");
+    layout.indexRoot = number("SELECT max(rootpage) FROM %1.sqlite_master WHERE type='index' AND tbl_name='zeitbuch'");
+    connection.release(file);
+    return layout;
+}
+
+QByteArray zeroed(QByteArray bytes, const PageLayout& layout, int page)
+{
+    return bytes.replace(qsizetype(page - 1) * layout.pageSize, layout.pageSize, QByteArray(layout.pageSize, '\0'));
+}
 
 class TfrmQXDBBackupRestoreTest : public BackupDialogFixture {
 protected:
@@ -81,12 +115,7 @@ protected:
     };
     QList<NoTable> noTables() const
     {
-        QByteArray pages(16384, Qt::Uninitialized);
-        quint32 x = 2463534242u;
-        for (char& c : pages) {
-            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-            c = char(x);
-        }
+        const QByteArray pages = noiseBytes(16384);
         const QString foreign = temp.file(QStringLiteral("fremd.sqlite"));
         sqlite3Shell(foreign, {QStringLiteral("CREATE TABLE zeitbuch (ID TEXT, Ereignis TEXT);")});
         QList<FieldDef> fields = EventTable::definition().fields;
@@ -124,6 +153,33 @@ protected:
     QStringList leftovers() const
     {
         return QDir(dataDir()).entryList({QStringLiteral(".zbrestore-*")}, QDir::Dirs | QDir::Hidden);
+    }
+
+    // The database's event table grown to many pages, so that its root is an interior page and
+    // a count is answered from an index without reading the table's own pages.
+    QByteArray grownTable() const
+    {
+        const QString file = dbDir() + QStringLiteral("zeitbuch.dat");
+        {
+            Session session;
+            Connection connection(1000);
+            const QString schema = connection.acquire(file, &session, false, false).schema;
+            connection.exec(QStringLiteral("INSERT INTO %1.zeitbuch (ID, Ereignis, TStart, Bemerkung) WITH RECURSIVE "
+                                           "n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<200) SELECT '{'||i||'}', "
+                                           "'Titel '||i, '2024-01-01 10:00:00', hex(randomblob(700)) FROM n")
+                                .arg(schema));
+            connection.release(file);
+        }
+        return contentsBelow(dbDir()).value(QStringLiteral("zeitbuch.dat"));
+    }
+
+    // The table encrypted with password, written beside the data folder.
+    QByteArray encrypted(const QByteArray& plain, const QString& password) const
+    {
+        const QString file = temp.write(QStringLiteral("verschlüsselt/zeitbuch.dat"), plain);
+        Session owner;
+        TableMaintenance::setPassword(file, &owner, password);
+        return contentsBelow(QFileInfo(file).path()).value(QStringLiteral("zeitbuch.dat"));
     }
 
     QString backup;
@@ -462,6 +518,127 @@ TEST_F(TfrmQXDBBackupRestoreTest, APasswordProtectedDatabaseStillRestores)
             EXPECT_EQ(shownKinds().filter(QStringLiteral("password:")).size(), c.answers.size() + (c.restored ? 0 : 1));
         }
     }
+}
+
+// A table whose own pages are damaged replaces nothing, from either kind of backup, also where a
+// count answered from an index finds nothing wrong: the database stays as it was, to the byte.
+TEST_F(TfrmQXDBBackupRestoreTest, DamagedEventTablesReplaceNothing)
+{
+    const QByteArray plain = grownTable();
+    const PageLayout p = pageLayout(dbDir() + QStringLiteral("zeitbuch.dat"), {});
+    ASSERT_GT(p.pageCount, 50);
+    const QByteArray locked = encrypted(plain, QStringLiteral("geheim"));
+    const PageLayout e = pageLayout(temp.file(QStringLiteral("verschlüsselt/zeitbuch.dat")), QStringLiteral("geheim"));
+    ASSERT_GT(e.tableRoot, 0);
+    struct Case {
+        const char* name;
+        QByteArray table;
+    };
+    const Case cases[] = {
+        {"root page of the event table zeroed", zeroed(plain, p, p.tableRoot)},
+        {"root page of an index zeroed", zeroed(plain, p, p.indexRoot)},
+        {"a page in the middle zeroed", zeroed(plain, p, p.pageCount / 2)},
+        {"cut to half", plain.left(plain.size() / 2)},
+        {"a sound first page over random pages", plain.left(p.pageSize) + noiseBytes(plain.size() - p.pageSize)},
+        {"encrypted, root page of the event table zeroed", zeroed(locked, e, e.tableRoot)},
+    };
+    QXProgObj->Password = QStringLiteral("geheim");
+    const QString bkp = temp.file(QStringLiteral("ZTB_Musterschule_20240131-1745.bkp"));
+    const auto writeBkp = [&](const QByteArray& table) {
+        temp.write(QFileInfo(bkp).fileName(),
+                   EngineBackupBytes::make(QStringLiteral("Musterschule # Datenbanksicherung 31.01.2024 17:45"),
+                                           {{QStringLiteral("zeitbuch"), table}}));
+    };
+    const QMap<QString, QByteArray> before = treeBelow(dataDir());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restore(raw(QStringLiteral("beschädigt.zip"),
+                    {{"Musterschule/zeitbuch.dat", c.table}, {"Musterschule/Dokumente/E1/Plan.pdf", "neu"}}),
+                {Restore});
+        EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Wiederherstellung fehlgeschlagen"));
+        EXPECT_TRUE(UserDoor::lastShown().detail.contains(
+            QStringLiteral("keine verwendbare Datenbank „Musterschule“: Die Tabelle „zeitbuch“ ist beschädigt.")))
+            << UserDoor::lastShown().detail.toStdString();
+        EXPECT_EQ(treeBelow(dataDir()), before);
+        EXPECT_TRUE(leftovers().isEmpty());
+
+        writeBkp(c.table);
+        restoreEngineBackup(bkp, {});
+        EXPECT_EQ(UserDoor::lastShown().kind, PromptKind::Error);
+        EXPECT_EQ(UserDoor::lastShown().text + UserDoor::lastShown().detail,
+                  QStringLiteral("Fehler beim Wiederherstellen der Datenbank\n\nDie Tabelle „zeitbuch“ ist beschädigt."));
+        EXPECT_EQ(treeBelow(dataDir()), before);
+    }
+    // The same table undamaged restores, plain and encrypted, from either kind of backup.
+    for (const QByteArray& sound : {plain, locked}) {
+        restore(raw(QStringLiteral("heil.zip"), {{"Musterschule/zeitbuch.dat", sound}}), {Restore});
+        EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Wiederherstellung ausgeführt"));
+        EXPECT_EQ(contentsBelow(dbDir()).value(QStringLiteral("zeitbuch.dat")), sound);
+        temp.write(QStringLiteral("Daten/Musterschule/zeitbuch.dat"), "überschrieben");
+        writeBkp(sound);
+        restoreEngineBackup(bkp, {});
+        EXPECT_EQ(contentsBelow(dbDir()).value(QStringLiteral("zeitbuch.dat")), sound);
+    }
+}
+
+// A refused restore into a database that does not exist yet leaves no folder behind, which the
+// list of databases would show.
+TEST_F(TfrmQXDBBackupRestoreTest, RefusedRestoresIntoANewFolderLeaveTheDataFolderAsItWas)
+{
+    const QByteArray plain = grownTable();
+    const PageLayout p = pageLayout(dbDir() + QStringLiteral("zeitbuch.dat"), {});
+    const QByteArray damaged = zeroed(plain, p, p.tableRoot);
+    const QByteArray locked = encrypted(plain, QStringLiteral("geheim"));
+    const auto engine = [](const char* description, const QByteArray& table) {
+        return EngineBackupBytes::make(QString::fromUtf8(description), {{QStringLiteral("zeitbuch"), table}});
+    };
+    QByteArray badPacking = engine("NeueSchule # x", plain);
+    badPacking[badPacking.size() - 10] = char(badPacking.at(badPacking.size() - 10) ^ 0x55);
+    const auto zip = [this](const QByteArray& table) {
+        QFile file(raw(QStringLiteral("neu.zip"), {{"NeueSchule/zeitbuch.dat", table}}));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QByteArray badEntry = zip(plain);
+    const qsizetype inData = badEntry.indexOf("PK\x01\x02") - 20;
+    badEntry[inData] = char(badEntry.at(inData) ^ 0x55);
+    struct Case {
+        const char* name;
+        const char* file;
+        QByteArray bytes;
+        QVariantList answers;
+        const char* says;
+    };
+    const QVariantList wrongPassword{QStringLiteral("falsch")}; // then the prompt is cancelled
+    const char* isDamaged = "Die Tabelle „zeitbuch“ ist beschädigt.";
+    const char* noPassword = "Das Kennwort fehlt oder ist falsch.";
+    const Case cases[] = {
+        {"engine backup, damaged table", "neu.bkp", engine("NeueSchule # x", damaged), {}, isDamaged},
+        {"engine backup, name leading out of the data folder", "neu.bkp", engine("../../NeueSchule # x", damaged), {},
+         isDamaged},
+        {"engine backup, packed table damaged", "neu.bkp", badPacking, {}, "es wurde nichts wiederhergestellt"},
+        {"engine backup, wrong password", "neu.bkp", engine("NeueSchule # x", locked), wrongPassword, noPassword},
+        {"engine backup, password prompt cancelled", "neu.bkp", engine("NeueSchule # x", locked), {}, noPassword},
+        {"ZIP backup, damaged table", "neu.zip", zip(damaged), {Restore}, isDamaged},
+        {"ZIP backup, entry damaged", "neu.zip", badEntry, {Restore}, "nicht vollständig entpackt"},
+        {"ZIP backup, wrong password", "neu.zip", zip(locked), QVariantList{Restore} + wrongPassword, noPassword},
+    };
+    QXProgObj->Password.clear();
+    const QMap<QString, QByteArray> before = treeBelow(dataDir());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dmData->Session.removeAllPasswords();
+        const QString file = temp.write(QString::fromUtf8(c.file), c.bytes);
+        if (QFileInfo(file).suffix() == QLatin1String("bkp"))
+            restoreEngineBackup(file, c.answers);
+        else
+            restore(file, c.answers);
+        const QString shown = UserDoor::lastShown().text + UserDoor::lastShown().detail;
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.says))) << shown.toStdString();
+        EXPECT_EQ(treeBelow(dataDir()), before);
+    }
+    // The sound table of the same backups restores into the new folder.
+    restoreEngineBackup(temp.write(QStringLiteral("neu.bkp"), engine("NeueSchule # x", plain)), {});
+    EXPECT_EQ(contentsBelow(dataDir() + QStringLiteral("NeueSchule")).value(QStringLiteral("zeitbuch.dat")), plain);
 }
 
 TEST(DBZipRestoreIdentity, OnlyTheProgramsOwnCodeOrAnUpdateIsAccepted)

@@ -77,11 +77,16 @@ class Attached {
     QString password_;
 };
 
-QStringList integrityProblems(Connection& connection, const QString& schema)
+// SQLite's check of the file: integrity_check also compares every index with its table,
+// quick_check reads every page of every table and index without that comparison.
+enum class Check { Integrity, Quick };
+
+QStringList integrityProblems(Connection& connection, const QString& schema, Check kind = Check::Integrity)
 {
+    const QString pragma = kind == Check::Integrity ? QStringLiteral("integrity_check") : QStringLiteral("quick_check");
     QStringList problems;
     try {
-        Statement check(connection, QStringLiteral("PRAGMA %1.integrity_check").arg(q(schema)));
+        Statement check(connection, QStringLiteral("PRAGMA %1.%2").arg(q(schema), pragma));
         while (check.step())
             problems.append(check.column(0).toString());
     } catch (const EngineError& error) {
@@ -90,6 +95,20 @@ QStringList integrityProblems(Connection& connection, const QString& schema)
     if (problems == QStringList{QStringLiteral("ok")})
         return {};
     return problems;
+}
+
+// Reads every page of the file and every value of every row of the table. A count alone could be
+// answered from an index and leave the table's own pages unread, so a damaged table would pass.
+void requireReadable(Connection& connection, const QString& schema, const QString& table)
+{
+    const QStringList problems = integrityProblems(connection, schema, Check::Quick);
+    if (!problems.isEmpty())
+        throw EngineError(EngineError::Corrupt, problems.join(QLatin1Char('\n')));
+    Statement rows(connection, QStringLiteral("SELECT * FROM %1.%2").arg(q(schema), q(table)));
+    while (rows.step()) {
+        for (int i = 0; i < rows.columnCount(); ++i)
+            static_cast<void>(rows.columnType(i));
+    }
 }
 
 bool hasTable(Connection& connection, const QString& schema, const QString& name)
@@ -346,6 +365,9 @@ void setPassword(const QString& path, Session* session, const QString& newPasswo
             throw EngineError(EngineError::General,
                               QStringLiteral("Die neu verschlüsselte Tabelle ist nicht lesbar; die Tabelle ist unverändert."));
         const QString table = TableFile::verify(check, kNew, TableFile::tableNameOf(path));
+        if (!integrityProblems(check, kNew, Check::Quick).isEmpty())
+            throw EngineError(EngineError::General,
+                              QStringLiteral("Die neu verschlüsselte Tabelle ist beschädigt; die Tabelle ist unverändert."));
         {
             Statement count(check, QStringLiteral("SELECT count(*) FROM %1.%2").arg(q(kNew), q(table)));
             if (!count.step() || count.columnInt64(0) != rows)
@@ -371,8 +393,7 @@ void requireTable(const QString& path, const QString& table, const QList<FieldDe
         Attached file(path, session, true, busyMs, Hold::Held);
         const QString name = TableFile::verify(file.connection(), kOld, table);
         def = TableFile::read(file.connection(), kOld, name);
-        Statement rows(file.connection(), QStringLiteral("SELECT count(*) FROM %1.%2").arg(q(kOld), q(name)));
-        rows.step();
+        requireReadable(file.connection(), kOld, name);
     } catch (const EngineError& error) {
         refuseTable(table, error.code());
     }

@@ -6,6 +6,7 @@
 #include "platform/dataset/TableFile.h"
 #include "platform/dataset/TableMaintenance.h"
 #include "support/EngineBackupBytes.h"
+#include "support/NoiseBytes.h"
 #include "support/Sqlite3Shell.h"
 
 #include <QDir>
@@ -160,15 +161,6 @@ TEST_F(BackupFileTest, BytesThatAreNoTableNeverReplaceTheOldOne)
     QDir().mkpath(dir.file(QStringLiteral("Sicherung")));
     ASSERT_TRUE(QFile::copy(dir.file(QStringLiteral("events.dat")), target + QStringLiteral("events.dat")));
     const QByteArray old = bytes(target + QStringLiteral("events.dat"));
-    const auto noise = [](int size) {
-        QByteArray b(size, Qt::Uninitialized);
-        quint32 x = 2463534242u;
-        for (char& c : b) {
-            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-            c = char(x);
-        }
-        return b;
-    };
     const auto ours = [&](const QString& name, const QList<FieldDef>& fields) {
         Database other(&session, QStringLiteral("Fremd"));
         const QString folder = dir.file(QStringLiteral("fremd-%1/").arg(name));
@@ -190,8 +182,8 @@ TEST_F(BackupFileTest, BytesThatAreNoTableNeverReplaceTheOldOne)
         QString says;
     };
     const Case cases[] = {
-        {"random bytes", noise(5000), EngineError::NotATable, QStringLiteral("keine lesbare Tabelle „events“")},
-        {"random whole pages", noise(8192), EngineError::PasswordRequired, QStringLiteral("Kennwort")},
+        {"random bytes", noiseBytes(5000), EngineError::NotATable, QStringLiteral("keine lesbare Tabelle „events“")},
+        {"random whole pages", noiseBytes(8192), EngineError::PasswordRequired, QStringLiteral("Kennwort")},
         {"zeros", QByteArray(64 * 1024, '\0'), EngineError::NotATable, QStringLiteral("keine lesbare Tabelle")},
         {"SQLite without our layout", bytes(foreignFile), EngineError::NotATable, QStringLiteral("keine lesbare Tabelle")},
         {"our layout, another table", ours(QStringLiteral("andere"), eventDef().fields), EngineError::NotATable,
