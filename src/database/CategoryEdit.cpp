@@ -1,12 +1,17 @@
 #include "database/CategoryEdit.h"
 
 #include "database/CategoryList.h"
+#include "database/EventTable.h"
+#include "platform/dataset/EngineError.h"
 #include "platform/dataset/Query.h"
 
 namespace CategoryEdit {
 
 void rename(Query& qy, CategoryList& list, const QString& oldName, const QString& newName)
 {
+    // The statement bypasses the field's own size check, which every save of an event meets.
+    if (newName.size() > EventTable::KategorieSize)
+        throw EngineError::fieldTooLong(QStringLiteral("Kategorie"), newName.size(), EventTable::KategorieSize);
     qy.close();
     qy.clearSql();
     qy.addSql(QStringLiteral("UPDATE zeitbuch"));

@@ -12,7 +12,8 @@ class Query;
 // list is then left as it was.
 namespace CategoryEdit {
 
-// The events of oldName take newName; the list drops oldName and holds newName once.
+// The events of oldName take newName; the list drops oldName and holds newName once. A newName
+// longer than the category field is refused (EngineError) before anything changes.
 void rename(Query& qy, CategoryList& list, const QString& oldName, const QString& newName);
 // Deletes the events of the category and drops it from the list.
 void remove(Query& qy, CategoryList& list, const QString& name);

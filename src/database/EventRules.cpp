@@ -4,6 +4,7 @@
 #include "database/TQXZeitbuch.h"
 #include "frame/GermanDateText.h"
 #include "frame/Qxdate.h"
+#include "platform/dataset/EngineError.h"
 #include "platform/dataset/SilentAbort.h"
 #include "platform/dataset/Table.h"
 #include "platform/system/Clock.h"
@@ -13,6 +14,7 @@
 #include <QUuid>
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -46,6 +48,20 @@ const QString kRecordChanged = QStringLiteral(
     "Der Datensatz wurde von einem anderen Benutzer geändert. Die Daten werden jetzt aktualisiert.");
 const QString kNotSaved =
     QStringLiteral("Die Änderungen am Ereignis wurden nicht gespeichert und verworfen.");
+
+// A long text beyond what the XML export can carry back is refused, never cut; the fields are
+// named as the event sheet labels them.
+void requireMemosFit(const Dataset& dataset)
+{
+    static const std::pair<QLatin1String, QString> memos[] = {
+        {QLatin1String("Bemerkung"), QStringLiteral("Beschreibung")},
+        {QLatin1String("Text"), QStringLiteral("Kurzbeschreibung")}};
+    for (const auto& [name, label] : memos) {
+        const qsizetype length = dataset.fieldByName(name).asString().size();
+        if (length > EventTable::MaxMemoLength)
+            throw EngineError::fieldTooLong(label, length, EventTable::MaxMemoLength);
+    }
+}
 
 // The display texts of one calendar day, kept per day: a list or report shows many events a day.
 struct DayTexts {
@@ -156,6 +172,7 @@ EventRules::Span EventRules::normalised(Span s, TDateTime today)
 
 void EventRules::tbDatenBeforePost(Dataset& dataset)
 {
+    requireMemosFit(dataset);
     Field& startDatum = dataset.fieldByName(QStringLiteral("Startdatum"));
     Field& startZeit = dataset.fieldByName(QStringLiteral("Startzeit"));
     Field& endDatum = dataset.fieldByName(QStringLiteral("Enddatum"));

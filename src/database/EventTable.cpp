@@ -19,7 +19,7 @@ TableDef definition()
         {QStringLiteral("Endzeit"), FieldType::Time, 0, false},
         {QStringLiteral("TStart"), FieldType::DateTime, 0, false},
         {QStringLiteral("TEnde"), FieldType::DateTime, 0, false},
-        {QStringLiteral("Kategorie"), FieldType::String, 80, false},
+        {QStringLiteral("Kategorie"), FieldType::String, KategorieSize, false},
         {QStringLiteral("Ort"), FieldType::String, 40, false},
         {QStringLiteral("Bereich"), FieldType::Integer, 0, false},
         {QStringLiteral("Bemerkung"), FieldType::Memo, 0, false},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/EventTable.h"
 #include "database/ExchangeEvent.h"
 
 #include <QString>
@@ -25,10 +26,11 @@ class EventXmlReader {
         qint64 bytesPerElement = 8;        // the elements are at most the file's bytes by this
         int maxDepth = 100;                // levels of elements inside each other, the root being the first
         int maxAttributes = 100;           // of one element
-        qsizetype maxTextLength = 1 << 20; // characters of one element's text
+        // Characters of one element's text: as many as an event's long text may hold.
+        qsizetype maxTextLength = EventTable::MaxMemoLength;
         // Characters of one tag, comment or run of text as the file has them, escapes unresolved:
         // the writer takes at most 6 characters for one of a text.
-        qsizetype maxRunLength = qsizetype(6) << 20;
+        qsizetype maxRunLength = 6 * EventTable::MaxMemoLength;
     };
 
     using EventSink = std::function<void(const ExchangeEvent&)>;

@@ -152,8 +152,6 @@ FieldLink* FieldLink::lineEdit(QLineEdit* editor, Dataset& dataset, const QStrin
 {
     auto* link = new FieldLink(editor, dataset, fieldName);
     link->show_ = [editor](Field* f) {
-        if (f && f->size() > 0)
-            editor->setMaxLength(f->size());
         const QString text = f ? f->asString() : QString();
         if (editor->text() != text)
             editor->setText(text);
@@ -189,9 +187,7 @@ FieldLink* FieldLink::comboBox(QComboBox* editor, Dataset& dataset, const QStrin
 {
     auto* link = new FieldLink(editor, dataset, fieldName);
     QLineEdit* line = editor->lineEdit();
-    link->show_ = [editor, line](Field* f) {
-        if (line && f && f->size() > 0)
-            line->setMaxLength(f->size());
+    link->show_ = [editor](Field* f) {
         ComboText::show(editor, f ? f->asString() : QString());
     };
     link->setWritable_ = [editor](bool writable) { editor->setEnabled(writable); };

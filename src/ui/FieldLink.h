@@ -23,8 +23,10 @@ class QWidget;
 // into the field, putting a browsed record into edit mode first. Edits and check boxes write
 // at once; combo boxes and date and time entries write when their text is taken (Enter,
 // leaving the field, a pick from the list, or commit()). Text typed but not yet taken is
-// dropped when the cursor moves, so it never lands on another record. The editor is
-// read-only while the dataset is closed or cannot be changed. The link belongs to its editor.
+// dropped when the cursor moves, so it never lands on another record. A text that the field
+// refuses (longer than its size, typed or pasted) is refused whole with the field's message and
+// the editor shows the field again; an editor never cuts it. The editor is read-only while the
+// dataset is closed or cannot be changed. The link belongs to its editor.
 class FieldLink : public QObject {
     Q_OBJECT
   public:

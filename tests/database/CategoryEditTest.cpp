@@ -104,4 +104,25 @@ TEST_F(CategoryEditTest, FailedStatementLeavesTheListAsItWas)
     EXPECT_EQ(list.items(), before);
 }
 
+// A renamed category is stored as an event's own category would be: the field's size holds.
+TEST_F(CategoryEditTest, RenameKeepsToTheSizeOfTheCategoryField)
+{
+    const QString longest(80, QChar(u'ä'));
+    CategoryEdit::rename(dmData->Qy, list, QStringLiteral("Spiele"), longest);
+    EXPECT_TRUE(events().contains(QStringLiteral("Spiele=") + longest));
+
+    const QStringList before = events();
+    const QStringList listed = list.items();
+    try {
+        CategoryEdit::rename(dmData->Qy, list, QStringLiteral("Sport"), longest + QLatin1Char('x'));
+        ADD_FAILURE() << "a name of 81 characters was taken";
+    } catch (const EngineError& error) {
+        EXPECT_EQ(error.code(), EngineError::FieldTooLong);
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("Der Text für das Feld „Kategorie“ ist zu lang: 81 Zeichen, erlaubt sind höchstens 80."));
+    }
+    EXPECT_EQ(events(), before);
+    EXPECT_EQ(list.items(), listed);
+}
+
 } // namespace

@@ -1,7 +1,9 @@
 #include "ExchangeFixture.h"
 
+#include "database/EventTable.h"
 #include "database/TQXZeitbuch.h"
 #include "platform/dataset/Connection.h"
+#include "platform/dataset/EngineError.h"
 #include "platform/dataset/Query.h"
 
 #include <QFile>
@@ -12,6 +14,18 @@ namespace {
 QDateTime at(int y, int m, int d, int h = 0, int n = 0, int s = 0)
 {
     return QDateTime(QDate(y, m, d), QTime(h, n, s));
+}
+
+// A text of the length made of what the file escapes or encodes: markup, quotes, line ends, tabs,
+// umlauts and a character outside the BMP (two UTF-16 units).
+QString filled(qsizetype length)
+{
+    static const QString pattern = QStringLiteral("<a href=\"x\">&amp;</a> 'Grüße' €\r\n\t\U0001F600 ");
+    QString text;
+    text.reserve(length);
+    while (text.size() + pattern.size() <= length)
+        text += pattern;
+    return text + QString(length - text.size(), QLatin1Char('x'));
 }
 
 const QString OldId = QStringLiteral("{0a0b0c0d-1111-4222-8333-444455556666}");
@@ -300,6 +314,48 @@ TEST_F(ExchangeImport, AnExportedFileGivesASecondDatabaseEveryField)
     ASSERT_EQ(target.size(), source.size());
     for (int i = 0; i < source.size(); ++i)
         EXPECT_EQ(target[i].toStdString(), source[i].toStdString());
+}
+
+// The longest texts the event table takes come back from an exported file unchanged; a long text
+// one character longer is not saved at all.
+TEST_F(ExchangeImport, TheLongestTextsGoThroughAnExportedFileAndLongerOnesAreNotSaved)
+{
+    const qsizetype longest = EventTable::MaxMemoLength;
+    enter(QStringLiteral("Lang"), {{filled(150), at(2024, 5, 6, 8, 15), filled(EventTable::KategorieSize), filled(40),
+                                    true, false, at(2024, 5, 7, 9, 0), filled(longest),
+                                    // what the file spends the most characters on
+                                    QStringLiteral("&\r").repeated(longest / 2)}});
+    Table& table = dmData->tbDaten;
+    const struct {
+        const char* field;
+        const char* label; // as the event sheet names it
+    } memos[] = {{"Bemerkung", "Beschreibung"}, {"Text", "Kurzbeschreibung"}};
+    for (const auto& memo : memos) {
+        table.append();
+        table.fieldByName(QStringLiteral("Ereignis")).setAsString(QStringLiteral("Zu lang"));
+        table.fieldByName(QLatin1String(memo.field)).setAsString(filled(longest + 1));
+        try {
+            table.post();
+            ADD_FAILURE() << memo.field << " one character too long was saved";
+        } catch (const EngineError& error) {
+            EXPECT_EQ(error.code(), EngineError::FieldTooLong);
+            EXPECT_EQ(error.message(), QStringLiteral("Der Text für das Feld „%1“ ist zu lang: 1048577 Zeichen, "
+                                                      "erlaubt sind höchstens 1048576.")
+                                           .arg(QString::fromUtf8(memo.label)));
+        }
+        table.cancel();
+    }
+    const QStringList source = storedEvents();
+    ASSERT_EQ(source.size(), 1);
+    const QString file = temp.file(QStringLiteral("lang.xml"));
+    ASSERT_TRUE(dmData->DBExportXML(file, 0, 0, {}, {}, false, false));
+
+    makeDatabase(QStringLiteral("Ziel"));
+    ASSERT_TRUE(open(QStringLiteral("Ziel")));
+    UserDoor::clear();
+    ASSERT_TRUE(dmData->DBImportXMLFile(file)) << prompts().join('\n').left(500).toStdString();
+    EXPECT_TRUE(prompts().value(0).contains(QStringLiteral("Neue Ereignisse: 1\r\n"))) << prompts().join('\n').toStdString();
+    EXPECT_TRUE(storedEvents() == source); // not printed: two texts of a million characters
 }
 
 // The events of an export larger than a file that is read whole could be (each with a text as

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "database/EventTable.h"
 #include "database/TdmData.h"
 #include "database/TQXZeitbuch.h"
 #include "frame/QXProg.h"
@@ -614,6 +616,61 @@ TEST_F(TfrmDatenblattTest, FileDroppedOnAnEditorSavesTheNewEventAndLeavesTheText
     EXPECT_EQ(fieldText("Ereignis"), "Ausflug");
     EXPECT_TRUE(sheet->dbBemerkung->toPlainText().isEmpty());
     EXPECT_TRUE(table().fieldByName("Bemerkung").isNull());
+}
+
+// A text longer than its field, pasted into the sheet, is refused whole with a message naming the
+// field as the sheet labels it; the event keeps its text and nothing is cut to fit.
+TEST_F(TfrmDatenblattTest, PastedTextTooLongForItsFieldIsRefusedWithTheFieldNamed)
+{
+    const auto longText = [](qsizetype length) {
+        const QString pattern = QStringLiteral("Grüße <&> \U0001F600\n");
+        QString text;
+        while (text.size() + pattern.size() <= length)
+            text += pattern;
+        return text + QString(length - text.size(), QLatin1Char('x'));
+    };
+    const struct {
+        const char* label;
+        QLineEdit* line; // null: the description memo
+        const char* field;
+        qsizetype length;
+        qsizetype allowed;
+    } cases[] = {
+        {"Ereignis", sheet->dbEreignis, "Ereignis", 151, 150},
+        {"Kategorie", sheet->dbKategorie->lineEdit(), "Kategorie", 81, 80},
+        {"Ort", sheet->dbOrt->lineEdit(), "Ort", 41, 40},
+        {"Beschreibung", nullptr, "Bemerkung", EventTable::MaxMemoLength + 1, EventTable::MaxMemoLength},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        UserDoor::clear();
+        const QString before = fieldText(c.field);
+        QGuiApplication::clipboard()->setText(longText(c.length));
+        QWidget* editor = c.line ? static_cast<QWidget*>(c.line) : sheet->dbBemerkung;
+        if (c.line) {
+            c.line->selectAll();
+            c.line->paste();
+        } else {
+            sheet->dbBemerkung->selectAll();
+            sheet->dbBemerkung->paste();
+        }
+        press(Qt::Key_F9, editor);
+        QCoreApplication::processEvents();
+
+        const QStringList shown = prompts();
+        ASSERT_EQ(shown.size(), 1) << shown.join('\n').left(500).toStdString();
+        EXPECT_EQ(shown[0], PromptKind::Error + QStringLiteral(": Der Text für das Feld „%1“ ist zu lang: %2 Zeichen, "
+                                                               "erlaubt sind höchstens %3.")
+                                                    .arg(QString::fromUtf8(c.label))
+                                                    .arg(c.length)
+                                                    .arg(c.allowed));
+        table().cancel();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(table().state(), DatasetState::Browse);
+        EXPECT_EQ(fieldText(c.field), before);
+        EXPECT_EQ(c.line ? c.line->text() : sheet->dbBemerkung->toPlainText(), before);
+    }
+    EXPECT_EQ(table().recordCount(), 3);
 }
 
 // The category and place lists opened with the mouse and closed with or without a choice.

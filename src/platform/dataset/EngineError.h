@@ -39,6 +39,9 @@ class EngineError : public std::exception {
 
     EngineError(int code, const QString& message);
 
+    // FieldTooLong for a text of length characters where the field takes at most maxLength.
+    static EngineError fieldTooLong(const QString& field, qsizetype length, qsizetype maxLength);
+
     int code() const { return code_; }
     const QString& message() const { return message_; }
     const char* what() const noexcept override;

@@ -100,13 +100,7 @@ QVariant Field::convert(const QVariant& value) const
         if (text.isEmpty())
             return {};
         if (def_.size > 0 && text.size() > def_.size)
-            throw EngineError(
-                EngineError::FieldTooLong,
-                QStringLiteral(
-                    "Der Text für das Feld „%1“ ist zu lang: %2 Zeichen, erlaubt sind höchstens %3.")
-                    .arg(def_.name)
-                    .arg(text.size())
-                    .arg(def_.size));
+            throw EngineError::fieldTooLong(def_.name, text.size(), def_.size);
         return text;
     }
     case FieldType::Memo: {
