@@ -38,7 +38,7 @@ const char* const RepairHint =
     "Reparaturfunktion \"Reparieren\" aus, um wichtige Änderungen in die Datenbank einzufügen.<BR><BR>"
     "Anschließend können Sie die Schuldatenbank wie gewohnt über \"Datei>Schule auswählen\" öffnen.";
 
-const char* const OldDatabaseKept = "<br><br>Die vorhandene Datenbank im Datenordner ist unverändert geblieben.";
+const char* const OldDatabaseKept = "<br><br>Der Datenordner und die Datenbanken darin sind unverändert geblieben.";
 
 } // namespace
 

@@ -431,7 +431,7 @@ TEST_F(TfrmQXDBBackupRestoreTest, ArchivesWithoutAUsableEventTableReplaceNothing
         restore(raw(QStringLiteral("keine Datenbank.zip"), c.entries), {Restore});
         EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Wiederherstellung fehlgeschlagen"));
         const QString detail = UserDoor::lastShown().detail;
-        EXPECT_TRUE(detail.contains(QStringLiteral("Die vorhandene Datenbank im Datenordner ist unverändert geblieben")));
+        EXPECT_TRUE(detail.contains(QStringLiteral("Der Datenordner und die Datenbanken darin sind unverändert geblieben")));
         EXPECT_TRUE(detail.contains(QStringLiteral("keine verwendbare Datenbank „Musterschule“"))) << detail.toStdString();
         EXPECT_TRUE(detail.contains(c.says)) << detail.toStdString();
         EXPECT_EQ(contentsBelow(dataDir()), before);

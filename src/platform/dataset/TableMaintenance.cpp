@@ -197,6 +197,10 @@ bool writeFresh(Attached& old, const QString& path, const QList<IndexDef>& index
         TableFile::create(c, kNew, table, def);
         const TableSalvage::Result copied = TableSalvage::copyRows(c, kOld, kNew, table, fieldNames(def));
         c.exec(QStringLiteral("COMMIT"));
+        // Read back before it replaces anything: a rewrite that a disk spoilt must not become the table.
+        if (!integrityProblems(c, kNew, Check::Quick).isEmpty())
+            throw EngineError(EngineError::General,
+                              QStringLiteral("Die neu geschriebene Tabelle ist nicht lesbar; die Tabelle ist unverändert."));
         KeyedAttach::detachQuietly(c, kNew);
         removeNew.dismiss();
         *rows = copied.rowsCopied;
