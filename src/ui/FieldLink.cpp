@@ -107,7 +107,7 @@ bool FieldLink::beginEdit()
     return ok;
 }
 
-bool FieldLink::write(const std::function<void(Field&)>& set)
+bool FieldLink::write(const std::function<void(Field&)>& set, bool keepRefused)
 {
     if (!datasetAlive())
         return false;
@@ -121,7 +121,7 @@ bool FieldLink::write(const std::function<void(Field&)>& set)
         });
     }
     // Shown again once the editor's own signal has returned.
-    if (!ok)
+    if (!ok && !keepRefused)
         QMetaObject::invokeMethod(this, &FieldLink::refresh, Qt::QueuedConnection);
     return ok;
 }
@@ -196,7 +196,10 @@ FieldLink* FieldLink::comboBox(QComboBox* editor, Dataset& dataset, const QStrin
         // Picking the value the field holds, or taking it unchanged, is no edit.
         if (const Field* f = link->field(); f && f->asString() == text)
             return;
-        link->write([&text](Field& f) { f.setAsString(text); });
+        // Typed text stays after a refusal (too long for the field): it is not in the clipboard.
+        if (!link->write([&text](Field& f) { f.setAsString(text); }, true))
+            QMetaObject::invokeMethod(editor, [editor] { editor->setFocus(Qt::OtherFocusReason); },
+                                      Qt::QueuedConnection);
     };
     if (line) {
         link->watchTyping(line);

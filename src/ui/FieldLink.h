@@ -58,8 +58,9 @@ class FieldLink : public QObject {
     void onDataChanged(Field* changed);
     // Puts a browsed record into edit mode; false (and the editor shown again) when refused.
     bool beginEdit();
-    // Writes through set, starting an edit when needed; on failure shows the field again.
-    bool write(const std::function<void(Field&)>& set);
+    // Writes through set, starting an edit when needed. A refused value gets the field's message; the editor then shows the field again, or with
+    // keepRefused keeps what the user typed, for correcting, until the record moves or is saved.
+    bool write(const std::function<void(Field&)>& set, bool keepRefused = false);
     // Typing marks the text pending and puts the record into edit mode.
     void watchTyping(QLineEdit* line);
     void watchFocusOut(QWidget* widget);

@@ -673,6 +673,25 @@ TEST_F(TfrmDatenblattTest, PastedTextTooLongForItsFieldIsRefusedWithTheFieldName
     EXPECT_EQ(table().recordCount(), 3);
 }
 
+TEST_F(TfrmDatenblattTest, TypedPlaceTooLongIsRefusedWhenTakenAndStaysForCorrecting)
+{
+    const QString before = fieldText("Ort");
+    const QString typed = before + QStringLiteral(" und Flur im zweiten Stock, Raum 214 links");
+    ASSERT_GT(typed.size(), 40);
+    sheet->dbOrt->setFocus();
+    sheet->dbOrt->lineEdit()->clear();
+    type(sheet->dbOrt->lineEdit(), typed);
+    UserDoor::clear();
+    sheet->commitEditors(); // as leaving the box does
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(prompts(), QStringList{PromptKind::Error + QStringLiteral(": Der Text für das Feld „Ort“ ist zu lang: "
+                                                                        "%1 Zeichen, erlaubt sind höchstens 40.")
+                                                             .arg(typed.size())});
+    EXPECT_EQ(fieldText("Ort"), before);
+    EXPECT_EQ(sheet->dbOrt->currentText(), typed); // not in the clipboard: it must not vanish
+}
+
 // The category and place lists opened with the mouse and closed with or without a choice.
 struct ListCase {
     const char* box;    // "Kategorie" or "Ort"
