@@ -6,6 +6,7 @@
 #include "frame/QXFile.h"
 #include "platform/archive/ZipEntryPath.h"
 #include "platform/dataset/EngineError.h"
+#include "platform/system/FileRights.h"
 #include "platform/system/FolderSwap.h"
 #include "platform/system/FolderSync.h"
 #include "platform/system/UnpackLimit.h"
@@ -228,12 +229,13 @@ bool DBZipRestore::replaceDatabase(const QString& dataDir, const QString& temp, 
                                                   "gerade verwendet oder es fehlt die Berechtigung.")
                                        .arg(quoted(target));
     const QString createRefused = QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(quoted(target));
+    // Every user of the folder keeps the rights they had to it and its files.
+    FileRights::takeOverTree(restored, target);
     const QFileInfo existing(target);
     if (!existing.exists() && !existing.isSymLink()) {
         if (!QDir().rename(restored, target))
             return fail(createRefused);
-        FolderSync::syncParentOf(target);
-        return true;
+        return FolderSync::syncParentOf(target) || fail(FolderSync::failureText(dataDir));
     }
     const QString aside = InterruptedRestore::asidePath(temp, dbName_);
     if (!QDir().mkpath(QFileInfo(aside).absolutePath()))
@@ -246,6 +248,8 @@ bool DBZipRestore::replaceDatabase(const QString& dataDir, const QString& temp, 
         return true;
     case FolderSwap::Result::TargetKept:
         return fail(replaceRefused);
+    case FolderSwap::Result::NotDurable:
+        return fail(FolderSync::failureText(dataDir));
     case FolderSwap::Result::FreshRefused:
         break;
     }

@@ -43,10 +43,7 @@ bool putBackOne(const QString& aside, const QString& target)
     }
     if (!FolderSwap::renamesFoldersInUse())
         hold.release();
-    if (!QDir().rename(aside, target))
-        return false;
-    FolderSync::syncParentOf(target);
-    return true;
+    return QDir().rename(aside, target) && FolderSync::syncParentOf(target);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "platform/archive/ZipArchive.h"
 #include "platform/dataset/EngineError.h"
 #include "platform/system/Clock.h"
+#include "platform/system/FileRights.h"
 #include "platform/widgets/Ask.h"
 #include "platform/widgets/LightMarkup.h"
 
@@ -73,6 +74,8 @@ bool placeSample(const QString& staging, const QString& dataDir)
             SampleSchoolYear::moveToToday(folder, Clock::today());
     }
     for (const QString& name : folders) {
+        // As new in the data folder: its other users may use the database too.
+        FileRights::takeOverTree(PathJoin(staging, name), PathJoin(dataDir, name));
         if (!QDir().rename(PathJoin(staging, name), PathJoin(dataDir, name)))
             return false;
     }

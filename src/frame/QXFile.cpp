@@ -13,6 +13,7 @@
 
 #include "frame/QXFileError.h"
 #include "platform/system/AtomicFile.h"
+#include "platform/system/FileRights.h"
 #include "platform/system/ReadOnlyAttribute.h"
 #include "platform/system/ShellLink.h"
 #include "platform/system/ShellOpen.h"
@@ -172,7 +173,14 @@ bool ForceDir(const QString& Dir)
 {
     if (Dir.isEmpty())
         return false;
+    QStringList made; // the folders this call makes, outermost last
+    for (QString f = QDir::cleanPath(QFileInfo(Dir).absoluteFilePath());
+         !QFileInfo::exists(f) && !QDir(f).isRoot(); f = QFileInfo(f).absolutePath())
+        made.append(f);
     QDir().mkpath(Dir);
+    // In a shared folder the other users may use a new folder as its maker does.
+    for (auto f = made.crbegin(); f != made.crend(); ++f)
+        FileRights::fitNew(*f);
     return QFileInfo(Dir).isDir();
 }
 

@@ -40,6 +40,8 @@ QString GetParentDir(const QString& Dir);
 // The folder chooser, starting in the special folder RootFolderId; empty when cancelled.
 QString BrowseForFolder(int RootFolderId, const QString& Title);
 
+// Makes Dir and the folders above it that are missing; each new one gets the rights its folder
+// gives new entries. True when Dir is a folder afterwards.
 bool ForceDir(const QString& Dir);
 // A text usable as one file name: never a path, never "." or "..".
 QString MakeValidFileName(const QString& S, bool Transliterate);

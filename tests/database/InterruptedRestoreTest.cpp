@@ -6,6 +6,7 @@
 #include "database/InterruptedRestore.h"
 #include "platform/dataset/PresenceLock.h"
 #include "platform/system/FolderSwap.h"
+#include "platform/system/FolderSync.h"
 #include "platform/widgets/UserDoor.h"
 
 #include <QDir>
@@ -175,6 +176,24 @@ TEST_F(InterruptedRestoreTest, ARestoreStillRunningIsLeftAlone)
     EXPECT_EQ(noticesShown(), 1);
     EXPECT_EQ(contents(dbDir()), before);
     EXPECT_TRUE(restoreFolders().isEmpty());
+}
+
+// A restore whose folder cannot be synced after the swap, in one step or in two, is not reported
+// done: a power cut may still undo it.
+TEST_F(InterruptedRestoreTest, ARestoreWhoseFolderCannotBeSyncedFails)
+{
+    for (const bool twoSteps : {false, true}) {
+        SCOPED_TRACE(twoSteps ? "two steps" : "one step");
+        FolderSwap::forceTwoStepsForTest(twoSteps ? std::function<void()>([] {}) : nullptr);
+        FolderSync::setHookForTest([](const QString&) { return false; });
+        DBZipRestore restore;
+        ASSERT_TRUE(restore.open(backup));
+        EXPECT_EQ(restore.restore(dataDir()), DBZipRestore::Outcome::Failed);
+        FolderSync::setHookForTest(nullptr);
+        FolderSwap::forceTwoStepsForTest(nullptr);
+        EXPECT_TRUE(restore.error().contains(QStringLiteral("Datenträger"))) << restore.error().toStdString();
+        EXPECT_TRUE(restoreFolders().isEmpty());
+    }
 }
 
 } // namespace

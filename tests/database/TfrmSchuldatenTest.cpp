@@ -211,17 +211,20 @@ TEST_F(SchuldatenDialogTest, TypingIsLimitedButShorteningAnOverlongTextWorks)
 
 TEST_F(SchuldatenDialogTest, ASaveThatFailsIsReportedAndNothingChanges)
 {
-    openForOtherUsers(temp.path());
-    QFile::setPermissions(dbDir(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
-    QFile::setPermissions(iniFile(), QFile::ReadOwner | QFile::ReadOther);
+    const TempDir shared(TempDir::Reach::OtherUsers);
+    const QString ini = shared.file(QStringLiteral("schule.ini"));
+    ASSERT_TRUE(QFile::copy(iniFile(), ini));
+    QXSchuleObj->datafile = ini;
+    QFile::setPermissions(shared.path(),
+                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(ini, QFile::ReadOwner | QFile::ReadOther);
     const bool reported = runAsOtherUser([&] {
         TfrmSchuldaten dialog;
         const bool saved = run(dialog, {{"schulname1", "Neu"}, {"button", OK}});
         return !saved && UserDoor::lastShown().text == QStringLiteral("Schuldaten nicht gespeichert")
             && QXSchuleObj->schulname1 == QStringLiteral("GS Süd");
     });
-    QFile::setPermissions(dbDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile::setPermissions(iniFile(), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(shared.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_TRUE(reported);
 }
 

@@ -13,6 +13,8 @@
 #include "platform/dataset/Session.h"
 #include "platform/dataset/TableMaintenance.h"
 #include "platform/system/Clock.h"
+#include "support/AsOtherUser.h"
+#include "support/FileMode.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -116,6 +118,18 @@ struct Operation {
     bool keepsRows;          // what was saved before stays (a restore goes back to the backup)
     QString passwordAfter;   // the table's password once the operation ran
 };
+
+// One save by the other user through the second program: its last line, "ok …" or "fehler …".
+QString saveAsOtherUser(const QString& program, const QString& folder, const QString& password)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    startAsOtherUser(process, program, {QStringLiteral("save"), folder, QStringLiteral("1"), password});
+    process.waitForFinished(60000);
+    const QStringList lines =
+        QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QStringLiteral("(keine Antwort)") : lines.last().trimmed();
+}
 
 class TwoProgramsMaintenanceTest : public ::testing::Test {
   protected:
@@ -268,6 +282,75 @@ TEST_F(TwoProgramsMaintenanceTest, NoSaveThatSucceededIsLostToAnOperationOfAnoth
             QDir(folder).removeRecursively();
         }
     }
+}
+
+// A database folder that all its users may write to, as a school shares one: after each operation
+// of one user that replaces or rewrites the event table (or the whole folder), another user still
+// saves, and the table and the folder keep the mode, owner and group they had.
+TEST_F(TwoProgramsMaintenanceTest, AfterEveryReplacingOperationTheOtherUserOfASharedFolderStillSaves)
+{
+    if (!otherUserAvailable())
+        GTEST_SKIP() << "Ein zweiter Benutzer braucht Root-Rechte.";
+    constexpr uid_t kNobody = 65534;
+    constexpr gid_t kNogroup = 65534;
+    struct Shared {
+        const char* name;
+        Rights folder;
+        Rights table;
+    };
+    const Shared cases[] = {
+        {"alle dürfen schreiben", {0777, 0, 0}, {0666, 0, 0}},
+        {"die Gruppe darf schreiben", {0770, 0, kNogroup}, {0660, 0, kNogroup}},
+        {"die Tabelle gehört dem anderen Benutzer", {0777, 0, 0}, {0644, kNobody, kNogroup}},
+    };
+    const TempDir shared(TempDir::Reach::OtherUsers);
+    QString program = QStringLiteral(ZB_DATABASE_USER);
+    if (!passableByAll(QFileInfo(program).absolutePath())) { // a build in a private home
+        program = shared.file(QStringLiteral("zb_database_user"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(ZB_DATABASE_USER), program));
+    }
+    int made = 0;
+    int done = 0;
+    int saved = 0;
+    int refused = 0;
+    int lost = 0;
+    for (const Shared& c : cases) {
+        for (const Operation& operation : operations()) {
+            SCOPED_TRACE(std::string(c.name) + " / " + operation.name);
+            const QString folder = shared.file(QStringLiteral("Schule%1/").arg(++made));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            ASSERT_TRUE(setRights(folder, c.folder));
+            {
+                Session session;
+                Database db(&session);
+                db.setDirectory(folder);
+                db.createTable(QStringLiteral("zeitbuch"), EventTable::definition());
+            }
+            ASSERT_TRUE(setRights(tableOf(folder), c.table));
+            Session session;
+            operation.run(folder, session);
+            if (!QFileInfo::exists(tableOf(folder)))
+                continue; // deleted: no table to save into
+            ++done;
+            const QString answer = saveAsOtherUser(program, folder, operation.passwordAfter);
+            EXPECT_EQ(answer.toStdString(), "ok Speicherung 1");
+            if (answer.startsWith(QStringLiteral("ok "))) {
+                ++saved;
+                lost +=
+                    titles(folder, operation.passwordAfter).contains(QStringLiteral("Speicherung 1")) ? 0 : 1;
+            } else {
+                ++refused;
+            }
+            EXPECT_EQ(rightsOf(folder), c.folder);
+            EXPECT_EQ(rightsOf(tableOf(folder)), c.table);
+        }
+    }
+    EXPECT_EQ(lost, 0);
+    std::printf(
+        "Geteilter Ordner: %d Vorgänge eines Benutzers, danach %d Speicherungen des anderen gemeldet, "
+        "%d abgelehnt, %d verloren\n",
+        done, saved, refused, lost);
+    std::fflush(stdout);
 }
 
 } // namespace

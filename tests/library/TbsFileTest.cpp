@@ -204,9 +204,8 @@ TEST(TbsFileTest, AFileOverTheLimitIsRefusedUnread)
 
 TEST(TbsFileTest, AFailedWriteKeepsTheOldFile)
 {
-    TempDir temp;
+    const TempDir temp(TempDir::Reach::OtherUsers);
     const QString fileName = temp.write(QStringLiteral("Bausteine.tbs"), "alt");
-    openForOtherUsers(temp.path());
     QFile::setPermissions(temp.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
     QFile::setPermissions(fileName, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther);
     const bool refused = runAsOtherUser([&] {

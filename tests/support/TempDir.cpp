@@ -1,10 +1,39 @@
 #include "support/TempDir.h"
 
+#include "support/AsOtherUser.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-TempDir::TempDir() = default;
+namespace {
+
+QString templateFor(TempDir::Reach reach)
+{
+    QString base = QDir::tempPath();
+    if (reach == TempDir::Reach::OtherUsers) {
+        for (const QString& candidate :
+             {QDir::tempPath(), QStringLiteral("/tmp"), QStringLiteral("/var/tmp")}) {
+            if (passableByAll(candidate)) {
+                base = candidate;
+                break;
+            }
+        }
+    }
+    // Named as QTemporaryDir names its folders by default.
+    const QString program = QCoreApplication::applicationName();
+    return base + QLatin1Char('/') + (program.isEmpty() ? QStringLiteral("qt_temp") : program) +
+           QStringLiteral("-XXXXXX");
+}
+
+} // namespace
+
+TempDir::TempDir(Reach reach) : dir_(templateFor(reach))
+{
+    if (reach == Reach::OtherUsers)
+        openForOtherUsers(dir_.path());
+}
 
 QString TempDir::path() const
 {

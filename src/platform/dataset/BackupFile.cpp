@@ -391,6 +391,9 @@ void restore(const QString& file, const QString& folder, const QStringList& tabl
         if (!wanted.contains(table))
             continue;
         targets.append(targetFile(folder, table.name));
+        // A journal of the replaced table would be rolled back into the restored one; until then
+        // it may still be needed by the old one.
+        batch.addOldCompanion(targets.last(), TableFile::journalPathOf(targets.last()));
         AtomicFile out(targets.last(), &batch);
         if (!out.open())
             throw EngineError(EngineError::General, out.errorString());
@@ -402,9 +405,6 @@ void restore(const QString& file, const QString& folder, const QStringList& tabl
             throw EngineError(EngineError::General, out.errorString());
         check(written, table.name);
     }
-    // A journal of the replaced table would be rolled back into the restored one.
-    for (const QString& target : std::as_const(targets))
-        QFile::remove(TableFile::journalPathOf(target));
     if (!batch.commit())
         throw EngineError(EngineError::General, batch.errorString());
 }

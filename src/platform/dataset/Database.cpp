@@ -6,6 +6,7 @@
 #include "platform/dataset/EngineError.h"
 #include "platform/dataset/Statement.h"
 #include "platform/dataset/TableFile.h"
+#include "platform/system/FileRights.h"
 #include "platform/system/FolderSync.h"
 
 #include <QDir>
@@ -163,6 +164,7 @@ void Database::refuseExisting(const QString& path)
 void Database::moveIntoPlace(const QString& temporary, const QString& path)
 {
     refuseExisting(path); // written meanwhile by someone else
+    FileRights::takeOver(temporary, path); // the empty file's rights, or those the folder gives a new one
     // An empty file holds nothing; a journal beside it would be rolled back into the new table.
     if (QFileInfo::exists(path) && !QFile::remove(path))
         throw EngineError(
@@ -172,7 +174,8 @@ void Database::moveIntoPlace(const QString& temporary, const QString& path)
     if (!QFile::rename(temporary, path))
         throw EngineError(EngineError::General,
                           QStringLiteral("Die Tabellendatei „%1“ konnte nicht angelegt werden.").arg(path));
-    FolderSync::syncParentOf(path);
+    if (!FolderSync::syncParentOf(path))
+        throw EngineError(EngineError::General, FolderSync::failureText(QFileInfo(path).absolutePath()));
 }
 
 void Database::startTransaction()

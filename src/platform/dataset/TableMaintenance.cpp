@@ -8,11 +8,14 @@
 #include "platform/dataset/Statement.h"
 #include "platform/dataset/TableFile.h"
 #include "platform/dataset/TableSalvage.h"
+#include "platform/system/AtomicFile.h"
 #include "platform/system/Clock.h"
+#include "platform/system/FileRights.h"
 #include "platform/system/FolderSync.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 
 #include <filesystem>
@@ -129,10 +132,12 @@ int layoutVersion(Connection& connection, const QString& schema)
     return read.step() ? read.column(0).toInt() : 0;
 }
 
-// Renames the complete new file over the table file in one step. A journal left beside the
-// table belongs to the old file and would be rolled back into the new one.
+// Renames the complete new file over the table file in one step; it takes the old file's rights,
+// so every user of the folder keeps them. A journal left beside the table belongs to the old file
+// and would be rolled back into the new one.
 void replaceWith(const QString& temporary, const QString& path)
 {
+    FileRights::takeOver(temporary, path);
     QFile::remove(TableFile::journalPathOf(path));
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(temporary.toStdU16String()),
@@ -143,7 +148,8 @@ void replaceWith(const QString& temporary, const QString& path)
                           QStringLiteral("Die Tabellendatei „%1“ konnte nicht ersetzt werden; sie ist unverändert.")
                               .arg(QDir::toNativeSeparators(path)));
     }
-    FolderSync::syncParentOf(path);
+    if (!FolderSync::syncParentOf(path))
+        throw EngineError(EngineError::General, FolderSync::failureText(QFileInfo(path).absolutePath()));
 }
 
 // A full disk named with the file that could not be written; other errors as they are.
@@ -157,14 +163,20 @@ void replaceWith(const QString& temporary, const QString& path)
     throw error;
 }
 
+// The copy is on the disk, under the table's rights, before the table is replaced.
 void keepOriginal(const QString& path, const QString& kept)
 {
     QFile::remove(kept);
-    if (!QFile::copy(path, kept))
+    const bool copied = QFile::copy(path, kept);
+    if (copied)
+        FileRights::takeOver(kept, path);
+    if (!copied || !AtomicFile::syncFile(kept) || !FolderSync::syncParentOf(kept)) {
+        QFile::remove(kept);
         throw EngineError(EngineError::General,
                           QStringLiteral("Die beschädigte Tabelle „%1“ kann nicht aufbewahrt werden; sie wird "
                                          "deshalb nicht ersetzt.")
                               .arg(path));
+    }
 }
 
 QStringList fieldNames(const TableDef& def)

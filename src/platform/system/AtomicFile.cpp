@@ -1,6 +1,7 @@
 #include "platform/system/AtomicFile.h"
 
 #include "platform/system/AtomicFileBatch.h"
+#include "platform/system/FileRights.h"
 #include "platform/system/FolderSync.h"
 
 #include <QDir>
@@ -100,8 +101,7 @@ bool AtomicFile::open()
     }
     if (!open_)
         return fail(QStringLiteral("Die Datei „%1“ kann nicht angelegt werden."));
-    if (target.exists())
-        file_.setPermissions(target.permissions());
+    FileRights::takeOver(file_.fileName(), target_);
     if (batch_)
         batch_->removeStaleOnce(target.absolutePath(), file_.fileName());
     else
@@ -130,7 +130,10 @@ bool AtomicFile::commit()
         return fail(QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden."));
     }
     open_ = false;
-    FolderSync::syncParentOf(target_);
+    if (!FolderSync::syncParentOf(target_)) {
+        error_ = FolderSync::failureText(QFileInfo(target_).absolutePath());
+        return false;
+    }
     return true;
 }
 

@@ -26,9 +26,11 @@ public:
     bool open();
     QIODevice* device() { return &file_; }
     bool write(const QByteArray& bytes);
-    // Flushes, syncs and renames the temporary over the target; an existing target
-    // hands its permissions on (when the temporary is opened). In a batch it flushes and
-    // closes the complete temporary and leaves the sync and the rename to the batch.
+    // Flushes, syncs and renames the temporary over the target, and syncs the folder; false
+    // also when that last sync fails, though the target is replaced. The temporary takes the
+    // rights of the target it replaces, or those its folder gives a new file, when it is
+    // opened. In a batch it flushes and closes the complete temporary and leaves the sync and
+    // the rename to the batch.
     bool commit();
     void cancel();
 

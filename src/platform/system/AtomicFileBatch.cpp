@@ -11,10 +11,30 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#endif
+#ifndef Q_OS_WIN
 #include <unistd.h>
 #endif
 
 namespace {
+
+const QString KeptSuffix = QStringLiteral(".zbalt");
+
+QString quoted(const QString& path)
+{
+    return QStringLiteral("„%1“").arg(QDir::toNativeSeparators(path));
+}
+
+// A second name for a file's present content: a hard link where the file system has them, else a copy.
+bool keepAside(const QString& file, const QString& kept)
+{
+    QFile::remove(kept); // left by a run that did not end
+#ifndef Q_OS_WIN
+    if (::link(QFile::encodeName(file).constData(), QFile::encodeName(kept).constData()) == 0)
+        return true;
+#endif
+    return QFile::copy(file, kept);
+}
 
 #ifdef Q_OS_LINUX
 // One syncfs for each file system that holds one of the folders.
@@ -125,7 +145,12 @@ void AtomicFileBatch::removeStaleOnce(const QString& folder, const QString& fres
 
 void AtomicFileBatch::add(const QString& temporary, const QString& target)
 {
-    pending_.push_back({temporary, target});
+    pending_.push_back({temporary, target, {}, {}});
+}
+
+void AtomicFileBatch::addOldCompanion(const QString& target, const QString& companion)
+{
+    companions_.insert(QFileInfo(target).absoluteFilePath(), companion);
 }
 
 void AtomicFileBatch::cancel()
@@ -133,6 +158,76 @@ void AtomicFileBatch::cancel()
     for (const Pending& file : pending_)
         QFile::remove(file.temporary);
     pending_.clear();
+}
+
+bool AtomicFileBatch::keepTargets(std::vector<Pending>& files)
+{
+    for (Pending& file : files) {
+        file.companion = companions_.value(file.target);
+        if (!file.companion.isEmpty() && !QFileInfo::exists(file.companion))
+            file.companion.clear();
+        if (!QFileInfo(file.target).isFile())
+            continue; // new, or no file to keep: its rename fails
+        file.kept = file.target + KeptSuffix;
+        if (!keepAside(file.target, file.kept)) {
+            error_ =
+                QStringLiteral("Der bisherige Inhalt der Datei %1 kann nicht beiseitegelegt werden; es wurde "
+                               "keine Datei ersetzt.")
+                    .arg(quoted(file.target));
+            for (const Pending& any : files) {
+                QFile::remove(any.temporary);
+                if (!any.kept.isEmpty())
+                    QFile::remove(any.kept);
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+// The targets before the one that failed get their content back, a new one goes again, and every
+// companion moved aside returns; what cannot be put back keeps its content where the message says.
+void AtomicFileBatch::putBack(const std::vector<Pending>& files, size_t replaced, const QString& failed)
+{
+    QStringList back;
+    QStringList left;
+    QSet<QString> folders;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const Pending& file = files[i];
+        folders.insert(QFileInfo(file.target).absolutePath());
+        if (i < replaced) {
+            const bool restored = file.kept.isEmpty() ? QFile::remove(file.target)
+                                                      : AtomicFile::syncFile(file.kept) &&
+                                                            AtomicFile::replace(file.kept, file.target);
+            if (restored)
+                back << quoted(file.target);
+            else if (file.kept.isEmpty())
+                left << QStringLiteral(" Die neue Datei %1 kann nicht entfernt werden.")
+                            .arg(quoted(file.target));
+            else
+                left << QStringLiteral(
+                            " Die Datei %1 kann nicht zurückgesetzt werden; ihr voriger Inhalt liegt in %2.")
+                            .arg(quoted(file.target), quoted(file.kept));
+        } else {
+            QFile::remove(file.temporary);
+            if (!file.kept.isEmpty())
+                QFile::remove(file.kept);
+        }
+        const QString companionKept = file.companion + KeptSuffix;
+        if (!file.companion.isEmpty() && QFileInfo::exists(companionKept) &&
+            !AtomicFile::replace(companionKept, file.companion))
+            left << QStringLiteral(" Die Datei %1 kann nicht zurückgesetzt werden; sie liegt in %2.")
+                        .arg(quoted(file.companion), quoted(companionKept));
+    }
+    error_ = QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(quoted(failed));
+    error_ += back.isEmpty()
+                  ? QStringLiteral(" Es wurde keine Datei ersetzt.")
+                  : QStringLiteral(" Die zuvor schon geschriebenen Dateien sind wieder auf ihrem vorigen "
+                                   "Stand: %1.")
+                        .arg(back.join(QStringLiteral(", ")));
+    error_ += left.join(QString());
+    if (!syncNames(folders, syncEachFile(folders)))
+        error_ += QLatin1Char(' ') + notDurable(folders);
 }
 
 bool AtomicFileBatch::commit()
@@ -152,18 +247,29 @@ bool AtomicFileBatch::commit()
         cancel();
         return false;
     }
-    const std::vector<Pending> files = std::move(pending_);
+    std::vector<Pending> files = std::move(pending_);
     pending_.clear();
+    if (!keepTargets(files))
+        return false;
     for (size_t i = 0; i < files.size(); ++i) {
-        if (!AtomicFile::replace(files[i].temporary, files[i].target)) {
-            error_ = QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden.")
-                         .arg(QDir::toNativeSeparators(files[i].target));
-            for (size_t j = i; j < files.size(); ++j)
-                QFile::remove(files[j].temporary);
+        Pending& file = files[i];
+        const bool companionAside =
+            file.companion.isEmpty() || AtomicFile::replace(file.companion, file.companion + KeptSuffix);
+        if (!companionAside)
+            file.companion.clear(); // still in its place
+        if (!companionAside || !AtomicFile::replace(file.temporary, file.target)) {
+            putBack(files, i, file.target);
             return false;
         }
     }
-    if (!syncNames(folders, eachFile)) {
+    const bool durable = syncNames(folders, eachFile);
+    for (const Pending& file : files) {
+        if (!file.kept.isEmpty())
+            QFile::remove(file.kept);
+        if (!file.companion.isEmpty())
+            QFile::remove(file.companion + KeptSuffix);
+    }
+    if (!durable) {
         error_ = notDurable(folders);
         return false;
     }

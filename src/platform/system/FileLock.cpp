@@ -1,5 +1,7 @@
 #include "platform/system/FileLock.h"
 
+#include "platform/system/FileRights.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,8 +24,8 @@ QString native(const QString& path)
 }
 
 #ifndef Q_OS_WIN
-// Opens the lock file; a new one gets the folder's read and write bits, so the other users of a
-// shared folder can lock it too.
+// Opens the lock file; a new one gets the folder's read and write bits and its group, so the
+// other users of a shared folder can lock it too.
 int openLockFile(const QString& path, bool write, bool mayCreate)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -31,9 +33,7 @@ int openLockFile(const QString& path, bool write, bool mayCreate)
     if (mayCreate && write) {
         const int created = ::open(name.constData(), access | O_CREAT | O_EXCL, 0600);
         if (created >= 0) {
-            struct stat folder {};
-            if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0)
-                ::fchmod(created, folder.st_mode & 0666);
+            FileRights::fitNew(created, QFileInfo(path).absolutePath());
             return created;
         }
         if (errno != EEXIST)

@@ -36,11 +36,12 @@ Exchange exchange(const QString& a, const QString& b)
     return Exchange::Unsupported;
 }
 
-void syncFolders(const QString& a, const QString& b)
+bool syncFolders(const QString& a, const QString& b)
 {
-    FolderSync::syncParentOf(a);
-    if (QFileInfo(a).absolutePath() != QFileInfo(b).absolutePath())
-        FolderSync::syncParentOf(b);
+    const bool synced = FolderSync::syncParentOf(a);
+    if (QFileInfo(a).absolutePath() == QFileInfo(b).absolutePath())
+        return synced;
+    return FolderSync::syncParentOf(b) && synced;
 }
 
 } // namespace
@@ -49,8 +50,7 @@ FolderSwap::Result FolderSwap::replace(const QString& target, const QString& fre
 {
     switch (exchange(fresh, target)) {
     case Exchange::Done:
-        syncFolders(target, fresh);
-        return Result::Exchanged;
+        return syncFolders(target, fresh) ? Result::Exchanged : Result::NotDurable;
     case Exchange::Failed:
         return Result::TargetKept;
     case Exchange::Unsupported:
@@ -58,7 +58,7 @@ FolderSwap::Result FolderSwap::replace(const QString& target, const QString& fre
     }
     if (!QDir().rename(target, aside))
         return Result::TargetKept;
-    syncFolders(target, aside);
+    const bool asideDurable = syncFolders(target, aside);
     if (betweenStepsHook)
         betweenStepsHook();
     if (!QDir().rename(fresh, target)) {
@@ -66,8 +66,7 @@ FolderSwap::Result FolderSwap::replace(const QString& target, const QString& fre
             syncFolders(target, aside);
         return Result::FreshRefused;
     }
-    syncFolders(target, fresh);
-    return Result::Renamed;
+    return syncFolders(target, fresh) && asideDurable ? Result::Renamed : Result::NotDurable;
 }
 
 bool FolderSwap::renamesFoldersInUse()

@@ -15,6 +15,7 @@ class FolderSwap {
         Renamed,      // in two steps: the old folder lies at aside
         TargetKept,   // the old folder cannot be moved; nothing changed
         FreshRefused, // the new folder cannot move in; the old one is back (or at aside, if that failed)
+        NotDurable,   // swapped as above, but a folder could not be synced: a power cut may undo it
     };
     // target and fresh lie on one file system; aside (on it too) must not exist, its folder must.
     static Result replace(const QString& target, const QString& fresh, const QString& aside);

@@ -1,5 +1,6 @@
 #include "platform/system/FolderSync.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -10,8 +11,16 @@
 
 namespace FolderSync {
 
+namespace {
+
+std::function<bool(const QString&)> testHook;
+
+} // namespace
+
 bool sync(const QString& folder)
 {
+    if (testHook)
+        return testHook(folder);
 #ifdef Q_OS_WIN
     Q_UNUSED(folder);
     return true; // the rename itself is written through (MOVEFILE_WRITE_THROUGH)
@@ -28,6 +37,19 @@ bool sync(const QString& folder)
 bool syncParentOf(const QString& path)
 {
     return sync(QFileInfo(path).absolutePath());
+}
+
+QString failureText(const QString& folder)
+{
+    return QStringLiteral(
+               "Der Ordner „%1“ kann nicht auf den Datenträger geschrieben werden; die Änderung darin "
+               "ist womöglich nicht dauerhaft gespeichert.")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+void setHookForTest(std::function<bool(const QString& folder)> hook)
+{
+    testHook = std::move(hook);
 }
 
 } // namespace FolderSync

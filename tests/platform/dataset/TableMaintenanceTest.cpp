@@ -6,6 +6,7 @@
 #include "platform/dataset/TableFile.h"
 #include "platform/dataset/TableMaintenance.h"
 #include "platform/dataset/TableSnapshot.h"
+#include "platform/system/FolderSync.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,6 +108,29 @@ TEST_F(TableMaintenanceTest, RepairKeepsEveryReadableRowAndTheDamagedOriginalBes
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join('|').toStdString();
     // The kept original is no table of the folder.
     EXPECT_EQ(Database::tableNamesIn(dir.path()), QStringList{QStringLiteral("events")});
+}
+
+// A folder that cannot be synced fails the repair. The damaged original's copy has to be on the
+// disk before the table is replaced: the table then stays as it was, with no copy beside it.
+TEST_F(TableMaintenanceTest, ARepairWhoseFolderCannotBeSyncedFails)
+{
+    for (const bool damaged : {true, false}) {
+        SCOPED_TRACE(damaged ? "damaged" : "sound");
+        fill(300);
+        if (damaged)
+            damagePages(file(), 0.5, 4);
+        const QByteArray before = bytes(file());
+        FolderSync::setHookForTest([](const QString&) { return false; });
+        EXPECT_THROW(TableMaintenance::repair(file(), &session), EngineError);
+        FolderSync::setHookForTest(nullptr);
+        if (damaged) {
+            EXPECT_EQ(bytes(file()), before);
+        }
+        EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.defekt")}, QDir::Files).isEmpty());
+        EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join('|').toStdString();
+        QFile::remove(file());
+        database.createTable(QStringLiteral("events"), eventDef());
+    }
 }
 
 TEST_F(TableMaintenanceTest, RepairOfASoundTableRebuildsTheGivenIndexesAndKeepsNoCopy)

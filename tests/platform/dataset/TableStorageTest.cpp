@@ -284,15 +284,20 @@ TEST_F(TableStorage, AReadOnlyTableRefusesEveryChange)
 
 TEST_F(TableStorage, AFolderThatCannotBeWrittenOpensReadOnly)
 {
+    const TempDir shared(TempDir::Reach::OtherUsers);
+    database.disconnect();
+    database.setDirectory(shared.path());
+    database.createTable(QStringLiteral("events"), eventDef());
+    database.connect();
     addEvent("{1}", "Sportfest", "2024-06-01");
     table.close();
-    openForOtherUsers(dir.path());
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(shared.path(),
+                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
     const bool readOnly = runAsOtherUser([&] {
         table.open();
         const bool refused = errorCode([&] { table.edit(); }) == EngineError::ReadOnly;
         return table.isReadOnly() && column(table) == QStringList{"Sportfest"} && refused;
     });
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(shared.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_TRUE(readOnly);
 }

@@ -11,6 +11,7 @@
 
 #include "platform/system/AtomicFile.h"
 #include "platform/system/AtomicFileBatch.h"
+#include "platform/system/FolderSync.h"
 #include "platform/system/IniFile.h"
 #include "platform/system/ShellLink.h"
 #include "platform/system/TextLines.h"
@@ -168,4 +169,67 @@ TEST(AtomicFile, ABatchChangesNoTargetBeforeItsCommitAndThenAllOfThem)
     EXPECT_EQ(readBytes(dir.file("unten/c.txt")), "neu unten/c.txt");
     EXPECT_EQ(filesIn(dir.path()), (QStringList{"a.txt", "b.txt"}));
     EXPECT_EQ(filesIn(dir.file("unten")), QStringList{"c.txt"});
+}
+
+// A batch publishes all of its files or none: when the rename of its second file fails, the first
+// target gets its content back (or goes again, if it is new) together with the file that belonged
+// to its old content, and the message names the file that failed and those put back.
+TEST(AtomicFile, ABatchWhoseSecondRenameFailsPutsBackWhatItReplaced)
+{
+    struct Case {
+        const char* name;
+        bool secondFails;
+        bool firstExists;
+        const char* first;   // a.txt afterwards
+        const char* journal; // a.txt-journal afterwards
+        QStringList named;   // in the message
+    };
+    const char* missing = "(fehlt)";
+    const Case cases[] = {
+        {"all published", false, true, "neu a.txt", missing, {}},
+        {"second fails, first put back", true, true, "alt", "alt journal", {"b.txt", "a.txt"}},
+        {"second fails, new first removed", true, false, missing, missing, {"b.txt", "a.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        if (c.firstExists) {
+            dir.write("a.txt", "alt");
+            dir.write("a.txt-journal", "alt journal");
+        }
+        AtomicFileBatch batch;
+        batch.addOldCompanion(dir.file("a.txt"), dir.file("a.txt-journal"));
+        for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+            AtomicFile file(dir.file(name), &batch);
+            ASSERT_TRUE(file.open());
+            ASSERT_TRUE(file.write(QByteArray("neu ") + name));
+            ASSERT_TRUE(file.commit());
+        }
+        if (c.secondFails)
+            dir.write("b.txt/drin", "ein Ordner, über den keine Datei umbenannt wird");
+        const auto content = [&](const char* name) {
+            return QFileInfo::exists(dir.file(name)) ? readBytes(dir.file(name)) : QByteArray(missing);
+        };
+        EXPECT_EQ(batch.commit(), !c.secondFails);
+        EXPECT_EQ(content("a.txt"), c.first);
+        EXPECT_EQ(content("a.txt-journal"), c.journal);
+        EXPECT_EQ(content("c.txt"), c.secondFails ? missing : "neu c.txt");
+        for (const QString& name : c.named)
+            EXPECT_TRUE(batch.errorString().contains(dir.file(name))) << batch.errorString().toStdString();
+        for (const QString& left : filesIn(dir.path()))
+            EXPECT_FALSE(left.endsWith(".zbtmp") || left.endsWith(".zbalt")) << left.toStdString();
+    }
+}
+
+// A rename that cannot be made durable is no success, though the target is replaced.
+TEST(AtomicFile, AWriteWhoseFolderCannotBeSyncedFails)
+{
+    TempDir dir;
+    FolderSync::setHookForTest([](const QString&) { return false; });
+    AtomicFile file(dir.file("x.txt"));
+    const bool written = file.open() && file.write("neu") && file.commit();
+    FolderSync::setHookForTest(nullptr);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(file.errorString().contains(QDir::toNativeSeparators(dir.path().chopped(1))))
+        << file.errorString().toStdString();
 }

@@ -62,13 +62,12 @@ TEST(FileLockTest, ANewLockFileTakesTheReadAndWriteBitsOfItsFolder)
 // cannot be had, and a missing lock file is not made where it may not be.
 TEST(FileLockTest, AReadOnlyPlaceAllowsSharedLocksOnly)
 {
-    const TempDir dir;
+    const TempDir dir(TempDir::Reach::OtherUsers);
     const QString folder = dir.file(QStringLiteral("nurlesen"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString existing = folder + QStringLiteral("/sperre");
     QFile(existing).open(QIODevice::WriteOnly);
     QFile::setPermissions(existing, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-    openForOtherUsers(dir.path());
     openForOtherUsers(folder);
     EXPECT_TRUE(runAsOtherUser([&] {
         FileLock shared;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include "platform/system/FolderSwap.h"
+#include "platform/system/FolderSync.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -18,7 +20,8 @@ QByteArray readBytes(const QString& fileName)
 
 // The new folder takes the old one's place, in one step where the file system can, else in two;
 // the old folder ends where the result says. A new folder that cannot move in leaves the old one
-// in its place.
+// in its place. Each rename is followed by a sync of the folders it changed; a sync that fails
+// makes the swap not durable.
 TEST(FolderSwap, PutsTheNewFolderInPlaceAndTheOldWhereTheResultSays)
 {
     using R = FolderSwap::Result;
@@ -26,16 +29,22 @@ TEST(FolderSwap, PutsTheNewFolderInPlaceAndTheOldWhereTheResultSays)
         const char* name;
         bool twoSteps;
         bool freshMissing;
+        bool syncFails;
         R result;
-        const char* oldAt; // where the old folder's file lies afterwards
+        const char* oldAt;  // where the old folder's file lies afterwards
+        QStringList synced; // the folders synced, in order ("." the one that holds the database)
     };
+    const QStringList swapped{"."};
+    const QStringList aside{".", "weg"};
     const Case cases[] = {
 #ifdef Q_OS_LINUX
-        {"one step", false, false, R::Exchanged, "neu/db.txt"},
-        {"one step, new folder missing", false, true, R::TargetKept, "Schule/db.txt"},
+        {"one step", false, false, false, R::Exchanged, "neu/db.txt", swapped},
+        {"one step, new folder missing", false, true, false, R::TargetKept, "Schule/db.txt", {}},
+        {"one step, sync fails", false, false, true, R::NotDurable, "neu/db.txt", swapped},
 #endif
-        {"two steps", true, false, R::Renamed, "weg/vorher/db.txt"},
-        {"two steps, new folder missing", true, true, R::FreshRefused, "Schule/db.txt"},
+        {"two steps", true, false, false, R::Renamed, "weg/vorher/db.txt", aside + swapped},
+        {"two steps, new folder missing", true, true, false, R::FreshRefused, "Schule/db.txt", aside + aside},
+        {"two steps, sync fails", true, false, true, R::NotDurable, "weg/vorher/db.txt", aside + swapped},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -45,14 +54,21 @@ TEST(FolderSwap, PutsTheNewFolderInPlaceAndTheOldWhereTheResultSays)
             dir.write("neu/db.txt", "neu");
         dir.write("weg/.keep", "");
         int between = 0;
+        QStringList synced;
         FolderSwap::forceTwoStepsForTest(c.twoSteps ? std::function<void()>([&between] { ++between; })
                                                     : nullptr);
+        FolderSync::setHookForTest([&](const QString& folder) {
+            synced << QDir(dir.path()).relativeFilePath(folder);
+            return !c.syncFails;
+        });
         EXPECT_EQ(FolderSwap::replace(dir.file("Schule"), dir.file("neu"), dir.file("weg/vorher")), c.result);
+        FolderSync::setHookForTest(nullptr);
         FolderSwap::forceTwoStepsForTest(nullptr);
         EXPECT_EQ(readBytes(dir.file(c.oldAt)), "alt");
         if (!c.freshMissing) {
             EXPECT_EQ(readBytes(dir.file("Schule/db.txt")), "neu");
         }
         EXPECT_EQ(between, c.twoSteps ? 1 : 0);
+        EXPECT_EQ(synced, c.synced);
     }
 }
