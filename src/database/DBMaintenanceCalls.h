@@ -12,8 +12,9 @@ struct DBMaintenanceCalls {
     // Closes the database, offers the remembered password to the session and sets the new one.
     std::function<void(const QString& password)> setPassword;
     std::function<void(const QString& backupFile)> restoreEngineBackup;
-    // The engine's part of deleting a database folder: its tables are dropped without a
-    // further question; false when it was not done.
+    // Deletes a database folder without a further question: its tables are dropped and the folder
+    // removed under one exclusive hold; false when it was not done. Whether the folder is gone,
+    // the caller sees.
     std::function<bool(const QString& folder)> deleteDatabase;
 
     // The operations of dmData.

@@ -133,6 +133,8 @@ class KalenderFile {
         try {
             out_.exec(sqliteCreateStatement());
         } catch (const EngineError& error) {
+            if (error.code() == EngineError::DiskFull)
+                throw;
             throw EngineError(error.code(),
                               QStringLiteral("Fehler beim Erzeugen der Kalenderdatei ") + nativePath(target_));
         }
@@ -205,7 +207,8 @@ bool TdmData::DBExportXML(const QString& AExportFile, TDateTime ADatumA, TDateTi
         }
         if (error.isEmpty() && written > 0) {
             if (!ok || !writer.finish())
-                error = QStringLiteral("Die Datei kann nicht geschrieben werden.");
+                error = file.diskFull() ? QStringLiteral("Der Datenträger ist voll.")
+                                        : QStringLiteral("Die Datei kann nicht geschrieben werden.");
             else if (!file.commit())
                 error = file.errorString();
         }

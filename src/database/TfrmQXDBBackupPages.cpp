@@ -137,8 +137,7 @@ void TfrmQXDBBackup::btDBDeleteClick()
     if (!engineDone)
         return; // declined or reported by the data module; the folder stays
     QApplication::beep();
-    MakeDirFilesWritable(folder);
-    if (!DeleteDirTree(folder) || QFileInfo::exists(folder)) {
+    if (QFileInfo::exists(folder)) {
         QXMessageDlg(this, failed,
                      QStringLiteral("Die Datenbank <b>") + esc(name) +
                          QStringLiteral("</b> konnte nicht vollständig gelöscht werden,da sie gerade verwendet wird "

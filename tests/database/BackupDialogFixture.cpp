@@ -46,6 +46,8 @@ std::unique_ptr<TfrmQXDBBackup> BackupDialogFixture::dialog(const QString& dbNam
     form->maintenance.restoreEngineBackup = record("restore");
     form->maintenance.deleteDatabase = [this, record](const QString& folder) {
         record("delete")(folder);
+        if (deleteAnswer)
+            QDir(folder).removeRecursively();
         return deleteAnswer;
     };
     form->prepare();

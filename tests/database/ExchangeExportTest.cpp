@@ -3,6 +3,7 @@
 #include "database/EventXmlReader.h"
 #include "database/EventXmlWriter.h"
 #include "platform/dataset/ValueCodec.h"
+#include "support/SmallDisk.h"
 #include "support/Sqlite3Shell.h"
 
 #include <QDir>
@@ -174,20 +175,35 @@ TEST_F(ExchangeExport, AnEmptySelectionLeavesTheOldFileAlone)
     EXPECT_TRUE(temporariesIn(temp.path()).isEmpty());
 }
 
+// A write that fails is reported, never as done, and leaves no file; a full disk is named as such
+// by both exports.
 TEST_F(ExchangeExport, AFailedWriteIsReportedAndNeverAsDone)
 {
-    for (const char* name : {"fehlt/ziel.xml", "fehlt/ziel.db"}) {
-        SCOPED_TRACE(name);
-        UserDoor::clear();
-        const QString file = target(name);
-        const bool written = file.endsWith(QLatin1String(".xml"))
-            ? dmData->DBExportXML(file, 0, 0, {}, {}, false, false)
-            : dmData->DBExportSQLite(file, 0, 0, {}, {}, false, false);
-        EXPECT_FALSE(written);
-        ASSERT_EQ(prompts().size(), 1);
-        EXPECT_TRUE(prompts().first().startsWith(QStringLiteral("error: Die Daten konnten nicht in die Datei")))
-            << prompts().first().toStdString();
-        EXPECT_FALSE(QFile::exists(file));
+    const SmallDisk disk(target("voll"), 256); // mounting it needs root; without, that case is left out
+    if (disk.mounted())
+        disk.fillUpTo(0);
+    const struct Case {
+        const char* folder;
+        const char* reason;
+        bool tried;
+    } cases[] = {{"fehlt", "", true}, {"voll", "Der Datenträger ist voll", disk.mounted()}};
+    for (const Case& c : cases) {
+        if (!c.tried)
+            continue;
+        for (const char* name : {"/ziel.xml", "/ziel.db"}) {
+            SCOPED_TRACE(std::string(c.folder) + name);
+            UserDoor::clear();
+            const QString file = target(c.folder) + QString::fromLatin1(name);
+            const bool written = file.endsWith(QLatin1String(".xml"))
+                ? dmData->DBExportXML(file, 0, 0, {}, {}, false, false)
+                : dmData->DBExportSQLite(file, 0, 0, {}, {}, false, false);
+            EXPECT_FALSE(written);
+            ASSERT_EQ(prompts().size(), 1);
+            EXPECT_TRUE(prompts().first().startsWith(QStringLiteral("error: Die Daten konnten nicht in die Datei")))
+                << prompts().first().toStdString();
+            EXPECT_TRUE(prompts().first().contains(QString::fromUtf8(c.reason))) << prompts().first().toStdString();
+            EXPECT_FALSE(QFile::exists(file));
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "DataModuleFixture.h"
 
+#include "database/DBFolderBackup.h"
 #include "database/DBPasswordCandidates.h"
 #include "database/EngineBackupName.h"
 #include "database/EventTable.h"
@@ -352,6 +353,87 @@ TEST_F(TdmDataMaintenanceTest, DeleteTakesOnlyADatabaseFolderInsideTheDataFolder
     ASSERT_EQ(UserDoor::shown().size(), 2);
     EXPECT_TRUE(UserDoor::shown().at(0).text.startsWith(QStringLiteral("Möchten Sie die Zeitbuch aus der Datenbank\r\"")));
     EXPECT_TRUE(UserDoor::shown().at(1).text.startsWith(QStringLiteral("Die Zeitbuch wurden aus der Datenbank gelöscht.")));
+}
+
+// A save killed at its commit point leaves part of its pages in the table and its journal hot.
+// Every maintenance operation rolls that journal back first and then does its work on the table as
+// it was before the save.
+TEST_F(TdmDataMaintenanceTest, MaintenanceAfterASaveKilledAtItsCommitRollsItsJournalBackFirst)
+{
+    const QString file = tableFile(QStringLiteral("Musterschule"));
+    const QString journal = TableFile::journalPathOf(file);
+    const QString titles =
+        QStringLiteral("SELECT group_concat(Ereignis, '|') FROM (SELECT Ereignis FROM zeitbuch ORDER BY 1)");
+    const QVariantList before = rawRow(file, titles);
+    // The files as the kill leaves them, taken from a copy in the middle of a large save.
+    QByteArray killedTable;
+    QByteArray killedJournal;
+    {
+        const QString copy = temp.file(QStringLiteral("Absturz/zeitbuch.dat"));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).absolutePath()) && QFile::copy(file, copy));
+        Session session;
+        Connection c(1000);
+        const QString schema = Connection::quoted(c.acquire(copy, &session, false, false).schema);
+        c.exec(
+            QStringLiteral("PRAGMA %1.cache_size=10").arg(schema)); // pages reach the table before the commit
+        c.exec(QStringLiteral("BEGIN"));
+        c.exec(QStringLiteral(
+            "INSERT INTO zeitbuch (ID, Ereignis, TStart, Bemerkung) WITH RECURSIVE n(i) AS (SELECT 1 "
+            "UNION ALL SELECT i+1 FROM n WHERE i<300) SELECT '{'||i||'}', 'Neu '||i, "
+            "'2024-01-01 10:00:00', hex(randomblob(700)) FROM n"));
+        killedTable = bytes(copy);
+        killedJournal = bytes(TableFile::journalPathOf(copy));
+        c.exec(QStringLiteral("ROLLBACK"));
+        c.release(copy);
+    }
+    ASSERT_FALSE(killedJournal.isEmpty());
+    ASSERT_NE(killedTable, bytes(file));
+    const QString zip = temp.file(QStringLiteral("Musterschule.zip"));
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        QString password;
+    };
+    const Case cases[] = {
+        {"repair", [&] { dmData->DBRepair(dbDir()); }, {}},
+        {"password",
+         [&] {
+             QXProgObj->setAFileName("Musterschule");
+             dmData->DBSetPassword("neu");
+         },
+         "neu"},
+        {"ZIP backup",
+         [&] {
+             const DBFolderBackup::Result done =
+                 DBFolderBackup::write({zip, dataDir(), QStringLiteral("Musterschule"),
+                                        QStringLiteral("Zeitbuch"), DBFolderBackup::masks(true), nullptr});
+             EXPECT_EQ(done.outcome, DBFolderBackup::Outcome::Done) << done.error.toStdString();
+         },
+         {}},
+        {"engine backup",
+         [&] {
+             BackupFile::write(temp.file(QStringLiteral("Musterschule.bkp")), QStringLiteral("Musterschule"),
+                               QDateTime::currentDateTime(), dbDir(), {QStringLiteral("zeitbuch")}, nullptr);
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile table(file);
+        ASSERT_TRUE(table.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                    table.write(killedTable) == killedTable.size());
+        table.close();
+        QFile hot(journal);
+        ASSERT_TRUE(hot.open(QIODevice::WriteOnly) && hot.write(killedJournal) == killedJournal.size());
+        hot.close();
+        try {
+            c.run();
+        } catch (const EngineError& error) {
+            ADD_FAILURE() << error.message().toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(journal));
+        EXPECT_EQ(rawRow(file, titles, c.password), before);
+    }
 }
 
 } // namespace

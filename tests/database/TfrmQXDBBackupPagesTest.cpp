@@ -7,6 +7,7 @@
 #include "frame/Progini.h"
 #include "frame/QXFile.h"
 #include "platform/dataset/Database.h"
+#include "platform/dataset/PresenceLock.h"
 #include "platform/dataset/Query.h"
 #include "platform/dataset/Session.h"
 #include "platform/dataset/TableFile.h"
@@ -21,8 +22,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTreeWidget>
+
+#include <sys/mount.h>
 
 namespace {
 
@@ -56,6 +60,16 @@ protected:
     {
         QXProgObj->PWAdmin = QStringLiteral("admin");
         QXProgObj->PWAdminTMP.clear();
+    }
+    // Deletes a database through the dialog with the data module's deletion, answering yes.
+    void deleteWithTheDataModule(const QString& name)
+    {
+        auto form = dialog();
+        form->maintenance.deleteDatabase = DBMaintenanceCalls::ofDataModule().deleteDatabase;
+        select(*form, name);
+        UserDoor::clear();
+        queue({QStringLiteral("Datenbank löschen")});
+        form->btDBDeleteClick();
     }
 };
 
@@ -342,14 +356,32 @@ TEST_F(TfrmQXDBBackupPagesTest, TheDataModulesDeletionDropsTheTablesWithoutAskin
 {
     const QString folder = dataDir() + QStringLiteral("Andere");
     ASSERT_TRUE(QFileInfo::exists(folder + QStringLiteral("/zeitbuch.dat")));
-    auto form = dialog();
-    form->maintenance.deleteDatabase = DBMaintenanceCalls::ofDataModule().deleteDatabase;
-    select(*form, QStringLiteral("Andere"));
-    UserDoor::clear();
-    queue({QStringLiteral("Datenbank löschen")});
-    form->btDBDeleteClick();
+    deleteWithTheDataModule(QStringLiteral("Andere"));
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_EQ(UserDoor::shown().size(), 1) << shownKinds().join(QLatin1Char('\n')).toStdString();
+}
+
+// A deletion that cannot remove everything (a file still in use; here one with a file system
+// mounted over it) leaves the rest of the folder with its lock file, so whoever still uses the
+// database finds it held as before; it names what stayed once it has let the database go.
+TEST_F(TfrmQXDBBackupPagesTest, ADeletionThatCannotRemoveEverythingKeepsTheLockFile)
+{
+    const QString folder = dataDir() + QStringLiteral("Andere");
+    const QByteArray inUse = QFile::encodeName(folder + QStringLiteral("/zeitbuch.dat"));
+    if (::mount(inUse.constData(), inUse.constData(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "mounting over a file needs root";
+    const auto unmount = qScopeGuard([&] { ::umount2(inUse.constData(), MNT_DETACH); });
+    temp.write(QStringLiteral("Daten/Andere/Dokumente/E1/Brief.txt"), "Brief");
+    deleteWithTheDataModule(QStringLiteral("Andere"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral(".zbpresence"), QStringLiteral("zeitbuch.dat")}));
+    const QStringList shown = shownKinds();
+    EXPECT_TRUE(shown.contains(QStringLiteral("warning: Tablle zeitbuch konnte nicht gelöscht werden.")))
+        << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Datenbank konnte nicht gelöscht werden"));
+    FileLock lock;
+    EXPECT_EQ(lock.tryLock(PresenceLock::lockFileIn(folder), FileLock::Mode::Exclusive),
+              FileLock::Result::Locked);
 }
 
 TEST_F(TfrmQXDBBackupPagesTest, PasswordIsSetAndAnEmptyOneRemovesItOnlyWhenConfirmed)

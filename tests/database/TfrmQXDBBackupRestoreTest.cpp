@@ -393,8 +393,8 @@ TEST_F(TfrmQXDBBackupRestoreTest, RestoreIsRefusedWhileAnotherProgramHasTheDatab
             const QMap<QString, QByteArray> before = contentsBelow(dataDir());
             restore(backup, {Restore});
             EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Wiederherstellung fehlgeschlagen"));
-            EXPECT_TRUE(UserDoor::lastShown().detail.contains(
-                QStringLiteral("wird zur Zeit von einem anderen Benutzer oder Programm verwendet")))
+            EXPECT_TRUE(
+                UserDoor::lastShown().detail.contains(QStringLiteral("ist in diesem Programm noch geöffnet")))
                 << UserDoor::lastShown().detail.toStdString();
             EXPECT_EQ(contentsBelow(dataDir()), before);
             EXPECT_TRUE(leftovers().isEmpty());

@@ -21,10 +21,13 @@
 #include <QDirIterator>
 #include <QMap>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QThread>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 // Two programs on one database folder: the second one is a process of its own (the locks that
 // keep maintenance away from an open table belong to the process that holds them).
@@ -47,16 +50,35 @@ void zipBackupAndRestore(const QString& folder)
         throw EngineError(EngineError::InUse, restore.error()); // the test reads the reason from the text
 }
 
+// The second program where the other user can start it: the build's own, or a copy in the shared
+// folder when the build lies in a private one.
+QString programForOtherUser(const TempDir& shared)
+{
+    QString program = QStringLiteral(ZB_DATABASE_USER);
+    if (!passableByAll(QFileInfo(program).absolutePath())) {
+        program = shared.file(QStringLiteral("zb_database_user"));
+        if (!QFile::exists(program)) {
+            EXPECT_TRUE(QFile::copy(QStringLiteral(ZB_DATABASE_USER), program));
+        }
+    }
+    return program;
+}
+
 class SecondProgram {
   public:
-    SecondProgram(const QString& mode, const QString& folder, int saves = 0, const QString& password = {})
+    // otherUsersProgram: run by the other user, from there (programForOtherUser).
+    SecondProgram(const QString& mode, const QString& folder, int saves = 0, const QString& password = {},
+                  const QString& otherUsersProgram = {})
     {
         QStringList args{mode, folder};
-        if (mode != QLatin1String("hold"))
+        if (mode != QLatin1String("hold") && mode != QLatin1String("step"))
             args << QString::number(saves);
         args << password;
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral(ZB_DATABASE_USER), args);
+        if (otherUsersProgram.isEmpty())
+            process_.start(QStringLiteral(ZB_DATABASE_USER), args);
+        else
+            startAsOtherUser(process_, otherUsersProgram, args);
     }
     ~SecondProgram()
     {
@@ -78,6 +100,14 @@ class SecondProgram {
                 return lines_.contains(line);
             }
         }
+    }
+    // Step mode: saves one event and waits until it says how that went.
+    void step()
+    {
+        const qsizetype before = saved().size() + failed().size();
+        process_.write("\n");
+        while (saved().size() + failed().size() == before && process_.waitForReadyRead(30000))
+            readLines();
     }
     bool running()
     {
@@ -148,9 +178,9 @@ class TwoProgramsMaintenanceTest : public ::testing::Test {
         Clock::reset();
     }
 
-    QString makeDatabase(const QString& name)
+    QString makeDatabase(const QString& name, const TempDir* in = nullptr)
     {
-        const QString folder = dir.file(name + QLatin1Char('/'));
+        const QString folder = (in ? *in : dir).file(name + QLatin1Char('/'));
         QDir().mkpath(folder);
         Session session;
         Database db(&session);
@@ -304,11 +334,7 @@ TEST_F(TwoProgramsMaintenanceTest, AfterEveryReplacingOperationTheOtherUserOfASh
         {"die Tabelle gehört dem anderen Benutzer", {0777, 0, 0}, {0644, kNobody, kNogroup}},
     };
     const TempDir shared(TempDir::Reach::OtherUsers);
-    QString program = QStringLiteral(ZB_DATABASE_USER);
-    if (!passableByAll(QFileInfo(program).absolutePath())) { // a build in a private home
-        program = shared.file(QStringLiteral("zb_database_user"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ZB_DATABASE_USER), program));
-    }
+    const QString program = programForOtherUser(shared);
     int made = 0;
     int done = 0;
     int saved = 0;
@@ -351,6 +377,117 @@ TEST_F(TwoProgramsMaintenanceTest, AfterEveryReplacingOperationTheOtherUserOfASh
         "%d abgelehnt, %d verloren\n",
         done, saved, refused, lost);
     std::fflush(stdout);
+}
+
+// The lock file removed under a program that has the table open: a replacing operation cannot see
+// that program and goes ahead, but the program's next save is refused, saying why, instead of
+// landing in a file nobody sees any more; what it saved before stays.
+TEST_F(TwoProgramsMaintenanceTest, AfterItsLockFileWasRemovedAHoldersNextSaveIsRefusedAndNothingIsLost)
+{
+    const QSet<QString> keepingWhatWasSaved{QStringLiteral("Reparatur"), QStringLiteral("Optimierung"),
+                                            QStringLiteral("Kennwort setzen"),
+                                            QStringLiteral("Wiederherstellung einer ZIP-Sicherung")};
+    for (const Operation& operation : operations()) {
+        if (!keepingWhatWasSaved.contains(QString::fromUtf8(operation.name)))
+            continue;
+        SCOPED_TRACE(operation.name);
+        const QString folder = makeDatabase(QStringLiteral("Ohne_Sperrdatei"));
+        Session session;
+        SecondProgram holder(QStringLiteral("step"), folder, 0, kPassword);
+        ASSERT_TRUE(holder.waitFor(QStringLiteral("bereit")));
+        holder.step();
+        ASSERT_EQ(holder.saved(), QStringList{QStringLiteral("Speicherung 1")});
+        ASSERT_TRUE(QFile::remove(PresenceLock::lockFileIn(folder)));
+        EXPECT_NO_THROW(operation.run(folder, session));
+        holder.step();
+        holder.finish();
+        EXPECT_EQ(holder.saved(), QStringList{QStringLiteral("Speicherung 1")});
+        EXPECT_TRUE(holder.failed().value(0).startsWith(QStringLiteral(
+            "Speicherung 2: Die Tabelle „zeitbuch“ wurde inzwischen von einem anderen Benutzer ersetzt "
+            "oder verändert")))
+            << holder.failed().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(titles(folder, operation.passwordAfter), QSet<QString>{QStringLiteral("Speicherung 1")});
+        QDir(folder).removeRecursively();
+    }
+}
+
+// A lock file that another user made private cannot be opened by the other program: its open is
+// refused instead of going on without the lock. One it can read it locks for reading, and a
+// replacing operation beside it is refused. Nothing is lost either way.
+TEST_F(TwoProgramsMaintenanceTest, AnotherUsersLockFileIsLockedForReadingOrTheOpenIsRefused)
+{
+    if (!otherUserAvailable())
+        GTEST_SKIP() << "Ein zweiter Benutzer braucht Root-Rechte.";
+    struct Case {
+        const char* name;
+        mode_t lockFileMode;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"private", 0600, false},
+        {"readable", 0644, true},
+    };
+    const TempDir shared(TempDir::Reach::OtherUsers);
+    const QString program = programForOtherUser(shared);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = makeDatabase(QStringLiteral("Fremde_Sperrdatei"), &shared);
+        const QString lockFile = PresenceLock::lockFileIn(folder);
+        ASSERT_TRUE(QFile(lockFile).open(QIODevice::WriteOnly));
+        ASSERT_EQ(::chmod(QFile::encodeName(lockFile).constData(), c.lockFileMode), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(tableOf(folder)).constData(), 0666), 0);
+        const QSet<QString> before = titles(folder, {});
+        const QMap<QString, QByteArray> files = contents(folder);
+        SecondProgram other(QStringLiteral("hold"), folder, 0, {}, program);
+        int code = 0;
+        if (c.opens) {
+            ASSERT_TRUE(other.waitFor(QStringLiteral("bereit")));
+        } else {
+            other.finish();
+            EXPECT_EQ(
+                other.failed().value(0),
+                QStringLiteral("beim Öffnen: Die Sperrdatei „%1“ kann nicht geöffnet werden: Es fehlt die "
+                               "Berechtigung. Ohne sie wird die Datenbank „%2“ nicht geöffnet, damit keine "
+                               "Änderung verloren geht.")
+                    .arg(lockFile, QDir::cleanPath(folder)));
+        }
+        Session session;
+        try {
+            TableMaintenance::setPassword(tableOf(folder), &session, kPassword);
+        } catch (const EngineError& error) {
+            code = error.code();
+        }
+        other.finish();
+        EXPECT_EQ(code, c.opens ? int(EngineError::InUse) : 0);
+        if (c.opens) {
+            EXPECT_EQ(contents(folder), files);
+        }
+        EXPECT_EQ(titles(folder, c.opens ? QString() : kPassword), before);
+        QDir(folder).removeRecursively();
+    }
+}
+
+// The password change holds the table until its new file is in place: a program that opens the
+// table as soon as it can saves into the re-encrypted file, never into the old one about to go.
+TEST_F(TwoProgramsMaintenanceTest, APasswordChangeHoldsTheTableUntilTheNewFileIsInPlace)
+{
+    const QString folder = makeDatabase(QStringLiteral("Kennwort"));
+    std::unique_ptr<SecondProgram> saver;
+    TableMaintenance::setBeforeReplaceForTest([&] {
+        saver = std::make_unique<SecondProgram>(QStringLiteral("reopen"), folder, 3, kPassword);
+        ASSERT_TRUE(saver->waitFor(QStringLiteral("bereit")));
+        QThread::msleep(500); // its first open waits meanwhile
+    });
+    const auto noMore = qScopeGuard([] { TableMaintenance::setBeforeReplaceForTest({}); });
+    Session session;
+    TableMaintenance::setPassword(tableOf(folder), &session, kPassword);
+    ASSERT_TRUE(saver);
+    saver->finish();
+    EXPECT_EQ(saver->saved().size(), 3) << saver->failed().join(QLatin1Char('\n')).toStdString();
+    const QSet<QString> kept = titles(folder, kPassword);
+    for (const QString& title : saver->saved())
+        EXPECT_TRUE(kept.contains(title)) << title.toStdString();
 }
 
 } // namespace

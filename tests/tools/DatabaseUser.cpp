@@ -1,6 +1,7 @@
 // A second program on a database folder, for the tests of two programs at once: it opens the
 // event table as the main window does (table and event rules on a database of its own) and
 //   hold <folder> [password]        keeps it open until its input ends;
+//   step <folder> [password]        keeps it open and saves an event for each line of its input;
 //   save <folder> <n> [password]    saves n events, keeping the table open;
 //   reopen <folder> <n> [password]  saves n events, opening and closing the table for each.
 // It prints "bereit" once the table is open (for save and reopen: before the first save), then
@@ -66,24 +67,29 @@ QString reason(const std::exception& error)
     return QString::fromUtf8(error.what());
 }
 
+void saveOne(Program& program, int number, bool reopen)
+{
+    const QString title = QStringLiteral("Speicherung %1").arg(number);
+    UserDoor::clear();
+    try {
+        if (reopen)
+            program.open();
+        program.save(title);
+        say(QStringLiteral("ok ") + title);
+    } catch (const std::exception& error) {
+        if (program.table.state() == DatasetState::Insert)
+            program.table.cancel();
+        say(QStringLiteral("fehler ") + title + QStringLiteral(": ") + reason(error).simplified());
+    }
+    if (reopen && program.table.isActive())
+        program.table.close();
+}
+
 int saveEvents(Program& program, int count, bool reopen)
 {
     say(QStringLiteral("bereit"));
     for (int i = 1; i <= count; ++i) {
-        const QString title = QStringLiteral("Speicherung %1").arg(i);
-        UserDoor::clear();
-        try {
-            if (reopen)
-                program.open();
-            program.save(title);
-            say(QStringLiteral("ok ") + title);
-        } catch (const std::exception& error) {
-            if (program.table.state() == DatasetState::Insert)
-                program.table.cancel();
-            say(QStringLiteral("fehler ") + title + QStringLiteral(": ") + reason(error).simplified());
-        }
-        if (reopen && program.table.isActive())
-            program.table.close();
+        saveOne(program, i, reopen);
         QThread::msleep(15);
     }
     return 0;
@@ -98,7 +104,7 @@ int main(int argc, char** argv)
     if (args.size() < 2)
         return 2;
     const QString mode = args.at(0);
-    const bool counted = mode != QLatin1String("hold");
+    const bool counted = mode != QLatin1String("hold") && mode != QLatin1String("step");
     const QString password = args.value(counted ? 3 : 2);
     UserDoor::setScripted(true);
     Qxdate::initialize();
@@ -109,8 +115,9 @@ int main(int argc, char** argv)
         if (!counted) {
             say(QStringLiteral("bereit"));
             std::string line;
-            while (std::getline(std::cin, line)) {
-            }
+            for (int number = 1; std::getline(std::cin, line); ++number)
+                if (mode == QLatin1String("step"))
+                    saveOne(program, number, false);
             return 0;
         }
         return saveEvents(program, args.value(2).toInt(), mode == QLatin1String("reopen"));

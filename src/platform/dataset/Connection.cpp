@@ -8,6 +8,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QAbstractEventDispatcher>
+#include <QDir>
 #include <QFileInfo>
 #include <QObject>
 #include <QUrl>
@@ -139,6 +140,11 @@ EngineError Connection::errorFor(int rc, const QString& sqliteMessage, const QSt
     // a plain error with the message of its cause.
     if ((rc & 0xff) == SQLITE_ERROR && sqliteMessage == QString::fromUtf8(sqlite3_errstr(SQLITE_FULL)))
         rc = SQLITE_FULL;
+    if (rc == SQLITE_READONLY_DBMOVED)
+        return make(
+            EngineError::Replaced,
+            QStringLiteral("Die Tabelle wurde inzwischen von einem anderen Benutzer ersetzt oder verändert. "
+                           "Schließen Sie die Datenbank und öffnen Sie sie erneut."));
     switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -285,17 +291,18 @@ const Connection::Attachment& Connection::acquire(const QString& path, Session* 
                 EngineError::NotATable,
                 QStringLiteral("Die Datei %1 ist keine lesbare SQLite-Datei und wird nicht verändert:\n%2")
                     .arg(quotedName(path), key));
-        found = attachments_.insert(key, Attachment{schema, key, {}, readOnly, false, 0, presence});
+        found = attachments_.insert(key, Attachment{schema, key, {}, readOnly, false, 0, presence, {}});
         break;
     }
     case TableFile::Kind::Encrypted: {
         const QString schema = nextSchema();
         attachWithPasswords(key, schema, session, readOnly, ask);
-        found = attachments_.insert(key, Attachment{schema, key, {}, readOnly, false, 0, presence});
+        found = attachments_.insert(key, Attachment{schema, key, {}, readOnly, false, 0, presence, {}});
         break;
     }
     }
     try {
+        found->file = FileIdentity::of(key); // under the presence lock: nobody replaces it meanwhile
         found->tableName = TableFile::verify(*this, found->schema, TableFile::tableNameOf(key));
         if (!readOnly) {
             try {
@@ -327,7 +334,7 @@ std::shared_ptr<PresenceLock> Connection::presenceFor(const QString& path, bool 
 {
     if (exclusive && !readOnly)
         return std::make_shared<PresenceLock>(PresenceLock::exclusive(path, PresenceLock::Covers::Itself));
-    return std::make_shared<PresenceLock>(PresenceLock::shared(path, busyTimeoutMs_, !readOnly));
+    return std::make_shared<PresenceLock>(PresenceLock::shared(path, busyTimeoutMs_));
 }
 
 void Connection::release(const QString& path)
@@ -365,6 +372,31 @@ const Connection::Attachment* Connection::find(const QString& path) const
 {
     const auto found = attachments_.constFind(fileKey(path));
     return found == attachments_.constEnd() ? nullptr : &*found;
+}
+
+void Connection::requireInPlace(const QString& path) const
+{
+    if (const Attachment* attachment = find(path))
+        requireInPlace(*attachment);
+}
+
+void Connection::requireAllInPlace() const
+{
+    for (const Attachment& attachment : attachments_)
+        requireInPlace(attachment);
+}
+
+void Connection::requireInPlace(const Attachment& attachment)
+{
+    if (attachment.readOnly || (FileIdentity::of(attachment.path) == attachment.file &&
+                                (!attachment.presence || attachment.presence->stillNamed())))
+        return;
+    throw EngineError(
+        EngineError::Replaced,
+        QStringLiteral("Die Tabelle %1 wurde inzwischen von einem anderen Benutzer ersetzt oder verändert "
+                       "(%2). Die Änderung wurde nicht gespeichert. Schließen Sie die Datenbank und "
+                       "öffnen Sie sie erneut.")
+            .arg(quotedName(attachment.path), QDir::toNativeSeparators(attachment.path)));
 }
 
 QString Connection::attachNew(const QString& path, const QString& password)

@@ -2,6 +2,7 @@
 
 #include "platform/dataset/EngineError.h"
 #include "platform/dataset/PresenceLock.h"
+#include "platform/system/FileIdentity.h"
 
 #include <QMap>
 #include <QString>
@@ -30,6 +31,7 @@ class Connection {
         bool exclusive = false;
         int users = 0;
         std::shared_ptr<PresenceLock> presence; // held while the file is attached
+        FileIdentity file;                      // the file attached under path
     };
 
     explicit Connection(int busyTimeoutMs);
@@ -64,6 +66,11 @@ class Connection {
     // Detaches the files no longer in use (SQLite refuses that inside a transaction).
     void releaseUnused();
     const Attachment* find(const QString& path) const;
+    // Before a write: throws EngineError Replaced when the path no longer names the file attached
+    // (or the folder's lock file the one held), as after another program replaced or removed it;
+    // a save would land in a file nobody sees. Without a path: every file attached for writing.
+    void requireInPlace(const QString& path) const;
+    void requireAllInPlace() const;
     // Attaches a new, empty file for writing its definition; detach() it afterwards.
     QString attachNew(const QString& path, const QString& password);
     void detach(const QString& schema);
@@ -88,6 +95,7 @@ class Connection {
     QString nextSchema();
     void releaseOwnReaders();
     std::shared_ptr<PresenceLock> presenceFor(const QString& path, bool readOnly, bool exclusive) const;
+    static void requireInPlace(const Attachment& attachment);
 
     sqlite3* db_ = nullptr;
     int busyTimeoutMs_ = 0;

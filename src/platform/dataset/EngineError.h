@@ -30,6 +30,7 @@ class EngineError : public std::exception {
         Corrupt = 18,
         InUse = 19,    // another program has the database open; it cannot be replaced now
         DiskFull = 20, // the disk (or the user's quota) has no room for the write
+        Replaced = 21, // another program replaced or removed the table file; it must be opened again
 
         RecordChanged = 8708, // the row no longer holds what was read
         KeyViolation = 9729,  // unique or primary key constraint

@@ -90,6 +90,10 @@ QString attach(Connection& connection, const QString& path, const QString& schem
 {
     const TableFile::Kind kind = TableFile::probe(path);
     refuseUnusable(path, kind);
+    // A save killed at its commit leaves a hot journal, which only a connection that may write
+    // rolls back; until then a read-only one finds the table refused as read-only.
+    if (readOnly && QFileInfo::exists(TableFile::journalPathOf(path)))
+        readOnly = false;
     if (kind == TableFile::Kind::Plain) {
         if (!tryAttach(connection, path, schema, QString(), readOnly))
             throw EngineError(EngineError::NotATable,

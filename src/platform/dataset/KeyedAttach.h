@@ -12,8 +12,9 @@ namespace KeyedAttach {
 
 // A plain file attaches without a password; an encrypted one with the first password of
 // the session that reads it (the session's callback may add one when ask is set). A
-// missing or foreign file and an unknown password throw, and the file is not touched.
-// Returns the password used (empty for a plain file).
+// missing or foreign file and an unknown password throw, and the file is not touched. A file
+// with a journal beside it is attached for writing even when readOnly is asked, so a hot journal
+// is rolled back first; nothing else is written. Returns the password used (empty for a plain file).
 QString attach(Connection& connection, const QString& path, const QString& schema, Session* session,
                bool readOnly, bool ask);
 

@@ -25,6 +25,33 @@ QString folderName(const QString& folder)
     return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
 }
 
+// Whether this user can write the folder, or it is away (in the middle of a swap). In a folder
+// that stays and that the user cannot write, nothing of ours replaces a table or saves a row.
+bool writableOrAway(const QString& folder)
+{
+    const QFileInfo info(folder);
+    return !info.isDir() || info.isWritable();
+}
+
+[[noreturn]] void refuseUse(const FileLock& lock, FileLock::Result result, const QString& folder)
+{
+    if (result == FileLock::Result::Unavailable)
+        throw EngineError(EngineError::General,
+                          lock.errorString() +
+                              QStringLiteral(" Ohne sie wird die Datenbank „%1“ nicht geöffnet, damit "
+                                             "keine Änderung verloren geht.")
+                                  .arg(folderName(folder)));
+    const QString text =
+        lock.busyInThisProcess()
+            ? QStringLiteral("Die Datenbank „%1“ ist in diesem Programm gerade exklusiv geöffnet, in einem "
+                             "anderen Fenster oder von einem anderen Vorgang. Versuchen Sie es nach dessen "
+                             "Ende noch einmal.")
+            : QStringLiteral("Die Datenbank „%1“ wird gerade von einem anderen Benutzer repariert, "
+                             "wiederhergestellt oder mit einem neuen Kennwort versehen. Versuchen Sie "
+                             "es in einigen Minuten noch einmal.");
+    throw EngineError(EngineError::TableLocked, text.arg(folderName(folder)));
+}
+
 } // namespace
 
 QString PresenceLock::lockFileOf(const QString& tablePath)
@@ -42,25 +69,20 @@ bool PresenceLock::isLockFileName(const QString& fileName)
     return QFileInfo(fileName).fileName() == kLockFile;
 }
 
-PresenceLock PresenceLock::shared(const QString& tablePath, int waitMs, bool mayCreate)
+PresenceLock PresenceLock::shared(const QString& tablePath, int waitMs)
 {
     PresenceLock presence;
-    const QString file = lockFileOf(tablePath);
+    const QString folder = QFileInfo(tablePath).absolutePath();
     const QDeadlineTimer deadline(qMax(0, waitMs));
     for (;;) {
-        switch (presence.lock_.tryLock(file, FileLock::Mode::Shared, mayCreate)) {
-        case FileLock::Result::Locked:
-        case FileLock::Result::Unavailable:
+        const FileLock::Result result = presence.lock_.tryLock(lockFileIn(folder), FileLock::Mode::Shared);
+        if (result == FileLock::Result::Locked ||
+            (result == FileLock::Result::Unavailable && !writableOrAway(folder)))
             return presence;
-        case FileLock::Result::Busy:
-            break;
-        }
+        // Busy: an exclusive holder works; unavailable: the folder may be away in the middle of a
+        // swap, or the lock file not ours to open. Never used without the lock where one can be had.
         if (deadline.hasExpired())
-            throw EngineError(EngineError::TableLocked,
-                              QStringLiteral("Die Datenbank „%1“ wird gerade von einem anderen Benutzer repariert, "
-                                             "wiederhergestellt oder mit einem neuen Kennwort versehen. Versuchen Sie "
-                                             "es in einigen Minuten noch einmal.")
-                                  .arg(folderName(QFileInfo(tablePath).absolutePath())));
+            refuseUse(presence.lock_, result, folder);
         QThread::msleep(kPollMs);
     }
 }
@@ -83,6 +105,13 @@ PresenceLock PresenceLock::exclusiveFolder(const QString& folder, Covers covers)
         }
         return presence;
     case FileLock::Result::Busy:
+        if (presence.lock_.busyInThisProcess())
+            throw EngineError(
+                EngineError::InUse,
+                QStringLiteral("Die Datenbank „%1“ ist in diesem Programm noch geöffnet, in einem "
+                               "anderen Fenster oder von einem anderen Vorgang. Schließen Sie sie dort "
+                               "und versuchen Sie es dann noch einmal. Es wurde nichts verändert.")
+                    .arg(folderName(folder)));
         throw EngineError(EngineError::InUse,
                           QStringLiteral("Die Datenbank „%1“ wird zur Zeit von einem anderen Benutzer oder Programm "
                                          "verwendet. Schließen Sie sie dort und versuchen Sie es dann noch einmal. "
@@ -93,6 +122,11 @@ PresenceLock PresenceLock::exclusiveFolder(const QString& folder, Covers covers)
     }
     throw EngineError(EngineError::General,
                       presence.lock_.errorString() + QStringLiteral(" Die Datenbank wurde nicht verändert."));
+}
+
+bool PresenceLock::stillNamed() const
+{
+    return !lock_.isLocked() || lock_.stillNamed();
 }
 
 bool PresenceLock::heldExclusivelyHere(const QString& tablePath)

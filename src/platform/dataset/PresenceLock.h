@@ -18,10 +18,11 @@ class PresenceLock {
     static bool isLockFileName(const QString& fileName);
 
     // For using a table: waits up to waitMs while an exclusive holder works, then throws
-    // EngineError TableLocked. Where the lock file cannot be had (a read-only folder without one,
-    // a missing folder) the table is used without it: nobody can replace a table there.
-    // mayCreate: a missing lock file is created (not for a table only read).
-    static PresenceLock shared(const QString& tablePath, int waitMs, bool mayCreate = true);
+    // EngineError TableLocked. A lock file that cannot be opened or locked (no right to it, the
+    // folder away in the middle of a swap) is waited for as long, then refused with General; only
+    // in a folder this user cannot write is the table used without it. A missing lock file is
+    // created; one that may only be read is locked for reading.
+    static PresenceLock shared(const QString& tablePath, int waitMs);
     // For replacing or rewriting a table of the folder: one attempt, no waiting. Throws
     // EngineError InUse while another program (or another connection of this one) has a table of
     // the folder open, and General when the lock file cannot be written. An operation's hold
@@ -40,6 +41,9 @@ class PresenceLock {
     PresenceLock(PresenceLock&& other) noexcept;
     PresenceLock& operator=(PresenceLock&& other) noexcept;
     bool isHeld() const { return lock_.isLocked(); }
+    // Whether the lock file held is still the folder's (nobody removed or replaced it since); true
+    // where none is held.
+    bool stillNamed() const;
     void release();
 
   private:

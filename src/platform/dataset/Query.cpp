@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -339,6 +340,10 @@ void Query::execSql()
         if (script.last().kind == DialectStatement::CreateTable)
             createTableFile(script.takeLast());
     }
+    if (std::any_of(script.cbegin(), script.cend(), [](const TranslatedSql& translated) {
+            return translated.kind != DialectStatement::Select;
+        }))
+        db.requireAllInPlace();
     if (ownTransaction)
         db.exec(QStringLiteral("BEGIN"));
     try {

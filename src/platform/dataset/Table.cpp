@@ -375,6 +375,7 @@ void Table::requireWritable() const
         throw EngineError(
             EngineError::ReadOnly,
             QStringLiteral("Die Tabelle „%1“ ist schreibgeschützt.").arg(TableFile::tableNameOf(fileName())));
+    cursor_->connection->requireInPlace(cursor_->path);
 }
 
 // --- order and filter

@@ -132,11 +132,19 @@ int layoutVersion(Connection& connection, const QString& schema)
     return read.step() ? read.column(0).toInt() : 0;
 }
 
+std::function<void()>& beforeReplace()
+{
+    static std::function<void()> call;
+    return call;
+}
+
 // Renames the complete new file over the table file in one step; it takes the old file's rights,
 // so every user of the folder keeps them. A journal left beside the table belongs to the old file
 // and would be rolled back into the new one.
 void replaceWith(const QString& temporary, const QString& path)
 {
+    if (beforeReplace())
+        beforeReplace()();
     FileRights::takeOver(temporary, path);
     QFile::remove(TableFile::journalPathOf(path));
     std::error_code error;
@@ -419,6 +427,11 @@ void requireTable(const QString& path, const QString& table, const QList<FieldDe
 QString keptOriginalName(const QString& path, const QDateTime& when)
 {
     return path + QLatin1Char('.') + when.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".defekt");
+}
+
+void setBeforeReplaceForTest(std::function<void()> call)
+{
+    beforeReplace() = std::move(call);
 }
 
 } // namespace TableMaintenance

@@ -37,7 +37,7 @@ void runBackup(Connection& from, Connection& to)
 QString copy(const QString& source, const QString& target, Session* session, int busyTimeoutMs)
 {
     TableFile::removeWithJournal(target);
-    const PresenceLock hold = PresenceLock::shared(source, busyTimeoutMs, false);
+    const PresenceLock hold = PresenceLock::shared(source, busyTimeoutMs);
     Connection from(busyTimeoutMs);
     const QString password = KeyedAttach::attach(from, source, kSource, session, true, false);
     Connection to(busyTimeoutMs);

@@ -87,6 +87,7 @@ bool AtomicFile::fail(const QString& message)
 bool AtomicFile::open()
 {
     cancel();
+    full_ = false;
     const QFileInfo target(target_);
     if (target.isDir())
         return fail(QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden: Unter diesem Namen besteht ein Ordner."));
@@ -119,6 +120,7 @@ bool AtomicFile::commit()
     if (!open_)
         return fail(QStringLiteral("Die Datei „%1“ ist nicht zum Schreiben geöffnet."));
     const bool written = file_.flush() && (batch_ || syncToDisk(file_)) && file_.error() == QFileDevice::NoError;
+    full_ = diskFull();
     file_.close();
     if (written && batch_) {
         batch_->add(file_.fileName(), target_);
@@ -127,7 +129,9 @@ bool AtomicFile::commit()
     }
     if (!written || !replace(file_.fileName(), target_)) {
         cancel();
-        return fail(QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden."));
+        return fail(
+            full_ ? QStringLiteral("Der Datenträger ist voll: Die Datei „%1“ kann nicht geschrieben werden.")
+                  : QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden."));
     }
     open_ = false;
     if (!FolderSync::syncParentOf(target_)) {
@@ -135,6 +139,11 @@ bool AtomicFile::commit()
         return false;
     }
     return true;
+}
+
+bool AtomicFile::diskFull() const
+{
+    return full_ || file_.error() == QFileDevice::ResourceError; // Qt's word for ENOSPC
 }
 
 void AtomicFile::cancel()

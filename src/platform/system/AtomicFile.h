@@ -36,6 +36,8 @@ public:
 
     QString temporaryName() const { return file_.fileName(); }
     QString errorString() const { return error_; }
+    // Whether a write failed for want of room on the disk.
+    bool diskFull() const;
 
     // Writes the whole file in one go.
     static bool writeAll(const QString& target, const QByteArray& bytes);
@@ -56,4 +58,5 @@ private:
     QFile file_;
     QString error_;
     bool open_ = false;
+    bool full_ = false;
 };

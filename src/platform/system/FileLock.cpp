@@ -1,16 +1,20 @@
 #include "platform/system/FileLock.h"
 
 #include "platform/system/FileRights.h"
+#include "platform/system/SystemErrorText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +25,39 @@ namespace {
 QString native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// The lock files this process holds, one entry per lock: a conflict with one of them is (also) a
+// conflict with this program itself.
+std::mutex heldMutex;
+
+std::vector<FileIdentity>& heldFiles()
+{
+    static std::vector<FileIdentity> files;
+    return files;
+}
+
+bool heldInThisProcess(const FileIdentity& file)
+{
+    const std::lock_guard<std::mutex> guard(heldMutex);
+    return std::find(heldFiles().begin(), heldFiles().end(), file) != heldFiles().end();
+}
+
+void forgetHeld(FileIdentity& file)
+{
+    if (!file.isValid())
+        return;
+    const std::lock_guard<std::mutex> guard(heldMutex);
+    const auto found = std::find(heldFiles().begin(), heldFiles().end(), file);
+    if (found != heldFiles().end())
+        heldFiles().erase(found);
+    file = FileIdentity();
+}
+
+std::function<void()>& betweenOpenAndLock()
+{
+    static std::function<void()> call;
+    return call;
 }
 
 #ifndef Q_OS_WIN
@@ -65,9 +102,12 @@ FileLock::~FileLock()
     unlock();
 }
 
-FileLock::FileLock(FileLock&& other) noexcept : handle_(other.handle_), error_(std::move(other.error_))
+FileLock::FileLock(FileLock&& other) noexcept
+    : handle_(other.handle_), error_(std::move(other.error_)), path_(std::move(other.path_)),
+      held_(other.held_), busyHere_(other.busyHere_)
 {
     other.handle_ = -1;
+    other.held_ = FileIdentity();
 }
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept
@@ -76,20 +116,44 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept
         unlock();
         handle_ = other.handle_;
         error_ = std::move(other.error_);
+        path_ = std::move(other.path_);
+        held_ = other.held_;
+        busyHere_ = other.busyHere_;
         other.handle_ = -1;
+        other.held_ = FileIdentity();
     }
     return *this;
+}
+
+void FileLock::setBetweenOpenAndLockForTest(std::function<void()> call)
+{
+    betweenOpenAndLock() = std::move(call);
+}
+
+void FileLock::noteHeld()
+{
+    held_ = FileIdentity::ofHandle(handle_);
+    if (!held_.isValid())
+        return;
+    const std::lock_guard<std::mutex> guard(heldMutex);
+    heldFiles().push_back(held_);
 }
 
 FileLock::Result FileLock::tryLock(const QString& path, Mode mode, bool mayCreate)
 {
     unlock();
     error_.clear();
+    busyHere_ = false;
+    path_ = path;
     // A holder that replaced the folder meanwhile leaves us a lock on a file nobody else sees.
     for (int attempt = 0; attempt < 8; ++attempt) {
         const Result result = this->attempt(path, mode, mayCreate);
-        if (result != Result::Locked || stillNamedBy(path))
+        if (result != Result::Locked)
             return result;
+        if (stillNamedBy(path)) {
+            noteHeld();
+            return result;
+        }
         unlock();
     }
     error_ = QStringLiteral("Die Sperrdatei „%1“ wird laufend ersetzt.").arg(native(path));
@@ -110,6 +174,7 @@ FileLock::Result FileLock::attempt(const QString& path, Mode mode, bool mayCreat
     OVERLAPPED range{};
     const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (mode == Mode::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
     if (!LockFileEx(file, flags, 0, 1, 0, &range)) {
+        busyHere_ = heldInThisProcess(FileIdentity::ofHandle(reinterpret_cast<qintptr>(file)));
         CloseHandle(file);
         return Result::Busy;
     }
@@ -126,6 +191,7 @@ void FileLock::unlock()
 {
     if (handle_ < 0)
         return;
+    forgetHeld(held_);
     CloseHandle(reinterpret_cast<HANDLE>(handle_)); // closing ends the lock
     handle_ = -1;
 }
@@ -139,16 +205,20 @@ FileLock::Result FileLock::attempt(const QString& path, Mode mode, bool mayCreat
         fd = openLockFile(path, false, false); // a read lock needs only reading
     if (fd < 0) {
         error_ = QStringLiteral("Die Sperrdatei „%1“ kann nicht geöffnet werden: %2")
-                     .arg(native(path), QString::fromLocal8Bit(std::strerror(errno)));
+                     .arg(native(path), SystemErrorText::of(errno));
         return Result::Unavailable;
     }
+    if (betweenOpenAndLock())
+        betweenOpenAndLock()();
     if (setLock(fd, mode, true) != 0) {
         const int reason = errno;
+        if (reason == EAGAIN || reason == EACCES)
+            busyHere_ = heldInThisProcess(FileIdentity::ofHandle(fd));
         ::close(fd);
         if (reason == EAGAIN || reason == EACCES)
             return Result::Busy;
         error_ = QStringLiteral("Die Sperrdatei „%1“ kann nicht gesperrt werden: %2")
-                     .arg(native(path), QString::fromLocal8Bit(std::strerror(reason)));
+                     .arg(native(path), SystemErrorText::of(reason));
         return Result::Unavailable;
     }
     handle_ = fd;
@@ -157,16 +227,14 @@ FileLock::Result FileLock::attempt(const QString& path, Mode mode, bool mayCreat
 
 bool FileLock::stillNamedBy(const QString& path) const
 {
-    struct stat held {};
-    struct stat named {};
-    return ::fstat(int(handle_), &held) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
-           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+    return FileIdentity::ofHandle(handle_) == FileIdentity::of(path);
 }
 
 void FileLock::unlock()
 {
     if (handle_ < 0)
         return;
+    forgetHeld(held_);
     ::close(int(handle_)); // closing the description ends its lock
     handle_ = -1;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/system/FileIdentity.h"
+
 #include <QString>
+
+#include <functional>
 
 // A byte-range lock on a small lock file, shared or exclusive, of one open file description:
 // two locks of one process conflict as those of two processes do, and closing another
@@ -27,11 +31,23 @@ class FileLock {
     void unlock();
     bool isLocked() const { return handle_ >= 0; }
     QString errorString() const { return error_; }
+    // After Busy: whether this process itself holds a lock on the file (another window or
+    // operation of the same program), so the conflict is not only with others.
+    bool busyInThisProcess() const { return busyHere_; }
+    // Whether the locked file is still the one its name names (nobody removed or replaced it).
+    bool stillNamed() const { return isLocked() && stillNamedBy(path_); }
+
+    // For tests: a call between opening the lock file and locking it; empty: none.
+    static void setBetweenOpenAndLockForTest(std::function<void()> call);
 
   private:
     Result attempt(const QString& path, Mode mode, bool mayCreate);
     bool stillNamedBy(const QString& path) const;
+    void noteHeld();
 
     qintptr handle_ = -1;
     QString error_;
+    QString path_;
+    FileIdentity held_; // the locked file, as this process's locks know it
+    bool busyHere_ = false;
 };

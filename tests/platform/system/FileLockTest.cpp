@@ -2,6 +2,7 @@
 
 #include "support/AsOtherUser.h"
 #include "support/FileMode.h"
+#include "support/OtherProcessLock.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <QFile>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -73,15 +76,80 @@ TEST(FileLockTest, AReadOnlyPlaceAllowsSharedLocksOnly)
         FileLock shared;
         FileLock exclusive;
         FileLock missing;
-        const bool ok = shared.tryLock(existing, Mode::Shared) == Result::Locked &&
-                        exclusive.tryLock(existing, Mode::Exclusive) == Result::Unavailable &&
-                        exclusive.errorString().contains(QStringLiteral("Sperrdatei")) &&
-                        missing.tryLock(folder + QStringLiteral("/neu"), Mode::Shared) == Result::Unavailable &&
-                        !QFile::exists(folder + QStringLiteral("/neu"));
+        const bool ok =
+            shared.tryLock(existing, Mode::Shared) == Result::Locked &&
+            exclusive.tryLock(existing, Mode::Exclusive) == Result::Unavailable &&
+            exclusive.errorString().contains(QStringLiteral("Sperrdatei")) &&
+            exclusive.errorString().endsWith(QStringLiteral(": Es fehlt die Berechtigung.")) &&
+            missing.tryLock(folder + QStringLiteral("/neu"), Mode::Shared) == Result::Unavailable &&
+            !QFile::exists(folder + QStringLiteral("/neu"));
         if (!ok)
             std::fprintf(stderr, "%s\n", qPrintable(exclusive.errorString()));
         return ok;
     }));
+}
+
+// A folder swap may put another lock file in place between one locker's open and its lock: the
+// lock is then taken again on the file the name names now, never kept on one nobody else sees.
+TEST(FileLockTest, ALockFileReplacedBetweenOpenAndLockIsLockedAnew)
+{
+    const TempDir dir;
+    const QString path = dir.write(QStringLiteral("sperre"), "");
+    for (const Mode mode : {Mode::Shared, Mode::Exclusive}) {
+        SCOPED_TRACE(int(mode));
+        int opened = 0;
+        FileLock::setBetweenOpenAndLockForTest([&] {
+            if (opened++ > 0)
+                return;
+            ASSERT_EQ(std::rename(QFile::encodeName(dir.write(QStringLiteral("neu"), "")).constData(),
+                                  QFile::encodeName(path).constData()),
+                      0);
+        });
+        FileLock lock;
+        const Result result = lock.tryLock(path, mode);
+        FileLock::setBetweenOpenAndLockForTest({});
+        ASSERT_EQ(result, Result::Locked);
+        EXPECT_EQ(opened, 2);
+        EXPECT_TRUE(lock.stillNamed());
+        FileLock other;
+        EXPECT_EQ(other.tryLock(path, Mode::Exclusive), Result::Busy);
+    }
+}
+
+// A lock held by this program itself is told apart from one of another program, so a refusal
+// can say which of them has the file.
+TEST(FileLockTest, ABusyLockTellsWhetherThisProcessHoldsTheFile)
+{
+    const TempDir dir;
+    const QString path = dir.file(QStringLiteral("sperre"));
+    struct Case {
+        const char* holder;
+        std::function<std::shared_ptr<void>()> hold;
+        bool here;
+    };
+    const Case cases[] = {
+        {"this process",
+         [&] {
+             auto lock = std::make_shared<FileLock>();
+             EXPECT_EQ(lock->tryLock(path, Mode::Shared), Result::Locked);
+             return std::shared_ptr<void>(lock);
+         },
+         true},
+        {"another process",
+         [&] {
+             auto lock = std::make_shared<OtherProcessLock>(path, false);
+             EXPECT_TRUE(lock->held());
+             return std::shared_ptr<void>(lock);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.holder);
+        const std::shared_ptr<void> holder = c.hold();
+        FileLock wanted;
+        ASSERT_EQ(wanted.tryLock(path, Mode::Exclusive), Result::Busy);
+        EXPECT_EQ(wanted.busyInThisProcess(), c.here);
+    }
 }
 
 } // namespace
