@@ -44,7 +44,8 @@ TfrmDatenblatt::TfrmDatenblatt(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(tabHJ, &QTabBar::currentChanged, this, &TfrmDatenblatt::tabHJChange);
     tbsDokumente->setSaveEventHandler([this] { return saveNewEvent(); });
     // Every save of the row, from the sheet, the list or a command, is refused while a date or
-    // time field holds unreadable text.
+    // time field holds unreadable text. Such text counts as a change, so that leaving the row
+    // saves rather than cancels it, and is refused the same way when it is the only change.
     Table& table = dmData->tbDaten;
     FRulesBeforePost = table.beforePost;
     table.beforePost = [this](Dataset& dataset) {
@@ -53,6 +54,7 @@ TfrmDatenblatt::TfrmDatenblatt(QWidget* parent) : QWidget(parent, Qt::Window)
         if (FRulesBeforePost)
             FRulesBeforePost(dataset);
     };
+    table.holdsUnwrittenInput = [this](const Dataset&) { return unreadableEntry().first != nullptr; };
     setAcceptDrops(true);
     // Every key of the window reaches FormKeyDown before the focused control.
     qApp->installEventFilter(this);
@@ -61,8 +63,10 @@ TfrmDatenblatt::TfrmDatenblatt(QWidget* parent) : QWidget(parent, Qt::Window)
 TfrmDatenblatt::~TfrmDatenblatt()
 {
     qApp->removeEventFilter(this);
-    if (dmData)
+    if (dmData) {
         dmData->tbDaten.beforePost = FRulesBeforePost;
+        dmData->tbDaten.holdsUnwrittenInput = nullptr;
+    }
     if (frmDatenblatt == this)
         frmDatenblatt = nullptr;
 }

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 class DataSource;
 class Dataset;
@@ -120,6 +121,8 @@ class TfrmDatenblatt : public QWidget {
     // False, with a message naming the field and the focus in it, while a date or time
     // field holds text that reads as no value: saving would lose what was typed there.
     bool entriesReadable();
+    // The first date or time field holding such text, with its name; {nullptr, nullptr} when none.
+    std::pair<NullableEdit*, const char*> unreadableEntry() const;
     // Saves a new, unsaved row before a file is stored for it.
     bool saveNewEvent();
     void centreOverOwner();

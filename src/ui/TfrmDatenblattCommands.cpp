@@ -65,7 +65,7 @@ bool TfrmDatenblatt::FormKeyDown(QKeyEvent* event)
     case Qt::Key_PageDown:
     case Qt::Key_PageUp:
         commitEditors();
-        if (table.isActive() && entriesReadable()) {
+        if (table.isActive()) {
             const int step = event->key() == Qt::Key_PageDown ? 1 : -1;
             DataActions::run(this, [&table, step] { table.moveBy(step); });
         }
@@ -92,7 +92,7 @@ bool TfrmDatenblatt::postRow()
     return DataActions::run(this, [] { dmData->tbDaten.post(); });
 }
 
-bool TfrmDatenblatt::entriesReadable()
+std::pair<NullableEdit*, const char*> TfrmDatenblatt::unreadableEntry() const
 {
     const std::pair<NullableEdit*, const char*> entries[] = {
         {dbStartDate, "Beginn (Datum)"},
@@ -100,19 +100,25 @@ bool TfrmDatenblatt::entriesReadable()
         {dbEndDate, "Ende (Datum)"},
         {dbEndTime, "Ende (Uhrzeit)"},
     };
-    for (const auto& [entry, name] : entries) {
-        const QString text = entry->unreadableText();
-        if (text.isEmpty())
-            continue;
-        Ask::error(this, QString(),
-                   QStringLiteral("Im Feld „%1“ steht „%2“. Das %3.\n\n"
-                                  "Das Ereignis wurde nicht gespeichert. Bitte korrigieren Sie die Eingabe.")
-                       .arg(QString::fromUtf8(name), text.trimmed(), entry->refusalText()));
-        entry->setFocus(Qt::OtherFocusReason);
-        entry->lineEdit()->selectAll();
-        return false;
+    for (const auto& entry : entries) {
+        if (!entry.first->unreadableText().isEmpty())
+            return entry;
     }
-    return true;
+    return {nullptr, nullptr};
+}
+
+bool TfrmDatenblatt::entriesReadable()
+{
+    const auto [entry, name] = unreadableEntry();
+    if (!entry)
+        return true;
+    Ask::error(this, QString(),
+               QStringLiteral("Im Feld „%1“ steht „%2“. Das %3.\n\n"
+                              "Das Ereignis wurde nicht gespeichert. Bitte korrigieren Sie die Eingabe.")
+                   .arg(QString::fromUtf8(name), entry->unreadableText().trimmed(), entry->refusalText()));
+    entry->setFocus(Qt::OtherFocusReason);
+    entry->lineEdit()->selectAll();
+    return false;
 }
 
 bool TfrmDatenblatt::saveNewEvent()

@@ -17,6 +17,7 @@
 #include "database/TQXDBStatus.h"
 #include "frame/QXProg.h"
 #include "MainWindowFixture.h"
+#include "platform/widgets/NullableDateEdit.h"
 #include "platform/widgets/PromptKind.h"
 #include "platform/widgets/StatusPanels.h"
 #include "ui/DBNavigator.h"
@@ -123,9 +124,30 @@ TEST_F(MainWindowWithSheet, AnUnchangedNewEventIsDroppedSilentlyOnClose)
 
 // Every list command, and switching the database, first leaves the pending event; when
 // that cannot be saved, the command stops with the save's message and the event stays
-// as typed: no error escapes, nothing is cancelled, the filter stays.
+// as typed: no error escapes, nothing is cancelled, the filter stays. An unreadable date
+// typed into an event is such an edit also when it is the only change.
 TEST_F(MainWindowWithSheet, CommandsStopAtAnEventThatCannotBeSaved)
 {
+    struct Edit {
+        const char* name;
+        std::function<void()> type;
+        DatasetState state;
+        std::function<QString()> kept;
+        QString typed;
+    };
+    const Edit edits[] = {
+        {"untitled new event", [this] { typeUntitledEvent(); }, DatasetState::Insert,
+         [] { return table().fieldByName(QStringLiteral("Bemerkung")).asString(); },
+         QStringLiteral("Busfahrt um 8 Uhr")},
+        {"unreadable date alone",
+         [this] {
+             sheet->dbStartDate->lineEdit()->selectAll();
+             QTest::keyClicks(sheet->dbStartDate->lineEdit(), QStringLiteral("31.02.2026"));
+             UserDoor::clear();
+         },
+         DatasetState::Edit, [this] { return sheet->dbStartDate->lineEdit()->text(); },
+         QStringLiteral("31.02.2026")},
+    };
     TfrmMain& w = *window;
     struct Case {
         const char* name;
@@ -155,19 +177,23 @@ TEST_F(MainWindowWithSheet, CommandsStopAtAnEventThatCannotBeSaved)
         {"open database", [&] { w.btOpen->trigger(); }},
     };
     dmData->setDBFilter(QStringLiteral("Kategorie='Schule'"));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        typeUntitledEvent();
-        EXPECT_NO_THROW(c.run());
-        EXPECT_EQ(table().state(), DatasetState::Insert);
-        EXPECT_EQ(table().fieldByName(QStringLiteral("Bemerkung")).asString(), QStringLiteral("Busfahrt um 8 Uhr"));
-        EXPECT_EQ(dmData->DBFilter(), QStringLiteral("Kategorie='Schule'"));
-        EXPECT_TRUE(table().filtered());
-        EXPECT_TRUE(QXDBStatusObj->DBOpen);
-        ASSERT_FALSE(UserDoor::shown().isEmpty());
-        EXPECT_EQ(UserDoor::shown().constLast().kind, PromptKind::Error);
-        EXPECT_EQ(titlesInFile().size(), 3);
-        table().cancel();
+    for (const Edit& e : edits) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(e.name) + ", " + c.name);
+            e.type();
+            const int row = table().currentViewRow();
+            EXPECT_NO_THROW(c.run());
+            EXPECT_EQ(table().state(), e.state);
+            EXPECT_EQ(table().currentViewRow(), row);
+            EXPECT_EQ(e.kept(), e.typed);
+            EXPECT_EQ(dmData->DBFilter(), QStringLiteral("Kategorie='Schule'"));
+            EXPECT_TRUE(table().filtered());
+            EXPECT_TRUE(QXDBStatusObj->DBOpen);
+            ASSERT_FALSE(UserDoor::shown().isEmpty());
+            EXPECT_EQ(UserDoor::shown().constLast().kind, PromptKind::Error);
+            EXPECT_EQ(titlesInFile().size(), 3);
+            table().cancel();
+        }
     }
 }
 

@@ -241,11 +241,12 @@ TEST_F(TfrmDatenblattTest, ShorthandDateEntrySetsTheDateAndItsWeekday)
     EXPECT_EQ(sheet->dbStartDate->lineEdit()->text(), "3113");
 }
 
-enum class SaveBy { F9, Navigator, CloseAnsweringYes, ListMove, PageDown };
+enum class SaveBy { F9, Post, Next, Prior, CloseAnsweringYes, ListMove, PageDown, PageUp, Filter };
 
 struct UnreadableCase {
     const char* name;
     bool newEvent;
+    bool alone; // the typed text is the edit's only change
     const char* field;
     QString typed;
     const char* message; // names the field and says what the text is not
@@ -279,8 +280,14 @@ class TfrmDatenblattUnreadable : public TfrmDatenblattTest,
         case SaveBy::F9:
             press(Qt::Key_F9, focus);
             break;
-        case SaveBy::Navigator:
+        case SaveBy::Post:
             sheet->dbNav->click(DBNavigator::Post);
+            break;
+        case SaveBy::Next:
+            QTest::mouseClick(sheet->dbNav->button(DBNavigator::Next), Qt::LeftButton);
+            break;
+        case SaveBy::Prior:
+            QTest::mouseClick(sheet->dbNav->button(DBNavigator::Prior), Qt::LeftButton);
             break;
         case SaveBy::CloseAnsweringYes:
             UserDoor::queueAnswer(true);
@@ -295,28 +302,41 @@ class TfrmDatenblattUnreadable : public TfrmDatenblattTest,
         case SaveBy::PageDown:
             press(Qt::Key_PageDown, focus);
             break;
+        case SaveBy::PageUp:
+            press(Qt::Key_PageUp, focus);
+            break;
+        case SaveBy::Filter:
+            // As a command of the main window that saves the pending edit first.
+            EXPECT_FALSE(DataActions::run(sheet.get(), [] { dmData->setDBFilter("Kategorie='Sport'"); }));
+            EXPECT_EQ(dmData->DBFilter(), "");
+            break;
         }
     }
 };
 
 // Text in a date or time field that reads as no value is never saved as the value the field
-// had before: every way of saving refuses with a message naming the field, the row stays in
-// edit with the typed text, and the focus goes into the field. Corrected, the event saves.
+// had before, nor dropped when it is the only change: every way of saving or leaving the event
+// refuses with a message naming the field, the row stays in edit with the typed text, and the
+// focus goes into the field. Corrected, the event saves.
 TEST_P(TfrmDatenblattUnreadable, BlocksTheSaveNamesTheFieldAndKeepsTheEdit)
 {
     const UnreadableCase& c = GetParam();
     sheet->dbEreignis->setFocus();
     if (c.newEvent)
         press(Qt::Key_F4);
-    type(sheet->dbEreignis, c.newEvent ? "Projekttag" : " 2024");
-    const QString title = c.newEvent ? "Projekttag" : "Sportfest 2024";
-    const DatasetState editing = table().state();
+    QString title = c.newEvent ? "" : "Sportfest";
+    if (!c.alone) {
+        type(sheet->dbEreignis, c.newEvent ? "Projekttag" : " 2024");
+        title = c.newEvent ? "Projekttag" : "Sportfest 2024";
+    }
     const QDate startBefore = fieldDate("Startdatum");
     NullableEdit* field = entry(c.field);
     QLineEdit* line = field->lineEdit();
     line->setFocus();
     line->selectAll();
     type(line, c.typed);
+    const DatasetState editing = table().state();
+    ASSERT_NE(editing, DatasetState::Browse);
     UserDoor::clear();
 
     save(c.save, line);
@@ -348,27 +368,44 @@ TEST_P(TfrmDatenblattUnreadable, BlocksTheSaveNamesTheFieldAndKeepsTheEdit)
     EXPECT_EQ(line->text(), c.shownAfterSave);
 }
 
+const char* const NoStartDate = "Im Feld „Beginn (Datum)“ steht „31.02.2026“. Das ist kein gültiges Datum.";
+
 INSTANTIATE_TEST_SUITE_P(
     DateAndTimeFields, TfrmDatenblattUnreadable,
     ::testing::Values(
-        UnreadableCase{"new event, start date, F9", true, "Startdatum", "31.02.2026",
-                       "Im Feld „Beginn (Datum)“ steht „31.02.2026“. Das ist kein gültiges Datum.", SaveBy::F9,
-                       "28.02.2026", "28.02.2026"},
-        UnreadableCase{"start date, navigator", false, "Startdatum", "31.02.2026",
-                       "Im Feld „Beginn (Datum)“ steht „31.02.2026“. Das ist kein gültiges Datum.",
-                       SaveBy::Navigator, "07.03.2024", "07.03.2024"},
-        UnreadableCase{"start time, closing", false, "Startzeit", "25:70",
+        UnreadableCase{"new event, start date, F9", true, false, "Startdatum", "31.02.2026", NoStartDate,
+                       SaveBy::F9, "28.02.2026", "28.02.2026"},
+        UnreadableCase{"start date, post button", false, false, "Startdatum", "31.02.2026", NoStartDate,
+                       SaveBy::Post, "07.03.2024", "07.03.2024"},
+        UnreadableCase{"start time, closing", false, false, "Startzeit", "25:70",
                        "Im Feld „Beginn (Uhrzeit)“ steht „25:70“. Das ist keine gültige Uhrzeit (SS:MM).",
                        SaveBy::CloseAnsweringYes, "19:30", "19:30"},
-        UnreadableCase{"end date, list", false, "Enddatum", "32.13.2024",
-                       "Im Feld „Ende (Datum)“ steht „32.13.2024“. Das ist kein gültiges Datum.", SaveBy::ListMove,
-                       "", ""},
-        UnreadableCase{"end time, next event", false, "Endzeit", "12:99",
+        UnreadableCase{"end date, list", false, false, "Enddatum", "32.13.2024",
+                       "Im Feld „Ende (Datum)“ steht „32.13.2024“. Das ist kein gültiges Datum.",
+                       SaveBy::ListMove, "", ""},
+        UnreadableCase{"end time, next event", false, false, "Endzeit", "12:99",
                        "Im Feld „Ende (Uhrzeit)“ steht „12:99“. Das ist keine gültige Uhrzeit (SS:MM).",
                        SaveBy::PageDown, "21:00", "21:00"},
-        UnreadableCase{"new event, end time, F9", true, "Endzeit", "abc",
-                       "Im Feld „Ende (Uhrzeit)“ steht „abc“. Das ist keine gültige Uhrzeit (SS:MM).", SaveBy::F9,
-                       "", ""}));
+        UnreadableCase{"new event, end time, F9", true, false, "Endzeit", "abc",
+                       "Im Feld „Ende (Uhrzeit)“ steht „abc“. Das ist keine gültige Uhrzeit (SS:MM).",
+                       SaveBy::F9, "", ""},
+        UnreadableCase{"start date alone, next button", false, true, "Startdatum", "31.02.2026", NoStartDate,
+                       SaveBy::Next, "07.03.2024", "07.03.2024"},
+        UnreadableCase{"start date alone, prior button", false, true, "Startdatum", "31.02.2026", NoStartDate,
+                       SaveBy::Prior, "07.03.2024", "07.03.2024"},
+        UnreadableCase{"start date alone, list", false, true, "Startdatum", "31.02.2026", NoStartDate,
+                       SaveBy::ListMove, "07.03.2024", "07.03.2024"},
+        UnreadableCase{"start date alone, page down", false, true, "Startdatum", "31.02.2026", NoStartDate,
+                       SaveBy::PageDown, "07.03.2024", "07.03.2024"},
+        UnreadableCase{"start date alone, page up", false, true, "Startdatum", "31.02.2026", NoStartDate,
+                       SaveBy::PageUp, "07.03.2024", "07.03.2024"},
+        UnreadableCase{"start date alone, closing", false, true, "Startdatum", "31.02.2026", NoStartDate,
+                       SaveBy::CloseAnsweringYes, "07.03.2024", "07.03.2024"},
+        UnreadableCase{"start date alone, filter", false, true, "Startdatum", "31.02.2026", NoStartDate,
+                       SaveBy::Filter, "07.03.2024", "07.03.2024"},
+        UnreadableCase{"end time alone, next button", false, true, "Endzeit", "12:99",
+                       "Im Feld „Ende (Uhrzeit)“ steht „12:99“. Das ist keine gültige Uhrzeit (SS:MM).",
+                       SaveBy::Next, "21:00", "21:00"}));
 
 TEST_F(TfrmDatenblattTest, TypedTextNotYetTakenGoesToItsOwnEventWhenMoving)
 {

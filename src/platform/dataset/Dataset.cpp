@@ -904,7 +904,7 @@ void Dataset::checkBrowseMode()
 {
     if (!isEditing())
         return;
-    if (modified_)
+    if (modified_ || (holdsUnwrittenInput && holdsUnwrittenInput(*this)))
         post();
     else
         cancel();

@@ -26,8 +26,8 @@ struct LocateOptions {
 // A cursor over an ordered list of records: the common part of Table and Query.
 // The list of record keys is held in memory and records are read on demand
 // through a small cache, so record count, record number and jumps are cheap.
-// Moving, filtering, re-ordering and closing post a modified pending edit and
-// cancel an unmodified one first.
+// Moving, filtering, re-ordering and closing post a modified pending edit (or one with
+// unwritten input, see holdsUnwrittenInput) and cancel an unmodified one first.
 // A forward-only dataset (Query::setForwardOnly) holds no list: it reads its rows one at a
 // time as next() moves on and keeps only the current one. first() is allowed at its start
 // only; moves back, jumps, locate and refresh throw; recordCount() counts the rows read so far.
@@ -99,6 +99,10 @@ class Dataset {
     std::function<void(Dataset&)> afterDelete;
     std::function<void(Dataset&)> beforeClose;
     std::function<void(Dataset&)> onCalcFields;
+    // True while an editor holds input for the pending edit that no field holds yet (text that
+    // reads as no value): leaving the record then posts the edit, for beforePost to refuse,
+    // instead of cancelling it as unmodified and losing the input.
+    std::function<bool(const Dataset&)> holdsUnwrittenInput;
     using ErrorHandler = std::function<void(Dataset&, const EngineError&, ErrorAction&)>;
     ErrorHandler onPostError;   // a save failed
     ErrorHandler onEditError;   // starting an edit failed

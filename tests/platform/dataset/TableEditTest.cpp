@@ -103,6 +103,35 @@ TEST_F(TableEdit, MovingAwayPostsAChangeAndDropsAnUntouchedNewRecord)
     EXPECT_EQ(table.recordCount(), 3);
 }
 
+// Input an editor could not write into a field makes an unchanged edit one to save when the
+// cursor moves on: the save's check can then refuse it instead of the edit being dropped.
+TEST_F(TableEdit, UnwrittenInputMakesMovingAwaySaveAnUnchangedEdit)
+{
+    addEvent("{1}", "Alpha", "2024-01-01");
+    addEvent("{2}", "Beta", "2024-01-02");
+    bool unwritten = true;
+    table.holdsUnwrittenInput = [&unwritten](const Dataset&) { return unwritten; };
+    table.beforePost = [this, &unwritten](Dataset&) {
+        log << "beforePost";
+        if (unwritten)
+            throw SilentAbort();
+    };
+    log.clear();
+    table.first();
+    table.edit();
+    EXPECT_EQ(errorCode([&] { table.next(); }), -1);
+    EXPECT_EQ(table.state(), DatasetState::Edit);
+    EXPECT_EQ(table.recNo(), 1);
+    EXPECT_EQ(log, QStringList{"beforePost"});
+
+    log.clear();
+    unwritten = false;
+    table.next();
+    EXPECT_EQ(table.state(), DatasetState::Browse);
+    EXPECT_EQ(table.recNo(), 2);
+    EXPECT_TRUE(log.isEmpty()); // unchanged and nothing unwritten: dropped, not saved
+}
+
 TEST_F(TableEdit, PostErrorsGoThroughTheHandlerWhichMayRetryOrAbort)
 {
     struct Case {
