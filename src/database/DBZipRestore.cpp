@@ -6,6 +6,7 @@
 #include "frame/QXFile.h"
 #include "platform/archive/ZipEntryPath.h"
 #include "platform/dataset/EngineError.h"
+#include "platform/dataset/Session.h"
 #include "platform/system/FileRights.h"
 #include "platform/system/FolderSwap.h"
 #include "platform/system/FolderSync.h"
@@ -201,6 +202,13 @@ bool DBZipRestore::checkDatabase(const QString& folder)
     const QString table = folder + QLatin1Char('/') + name;
     if (!QFileInfo(table).isFile())
         return unusable(QStringLiteral("Die Tabelle %1 fehlt.").arg(quoted(name)));
+    // A password prompt says that it asks for the backup's password.
+    if (session_)
+        session_->setBackupFile(file_);
+    const auto forget = qScopeGuard([this] {
+        if (session_)
+            session_->setBackupFile(QString());
+    });
     try {
         EventTable::requireFile(table, session_);
     } catch (const EngineError& error) {

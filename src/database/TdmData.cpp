@@ -151,7 +151,9 @@ TdmData::TdmData(QObject* parent)
     , rules_(*QXZeitbuchObj)
 {
     Session.setActive(true);
-    Session.onPassword = [this](::Session& session) { return SessionPassword(session); };
+    Session.onPassword = [this](::Session& session, const QString& tableFile) {
+        return SessionPassword(session, tableFile);
+    };
     if (QXProgObj)
         QXProgObj->DBSessionName = Session.name();
     DataBase.afterConnect = [](Database& database) {
@@ -484,14 +486,17 @@ void TdmData::SetAuswahlliste(const QString& ATable, const QString& ADatenfeld, 
     AStrings = DistinctValues::of(DataBase, ATable, ADatenfeld);
 }
 
-bool TdmData::SessionPassword(::Session& session)
+bool TdmData::SessionPassword(::Session& session, const QString& tableFile)
 {
     const QString remembered = QXProgObj->Password;
     if (!remembered.isEmpty() && !session.passwords().contains(remembered)) {
         session.addPassword(remembered);
         return true;
     }
-    const QString entry = QXProgObj->GetDBPassword(QXProgObj->PName + QStringLiteral(" - ") + QXProgObj->AFileName());
+    // The database folder's name, as the list of databases shows it.
+    const QString database = QFileInfo(tableFile).absoluteDir().dirName();
+    const QString entry = QXProgObj->GetDBPassword(QXProgObj->PName + QStringLiteral(" - ") + database, database,
+                                                   session.backupFile());
     QXProgObj->Password = entry;
     if (entry.isEmpty())
         return false;

@@ -108,8 +108,9 @@ public:
     // Errors pass on.
     void SetAuswahlliste(const QString& ATable, const QString& ADatenfeld, QStringList& AStrings);
 
-    // The engine's password handler: offers the remembered password first, then asks.
-    bool SessionPassword(::Session& session);
+    // The engine's password handler: offers the remembered password first, then asks for the
+    // password of the database that holds tableFile (of the session's backup file, if any).
+    bool SessionPassword(::Session& session, const QString& tableFile);
     void dsDatenDataChange(Field* field);
 
 private:

@@ -247,6 +247,9 @@ void TdmData::DataBaseRestore(const QString& ABackupFile)
         else
             TableMaintenance::requireTable(path, table, {}, &Session);
     };
+    // A password prompt says that it asks for the backup's password.
+    Session.setBackupFile(ABackupFile);
+    const auto forget = qScopeGuard([this] { Session.setBackupFile(QString()); });
     auto wait = waitWindow(QStringLiteral("Wiederherstellung der Datenbank"));
     try {
         BackupFile::restore(ABackupFile, folder, info.tableNames(), check);

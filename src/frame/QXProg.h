@@ -130,7 +130,10 @@ public:
     QString QXGetKennwort(const QString& aTitel, const QString& aText);
     bool CheckPWProg();
     bool CheckPWAdmin();
-    QString GetDBPassword(const QString& ATitle);
+    // Asks for the password of the database ADatabase (its folder name); with ABackupFile, for
+    // the password of that database inside the backup file.
+    QString GetDBPassword(const QString& ATitle, const QString& ADatabase = QString(),
+                          const QString& ABackupFile = QString());
     QString KennwortChange(const QString& ADataBase, const QString& ATitle);
 
 private:

@@ -90,12 +90,13 @@ bool TQXProg::CheckPWAdmin()
     return false;
 }
 
-QString TQXProg::GetDBPassword(const QString& ATitle)
+QString TQXProg::GetDBPassword(const QString& ATitle, const QString& ADatabase, const QString& ABackupFile)
 {
     Q_UNUSED(ATitle);
     TfrmQXPasswordGetDB dialog(QApplication::activeWindow());
     dialog.ProgramName = PName;
-    dialog.DatabaseName = DataBase();
+    dialog.DatabaseName = ADatabase.isEmpty() ? DataBase() : ADatabase;
+    dialog.BackupFile = ABackupFile;
     return dialog.execute();
 }
 

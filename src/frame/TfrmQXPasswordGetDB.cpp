@@ -1,5 +1,6 @@
 #include "frame/TfrmQXPasswordGetDB.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +21,7 @@ TfrmQXPasswordGetDB::TfrmQXPasswordGetDB(QWidget* parent)
         this, QStringLiteral(" Datenbank öffnen "), QStringLiteral("Datenbankkennwort"));
     lbSchuljahr = panel.banner;
     lbTitle = panel.title;
+    lbTitle->setWordWrap(true); // a long backup file name
 
     edPassword = PasswordDialogFrame::passwordEdit(panel.frame, QStringLiteral("edPassword"));
 
@@ -48,6 +50,13 @@ QString TfrmQXPasswordGetDB::execute()
 {
     setWindowTitle(ProgramName);
     lbDataBase->setText(QStringLiteral("Datenbank: ") + DatabaseName);
+    if (!BackupFile.isEmpty()) {
+        // The backup may hold the database with an older password than the one in use.
+        lbTitle->setText(QStringLiteral("Datenbankkennwort der Sicherungsdatei „%1“")
+                             .arg(QFileInfo(BackupFile).fileName()));
+        Label1->setText(QStringLiteral("Bitte geben Sie das \"Datenbankkennwort\" ein, das die Datenbank beim "
+                                       "Anlegen der Sicherung hatte."));
+    }
     edPassword->clear();
     edPassword->setFocus();
     const UserDoor::Prompt prompt = PasswordDialogFrame::prompt(this, lbTitle->text(), lbDataBase->text(),

@@ -17,6 +17,8 @@ public:
 
     QString ProgramName;
     QString DatabaseName;
+    // When set, the password asked for is the one the database had in this backup file.
+    QString BackupFile;
 
     QLabel* lbSchuljahr = nullptr;
     QLabel* lbTitle = nullptr;

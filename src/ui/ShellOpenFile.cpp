@@ -11,7 +11,7 @@ void ShellOpenFile(const QString& FileName)
     if (ShellOpen::openFile(FileName))
         return;
     const QString suffix = QFileInfo(FileName).suffix();
-    Ask::information(
+    Ask::error(
         QApplication::activeWindow(), QString(),
         QStringLiteral("Fehler: Auf dem Rechner wurde kein Programm zum Öffnen der Datei vom Typ ") +
             (suffix.isEmpty() ? QString() : QStringLiteral(".") + suffix) + QStringLiteral(" gefunden"));

@@ -3,5 +3,5 @@
 #include <QString>
 
 // Opens a file with the desktop's program for its type; when none starts, tells the user
-// that no program for the file's extension was found.
+// with an error message that no program for the file's extension was found.
 void ShellOpenFile(const QString& FileName);

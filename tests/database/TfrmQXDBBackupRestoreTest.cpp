@@ -516,8 +516,18 @@ TEST_F(TfrmQXDBBackupRestoreTest, APasswordProtectedDatabaseStillRestores)
             else
                 EXPECT_EQ(contentsBelow(dbDir()).value(QStringLiteral("zeitbuch.dat")), QByteArray("überschrieben"));
             EXPECT_EQ(shownKinds().filter(QStringLiteral("password:")).size(), c.answers.size() + (c.restored ? 0 : 1));
+            const QString backupPrompt = QStringLiteral("Datenbankkennwort der Sicherungsdatei „%1“")
+                                             .arg(QFileInfo(engine ? bkp : zip).fileName());
+            for (const UserDoor::Prompt& p : UserDoor::shown()) {
+                if (p.kind != QStringLiteral("password"))
+                    continue;
+                EXPECT_EQ(p.text, backupPrompt);
+                EXPECT_EQ(p.detail, QStringLiteral("Datenbank: Musterschule"));
+            }
         }
     }
+    // The session's later prompts are about tables in place again.
+    EXPECT_TRUE(dmData->Session.backupFile().isEmpty());
 }
 
 // A table whose own pages are damaged replaces nothing, from either kind of backup, also where a

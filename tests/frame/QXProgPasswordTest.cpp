@@ -174,16 +174,32 @@ TEST_F(QXProgPasswordTest, AFileThatIsNoReadableTextKeepsBothGatesShut)
     }
 }
 
-TEST_F(QXProgPasswordTest, DatabasePasswordPrompt)
+TEST_F(QXProgPasswordTest, DatabasePasswordPromptNamesTheDatabaseAndTheBackup)
 {
+    struct Case {
+        const char* backupFile;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"", "Datenbankkennwort"},
+        {"/home/lehrer/Sicherung/ZTB_Schule_20240131_1745.zip",
+         "Datenbankkennwort der Sicherungsdatei „ZTB_Schule_20240131_1745.zip“"},
+    };
     TQXProg& prog = *QXProgObj;
-    UserDoor::queueAnswer(QString("dbkennwort"));
-    EXPECT_EQ(prog.GetDBPassword("Titel"), "dbkennwort");
-    EXPECT_EQ(UserDoor::lastShown().title, "JWD Zeitbuch");
-    EXPECT_EQ(UserDoor::lastShown().detail, "Datenbank: ");
-    EXPECT_EQ(UserDoor::lastShown().buttons, QStringList({"Weiter", "Abbrechen"}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.backupFile);
+        UserDoor::clear();
+        UserDoor::queueAnswer(QString("dbkennwort"));
+        EXPECT_EQ(prog.GetDBPassword("Titel", QString("Grundschule Süd"), QString::fromUtf8(c.backupFile)),
+                  "dbkennwort");
+        EXPECT_EQ(UserDoor::lastShown().title, "JWD Zeitbuch");
+        EXPECT_EQ(UserDoor::lastShown().text, QString::fromUtf8(c.text));
+        EXPECT_EQ(UserDoor::lastShown().detail, "Datenbank: Grundschule Süd");
+        EXPECT_EQ(UserDoor::lastShown().buttons, QStringList({"Weiter", "Abbrechen"}));
 
-    EXPECT_EQ(prog.GetDBPassword("Titel"), ""); // cancelled
+        EXPECT_EQ(prog.GetDBPassword("Titel", QString("Grundschule Süd"), QString::fromUtf8(c.backupFile)),
+                  ""); // cancelled
+    }
 }
 
 TEST_F(QXProgPasswordTest, ChangePasswordNeedsTwoEqualEntries)

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "frame/ProgFixture.h"
+#include "platform/widgets/PromptKind.h"
 #include "support/Jpeg2000Streams.h"
 #include "support/LaunchRecorder.h"
 #include "support/StandInTools.h"
@@ -389,6 +390,7 @@ TEST_F(DocumentsPageTest, OpenAndMailGoToTheDesktop)
         page->btDokumentAnzeigen->click();
         EXPECT_EQ(UserDoor::lastShown().text,
                   "Fehler: Auf dem Rechner wurde kein Programm zum Öffnen der Datei vom Typ .pdf gefunden");
+        EXPECT_EQ(UserDoor::lastShown().kind, PromptKind::Error);
     }
 }
 

@@ -228,7 +228,7 @@ void Connection::attachWithPasswords(const QString& path, const QString& schema,
             return;
         while (ask && session->onPassword) {
             const qsizetype before = tried.size();
-            if (!session->onPassword(*session))
+            if (!session->onPassword(*session, path))
                 break;
             if (tryNew())
                 return;

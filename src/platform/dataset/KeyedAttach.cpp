@@ -108,7 +108,7 @@ QString attach(Connection& connection, const QString& path, const QString& schem
             return used;
         while (ask && session->onPassword) {
             const qsizetype before = tried.size();
-            if (!session->onPassword(*session))
+            if (!session->onPassword(*session, path))
                 break;
             if (tryAll(connection, path, schema, session, readOnly, tried, &used))
                 return used;

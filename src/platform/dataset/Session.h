@@ -7,8 +7,8 @@
 
 // An engine session: a name and the passwords tried, in the order added, when
 // an encrypted table opens. When none fits, onPassword may add another (asking
-// the user) and answers whether to try again; it is asked again as long as it
-// answers true and adds a password not tried before.
+// the user about the table file it is given) and answers whether to try again;
+// it is asked again as long as it answers true and adds a password not tried before.
 class Session {
   public:
     explicit Session(const QString& name = {});
@@ -23,10 +23,16 @@ class Session {
     void removeAllPasswords();
     const QStringList& passwords() const { return passwords_; }
 
-    std::function<bool(Session&)> onPassword;
+    // The backup file whose tables are being opened, so that a prompt can say whose password
+    // it asks for; empty for tables in place.
+    void setBackupFile(const QString& file) { backupFile_ = file; }
+    const QString& backupFile() const { return backupFile_; }
+
+    std::function<bool(Session&, const QString& tableFile)> onPassword;
 
   private:
     QString name_;
     bool active_ = false;
     QStringList passwords_;
+    QString backupFile_;
 };

@@ -279,3 +279,52 @@ TEST_F(TableEdit, ASavedRowShowsWhatTheTableHolds)
         EXPECT_EQ(errorCode([this] { table.post(); }), 0);
     }
 }
+
+// A table without a primary index lists its rows as they were added. A saved row keeps its
+// place and stays the current record, whether it is in the middle or last.
+TEST_F(EngineFixture, ATableWithoutAPrimaryIndexKeepsItsRowsWhereTheyAre)
+{
+    const struct {
+        const char* name;
+        bool secondaryIndexes;
+    } tables[] = {
+        {"no index at all", false},
+        {"other indexes only", true},
+    };
+    const QStringList added{"Echo", "Alpha", "Delta", "Bravo", "Charlie"};
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.name);
+        TableDef def = eventDef();
+        def.indexes.removeFirst(); // the primary one
+        if (!t.secondaryIndexes)
+            def.indexes.clear();
+        const QString name = t.secondaryIndexes ? QStringLiteral("mitindex") : QStringLiteral("ohneindex");
+        database.createTable(name, def);
+        Table plain(&database);
+        plain.setTableName(name + QStringLiteral(".dat"));
+        plain.open();
+        // Ids and dates in another order than the rows are added.
+        for (int i = 0; i < added.size(); ++i)
+            addEvent(plain, QStringLiteral("{%1}").arg(added.size() - i), added[i],
+                     QStringLiteral("2024-05-%1").arg(20 - i));
+        ASSERT_EQ(column(plain), added);
+
+        QStringList expected = added;
+        for (const int recNo : {3, 5}) {
+            SCOPED_TRACE(recNo);
+            plain.setRecNo(recNo);
+            plain.edit();
+            const QString changed = plain.fieldByName("Ereignis").asString() + QStringLiteral(" neu");
+            plain.fieldByName("Ereignis").setAsString(changed);
+            plain.fieldByName("TStart").setAsDateTime(DateTimeValue::fromDate(QDate(2030, 1, recNo)));
+            plain.post();
+            expected[recNo - 1] = changed;
+            EXPECT_EQ(plain.recNo(), recNo);
+            EXPECT_EQ(plain.fieldByName("Ereignis").asString(), changed);
+            EXPECT_EQ(column(plain), expected);
+            plain.refresh();
+            EXPECT_EQ(column(plain), expected) << "as read again";
+        }
+        plain.close();
+    }
+}

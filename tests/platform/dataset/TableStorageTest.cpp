@@ -7,6 +7,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -230,7 +231,8 @@ TEST_F(EncryptedTable, TheCallbackIsAskedUntilItGivesUpOrAPasswordFits)
     for (const Case& c : cases) {
         session.removeAllPasswords();
         int asked = 0;
-        session.onPassword = [&](Session& s) {
+        session.onPassword = [&](Session& s, const QString& tableFile) {
+            EXPECT_EQ(tableFile, QFileInfo(dir.file("geheim.dat")).absoluteFilePath()) << "the table asked for";
             if (asked >= c.answers.size()) {
                 ++asked;
                 return false;

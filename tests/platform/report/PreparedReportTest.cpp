@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QGlyphRun>
+#include <QRawFont>
+
 namespace {
 
 PreparedReport threePages()
@@ -98,6 +101,47 @@ TEST(TextMeasure, BreaksAtWordsAndInsideWordsTooLongForTheLine)
     EXPECT_GT(long_.size(), 2);
     EXPECT_EQ(long_.join(""), QString(60, 'W'));
     EXPECT_EQ(TextMeasure::breakLines(QString(60, 'W'), font, 20, false).size(), 1);
+}
+
+// The width of a laid-out line and whether its glyphs are drawn bold.
+struct LaidOut {
+    qreal width = 0;
+    bool bold = true;
+};
+
+LaidOut laidOut(const TextMeasure::Lines& lines)
+{
+    LaidOut run;
+    QRectF bounds;
+    for (const QGlyphRun& glyphs : lines.glyphs.value(0)) {
+        bounds = bounds.united(glyphs.boundingRect());
+        run.bold = run.bold && glyphs.rawFont().weight() >= QFont::Bold;
+    }
+    run.width = bounds.width();
+    return run;
+}
+
+// Fonts made for one style are kept per weight: bold and regular text of one family and size
+// in one process each keep their own, whichever comes first.
+TEST(TextMeasure, BoldAndRegularOfOneFamilyAndSizeKeepTheirOwnFont)
+{
+    const QString text = "Sommerfest der Grundschule";
+    // Each order has a size no other test uses, so that neither finds the other's fonts made.
+    for (const bool boldFirst : {false, true}) {
+        SCOPED_TRACE(boldFirst ? "bold first" : "regular first");
+        const double size = boldFirst ? 10.75 : 10.25;
+        const ReportFont first{"Arial", size, boldFirst};
+        const ReportFont second{"Arial", size, !boldFirst};
+        const LaidOut a = laidOut(TextMeasure::layOut(text, first, 200, false, TextAlign::Left));
+        const LaidOut b = laidOut(TextMeasure::layOut(text, second, 200, false, TextAlign::Left));
+        const LaidOut& bold = boldFirst ? a : b;
+        const LaidOut& regular = boldFirst ? b : a;
+        EXPECT_TRUE(bold.bold);
+        EXPECT_FALSE(regular.bold);
+        EXPECT_GT(bold.width, regular.width * 1.03);
+        EXPECT_TRUE(TextMeasure::font(boldFirst ? first : second).bold());
+        EXPECT_FALSE(TextMeasure::font(boldFirst ? second : first).bold());
+    }
 }
 
 } // namespace

@@ -112,6 +112,30 @@ QList<RowSource::Row> lines(int count)
     return rows;
 }
 
+// A footer with letters beyond Latin-1 waits for the page count on pages kept packed, in memory
+// or in a file, and reaches the PDF with every letter on every page.
+TEST(ReportWrite, AFooterWithLettersBeyondLatin1ReachesThePdf)
+{
+    QString error;
+    const auto t = TemplateLoader::fromBytes(listTemplate("Łódź Őrség Čapek, Seite [PAGE#] von [TOTALPAGES#]"), &error);
+    ASSERT_TRUE(t) << error.toStdString();
+    TempDir dir;
+    const QString spill = dir.file("spill");
+    ASSERT_TRUE(QDir().mkpath(spill));
+    for (const QString& folder : {QString(), spill}) {
+        SCOPED_TRACE(folder.isEmpty() ? "pages in memory" : "pages in a file");
+        const QString file = dir.file("fuss.pdf");
+        RowSource source(lines(3 * 7));
+        ASSERT_TRUE(ReportPdfWriter::write(*t, source, source.variables(), file, {"Liste", {}, {}, "JWD Zeitbuch", {}},
+                                           &error, folder))
+            << error.toStdString();
+        ASSERT_EQ(pdfInfo(file, "Pages"), "3");
+        for (int p = 1; p <= 3; ++p)
+            EXPECT_TRUE(pageText(file, p).contains(QString("Łódź Őrség Čapek, Seite %1 von 3").arg(p)))
+                << pageText(file, p).toStdString();
+    }
+}
+
 // Takes the pages and notes what it saw: the footers, the most pages alive at once, the rows
 // pulled when the first page came.
 class PageLog : public PageSink {
