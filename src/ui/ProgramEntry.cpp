@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "database/TdmData.h"
 #include "library/TQXBrief.h"
@@ -20,6 +21,8 @@
 #include "frame/QXEinstellungen.h"
 #include "frame/QXProg.h"
 #include "frame/QXSound.h"
+#include "platform/system/StopSignals.h"
+#include "platform/widgets/DisplayGate.h"
 #include "platform/widgets/LightMarkup.h"
 #include "platform/widgets/QtTranslation.h"
 #include "platform/widgets/StockIcons.h"
@@ -64,11 +67,31 @@ class AfterFirstPaint : public QObject {
     std::function<void()> job_;
 };
 
+// Set once SIGINT or SIGTERM has asked the program to end.
+bool gStopRequested = false;
+
+// The program ends as "Beenden" does, without a question: exit() also ends every dialog's loop
+// and lets no new one start, so nobody has to answer one.
+void stopOnSignal()
+{
+    if (gStopRequested)
+        return;
+    gStopRequested = true;
+    QApplication::exit(0);
+    if (frmMain)
+        frmMain->EndWithoutQuestions();
+}
+
 } // namespace
 
 int start(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    if (!DisplayGate::present(argc, argv))
+        return 1;
+    std::optional<QApplication> application;
+    DisplayGate::guardConnection([&] { application.emplace(argc, argv); });
+    StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::received, &stopSignals, [] { stopOnSignal(); });
     QApplication::setApplicationName(QStringLiteral("JWD Zeitbuch"));
     QApplication::setWindowIcon(StockIcons::icon(StockIcons::Calendar));
     QtTranslation::installGerman(); // without the file Qt's dialogs stay English
@@ -124,7 +147,9 @@ int run(bool programPasswordAccepted)
         dmData = new TdmData;
         frmMain = new TfrmMain(!programPasswordAccepted);
         splash.reset();
-        if (!frmMain->ProgramRefused()) {
+        if (gStopRequested) {
+            frmMain->EndWithoutQuestions();
+        } else if (!frmMain->ProgramRefused()) {
             // The sheet stays hidden until "Daten" shows it; it is not needed for the first paint.
             new AfterFirstPaint(frmMain, [] {
                 if (!frmDatenblatt)

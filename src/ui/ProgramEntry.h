@@ -6,7 +6,8 @@
 // documented order, the main block, the modules ended in reverse. The main block shows the
 // splash window while it creates the data module and the main window, then runs the message
 // loop; the hidden event sheet is created once the main window has painted, so the window
-// shows as early as it can.
+// shows as early as it can. Without a display the program says so in one German line and
+// ends with exit code 1; SIGINT and SIGTERM end it as "Beenden" does, without a question.
 namespace ProgramEntry {
 
 int start(int argc, char** argv);

@@ -35,6 +35,9 @@ class TfrmMain : public QMainWindow {
     // database selection, which creates the sample database there.
     static bool IsFirstStart(const QString& aFileName, const QString& dataDir, bool dbOpen);
     void OfferFirstDatabase();
+    // Ends the run as "Beenden" does, but asks nothing: an edit in progress is dropped, no
+    // backup is offered; the database closes and the settings are written.
+    void EndWithoutQuestions();
 
     // Caption, status bar, labels and which controls show, from the current state.
     void UpdateStatus();

@@ -152,6 +152,16 @@ bool TfrmMain::FormCloseQuery()
     return dmData->DBAutoBackup();
 }
 
+void TfrmMain::EndWithoutQuestions()
+{
+    if (FClosed)
+        return;
+    if (dmData && dmData->tbDaten.isActive() && dmData->tbDaten.isEditing())
+        runOnTable([] { dmData->tbDaten.cancel(); });
+    FormClose();
+    FClosed = true;
+}
+
 void TfrmMain::FormClose()
 {
     QApplication::processEvents();

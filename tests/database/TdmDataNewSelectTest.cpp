@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <fcntl.h>
@@ -306,6 +307,21 @@ TEST_F(DataModuleSample, SampleEventsFollowTheSchoolYearOfToday)
     }
     EXPECT_TRUE(moved.filter(QStringLiteral("|Gesamtkonferenz zum Schuljahresbeginn|26.08.2026|09:00:00|")).size() == 1)
         << moved.join('\n').toStdString();
+
+    // Moving changes years and weekdays, never the texts: a text naming either would go stale.
+    const QRegularExpression stale(QStringLiteral("\\b(1[89]|2\\d)\\d\\d\\b|montag|dienstag|mittwoch|donnerstag|freitag|samstag|sonntag"),
+                                   QRegularExpression::CaseInsensitiveOption);
+    Query texts(&dmData->DataBase);
+    texts.setSql(QStringLiteral("SELECT Ereignis, Ort, Text, Bemerkung FROM zeitbuch"));
+    texts.open();
+    int read = 0;
+    for (texts.first(); !texts.eof(); texts.next(), ++read) {
+        for (const char* name : {"Ereignis", "Ort", "Text", "Bemerkung"}) {
+            const QString text = texts.fieldByName(QLatin1String(name)).asString();
+            EXPECT_FALSE(stale.match(text).hasMatch()) << name << ": " << text.toStdString();
+        }
+    }
+    EXPECT_EQ(read, 29);
 }
 
 // A staging folder left by an unpacking that was ended midway is removed by the next one;

@@ -331,6 +331,35 @@ TEST_F(MainWindow, CloseSavesThePendingEditTheSettingsAndThePlacement)
               QStringLiteral("Einschulung der Klassen 1"));
 }
 
+// As on SIGINT/SIGTERM: no question and no backup offer, the pending edit is dropped, the
+// settings and the placement are written.
+TEST_F(MainWindow, EndingWithoutQuestionsDropsThePendingEditAndWritesTheSettings)
+{
+    makeDatabase(QStringLiteral("Musterschule"), {"Einschulung"});
+    setSettingsDatabase(QStringLiteral("Musterschule"));
+    {
+        TfrmMain& w = createWindow();
+        QXProgObj->AutoBackup = true;
+        w.resize(700, 500);
+        dmData->tbDaten.edit();
+        dmData->tbDaten.fieldByName(QStringLiteral("Ereignis")).setAsString(QStringLiteral("Einschulung der Klassen 1"));
+        UserDoor::clear();
+        w.EndWithoutQuestions();
+        EXPECT_EQ(promptTexts(), QStringList());
+        EXPECT_FALSE(QXDBStatusObj->DBOpen);
+        EXPECT_FALSE(dmData->tbDaten.isActive());
+        EXPECT_TRUE(w.close()) << "a later close asks nothing either";
+        EXPECT_EQ(promptTexts(), QStringList());
+        window.reset();
+    }
+    EXPECT_EQ(settingsValue(QStringLiteral("Datei/Datenbank")), QStringLiteral("Musterschule"));
+    EXPECT_EQ(settingsValue(QStringLiteral("Programm/DatumLS")), QStringLiteral("05.03.2024"));
+
+    TfrmMain& again = createWindow();
+    EXPECT_EQ(again.size(), QSize(700, 500));
+    EXPECT_EQ(dmData->tbDaten.fieldByName(QStringLiteral("Ereignis")).asString(), QStringLiteral("Einschulung"));
+}
+
 TEST_F(MainWindow, ClosingOffersTheBackupWhenTheReminderIsOn)
 {
     struct Case {
