@@ -14,12 +14,19 @@ echo "Kein Bildschirm gefunden: das Programm läuft auf einem virtuellen Bildsch
 # The virtual display runs in a session of its own, so Ctrl+C in this terminal does not end it
 # before the program: the program is asked to end (SIGTERM, as "Beenden" without questions),
 # and the display is stopped once it has.
+# Without a login session there is no runtime folder; Qt then warns in English and uses a shared one.
+runtime_dir=""
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  runtime_dir=$(mktemp -d)
+  export XDG_RUNTIME_DIR="$runtime_dir"
+fi
 display_file=$(mktemp)
 setsid Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
 stop_xvfb() {
   kill "$xvfb_pid" 2>/dev/null || true
   rm -f "$display_file"
+  [ -z "$runtime_dir" ] || rm -rf "$runtime_dir"
 }
 trap stop_xvfb EXIT
 for _ in $(seq 100); do
