@@ -203,6 +203,8 @@ void Database::startTransaction()
 
 void Database::commit()
 {
+    // The saves of the transaction reach the files only now: not into one another program replaced.
+    connection().requireAllInPlace();
     connection().exec(QStringLiteral("COMMIT"));
     unpin();
 }

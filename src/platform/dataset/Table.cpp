@@ -375,7 +375,10 @@ void Table::requireWritable() const
         throw EngineError(
             EngineError::ReadOnly,
             QStringLiteral("Die Tabelle „%1“ ist schreibgeschützt.").arg(TableFile::tableNameOf(fileName())));
-    cursor_->connection->requireInPlace(cursor_->path);
+    // Inside a transaction the check waits for its commit (Database::commit): a stat or three per
+    // row would cost an import more than its rows on a network share.
+    if (!cursor_->connection->inTransaction())
+        cursor_->connection->requireInPlace(cursor_->path);
 }
 
 // --- order and filter

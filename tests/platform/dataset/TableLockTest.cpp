@@ -4,6 +4,10 @@
 #include "platform/dataset/Query.h"
 #include "platform/dataset/SilentAbort.h"
 
+#include <QFile>
+
+#include <cstdio>
+
 // A second user works on the same folder through a connection of its own.
 class TableLocks : public EngineFixture {
   protected:
@@ -153,4 +157,43 @@ TEST_F(TableLocks, ARetriedDeleteNeverHitsTheNeighbour)
     table.deleteRecord();
     EXPECT_EQ(codes, QList<int>{EngineError::RecordChanged});
     EXPECT_EQ(column(table, "ID"), (QStringList{"{2}", "{3}"}));
+}
+
+// A table file replaced under a writer (by another program that took no lock): a save is refused,
+// in a transaction at the latest by its commit, which is then rolled back. Either way nothing
+// lands in the file nobody sees any more.
+TEST_F(TableLocks, SavesIntoAReplacedFileAreRefusedAlsoAtTheCommitOfATransaction)
+{
+    const QString path = dir.path() + QStringLiteral("/events.dat");
+    const auto replaceFile = [&path] {
+        const QString copy = path + QStringLiteral(".neu");
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(path, copy));
+        ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(path).constData()), 0);
+    };
+    for (const bool transaction : {false, true}) {
+        SCOPED_TRACE(transaction ? "transaction" : "single save");
+        codes.clear();
+        table.onPostError = [this](Dataset&, const EngineError& error, ErrorAction& action) {
+            codes << error.code();
+            action = ErrorAction::Abort;
+        };
+        if (transaction)
+            database.startTransaction();
+        replaceFile();
+        const int code = errorCode([&] {
+            addEvent(QStringLiteral("{X}"), QStringLiteral("Verloren?"), QStringLiteral("2024-05-01"));
+            if (transaction)
+                database.commit();
+        });
+        // Refused by the post (its handler saw why) or by the commit.
+        EXPECT_EQ(code == -1 ? codes.value(0) : code, EngineError::Replaced);
+        if (database.inTransaction())
+            database.rollback();
+        table.cancel();
+        Query count(other.get());
+        count.addSql(QStringLiteral("SELECT count(*) AS n FROM events WHERE ID='{X}'"));
+        count.open();
+        EXPECT_EQ(count.fieldByName(QStringLiteral("n")).asInteger(), 0);
+    }
 }
