@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -21,8 +22,10 @@ struct ChildRun {
     double peakMiB = 0;
 
     // Runs command (program first, found on PATH), its output into output when given, else
-    // discarded.
-    static ChildRun of(const QStringList& command, const QString& output = {})
+    // discarded. Synced::Output counts the output's way to the disk into the time, as for a
+    // program that syncs what it writes itself.
+    enum class Synced { No, Output };
+    static ChildRun of(const QStringList& command, const QString& output = {}, Synced synced = Synced::No)
     {
         std::vector<QByteArray> bytes;
         for (const QString& part : command)
@@ -48,9 +51,20 @@ struct ChildRun {
         rusage usage{};
         if (wait4(pid, &status, 0, &usage) != pid)
             return run;
+        const bool written = synced == Synced::No || output.isEmpty() || syncFile(out);
         run.seconds = double(timer.nsecsElapsed()) / 1e9;
         run.peakMiB = double(usage.ru_maxrss) / 1024.0;
-        run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && written;
         return run;
+    }
+
+  private:
+    static bool syncFile(const QByteArray& path)
+    {
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        const bool synced = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return synced;
     }
 };

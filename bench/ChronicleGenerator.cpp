@@ -2,14 +2,18 @@
 
 #include "database/EventRules.h"
 #include "database/EventTable.h"
+#include "platform/dataset/Connection.h"
 #include "platform/dataset/Database.h"
 #include "platform/dataset/Session.h"
+#include "platform/dataset/Statement.h"
 #include "platform/dataset/Table.h"
 
 #include <QDate>
 #include <QTime>
 
+#include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -240,6 +244,21 @@ TDateTime timeValue(int hour, int minute)
     return DateTimeValue::fromTime(QTime(hour, minute));
 }
 
+// Lets the transaction keep every page of the new tables in memory: the indexes get new keys
+// all over, and with the engine's usual cache each one costs page reads that grow with the
+// table. The engine puts its own size back at the commit.
+void holdInMemory(Database& database)
+{
+    constexpr int kCacheKiB = 2 * 1024 * 1024;
+    Connection& connection = database.connection();
+    QStringList schemas;
+    Statement list(connection, QStringLiteral("PRAGMA database_list"));
+    while (list.step())
+        schemas << list.columnText(1);
+    for (const QString& schema : std::as_const(schemas))
+        connection.exec(QStringLiteral("PRAGMA %1.cache_size=%2").arg(Connection::quoted(schema)).arg(-kCacheKiB));
+}
+
 } // namespace
 
 ChronicleGenerator::ChronicleGenerator(int events, quint32 seed)
@@ -250,14 +269,17 @@ ChronicleGenerator::ChronicleGenerator(int events, quint32 seed)
 
 QString ChronicleGenerator::newId()
 {
-    const auto hex = [this](int digits) {
-        QString text;
-        for (int i = 0; i < digits; ++i)
-            text += QLatin1Char("0123456789ABCDEF"[pick(16)]);
-        return text;
-    };
-    return QLatin1Char('{') + hex(8) + QLatin1Char('-') + hex(4) + QLatin1Char('-') + hex(4) +
-           QLatin1Char('-') + hex(4) + QLatin1Char('-') + hex(12) + QLatin1Char('}');
+    const quint64 high = random_.generate64();
+    return idText(high, random_.generate64());
+}
+
+// "{8-4-4-4-12}" in upper-case hex of 128 bits, high first: ascending numbers give
+// ascending texts.
+QString ChronicleGenerator::idText(quint64 high, quint64 low)
+{
+    const QString hex = QStringLiteral("%1%2").arg(high, 16, 16, QLatin1Char('0')).arg(low, 16, 16, QLatin1Char('0')).toUpper();
+    return QLatin1Char('{') + hex.mid(0, 8) + QLatin1Char('-') + hex.mid(8, 4) + QLatin1Char('-') + hex.mid(12, 4) +
+           QLatin1Char('-') + hex.mid(16, 4) + QLatin1Char('-') + hex.mid(20, 12) + QLatin1Char('}');
 }
 
 QString ChronicleGenerator::fillIn(const char* pattern)
@@ -363,16 +385,24 @@ void ChronicleGenerator::writeChronicle(const QString& folder, int events, quint
     table.setTableName(QLatin1String(EventTable::FileName));
     table.open();
     ChronicleGenerator generator(events, seed);
+    // 16 bytes an event instead of whole events: sorted IDs, handed out in generation order.
+    QRandomGenerator idRandom(seed ^ 0x1D5EEDu);
+    std::vector<std::pair<quint64, quint64>> ids(static_cast<size_t>(std::max(events, 0)));
+    for (auto& id : ids)
+        id = {idRandom.generate64(), idRandom.generate64()};
+    std::sort(ids.begin(), ids.end());
     const auto setDate = [&table](const char* name, TDateTime value) {
         if (value != 0)
             table.fieldByName(QLatin1String(name)).setAsDateTime(value);
     };
     database.startTransaction();
+    holdInMemory(database);
     table.disableControls();
     for (int i = 0; i < events; ++i) {
         const ChronicleEvent event = generator.next();
         table.append();
-        table.fieldByName(QStringLiteral("ID")).setAsString(event.id);
+        const auto& [high, low] = ids[static_cast<size_t>(i)];
+        table.fieldByName(QStringLiteral("ID")).setAsString(idText(high, low));
         table.fieldByName(QStringLiteral("M")).setAsBoolean(event.mark);
         table.fieldByName(QStringLiteral("Ereignis")).setAsString(event.title);
         setDate("Startdatum", event.startDate);

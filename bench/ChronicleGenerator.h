@@ -42,13 +42,16 @@ class ChronicleGenerator {
     ChronicleEvent next();
 
     // Creates the event table in folder (which must not hold one yet) and writes
-    // the events of ChronicleGenerator(events, seed) into it through the engine.
+    // the events of ChronicleGenerator(events, seed) into it through the engine, their
+    // IDs drawn apart and handed out in ascending order: the table is kept in ID order,
+    // so each new row goes to its end and the set-up grows linearly with the count.
     static void writeChronicle(const QString& folder, int events, quint32 seed = DefaultSeed);
 
   private:
     int pick(int count) { return static_cast<int>(random_.bounded(static_cast<quint32>(count))); }
     bool chance(int percent) { return pick(100) < percent; }
     QString newId();
+    static QString idText(quint64 high, quint64 low);
     QString fillIn(const char* pattern);
     QDate schoolDay();
 

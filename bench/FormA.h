@@ -18,15 +18,16 @@
 // them, and the list written to PDF.
 namespace FormA {
 
-// Opens the print query over every event by date; forwardOnly as the program opens it for a report.
+// Opens the print query over every event by date (the period reaches far beyond any generated
+// chronicle); forwardOnly as the program opens it for a report.
 inline void openQuery(Query& query, bool forwardOnly = false)
 {
     PrintTitel = QStringLiteral("Chronik");
     PrintBemerkung = true;
     PrintText = false;
     PrintFilter filter;
-    filter.ADatum = DateTimeValue::fromDate(QDate(1990, 1, 1));
-    filter.EDatum = DateTimeValue::fromDate(QDate(2030, 12, 31));
+    filter.ADatum = DateTimeValue::fromDate(QDate(1900, 1, 1));
+    filter.EDatum = DateTimeValue::fromDate(QDate(2099, 12, 31));
     if (forwardOnly) {
         PrintQuery::openForReport(query, filter, false, PrintQuery::Order::Datum);
         return;
@@ -47,11 +48,14 @@ inline std::optional<ReportTemplate> reportTemplate(QString* error)
 
 // Runs the print query and writes the list into file, the pages kept until the count is known in
 // an instance's private temporary folder as the program keeps them; false with error when it fails.
-inline bool writePdf(const ReportTemplate& t, Query& query, const QString& file, QString* error)
+// listed, when given, gets the number of events the list reached.
+inline bool writePdf(const ReportTemplate& t, Query& query, const QString& file, QString* error,
+                     qint64* listed = nullptr)
 {
     const InstanceTempDir spill(QStringLiteral("jwd-zeitbuch-bench"));
     openQuery(query, true);
-    DatasetRows rows(&query);
+    qint64 reached = 0;
+    DatasetRows rows(&query, [&reached](const Dataset&) { ++reached; });
     const ReportVariables variables = [&query](const QString& name) {
         return ReportValues::frxReport1GetValue(name, &query).value_or(QString());
     };
@@ -59,6 +63,8 @@ inline bool writePdf(const ReportTemplate& t, Query& query, const QString& file,
         ReportPdfWriter::write(t, rows, variables, file, {PrintTitel, {}, {}, QStringLiteral("Bench"), {}}, error,
                                spill.path());
     query.close();
+    if (listed)
+        *listed = reached;
     return written;
 }
 

@@ -5,11 +5,14 @@
 // (JPEG/PNG, incompressible), PDFs and old office files (compressible), new office files
 // (already ZIP-compressed), many small text files and a few large videos. The same seed gives
 // the same folder on every run. Five runs each, the backup and zip in turns; medians.
+// Target: the backup takes at most the time of zip (1.0x); the exit status is non-zero when it
+// takes longer or a run fails.
 //   ZB_BENCH_BACKUP_MB=<megabytes>   size of the documents (default 1024; 50 for a quick run)
 // The generated folder is removed at the end.
 // Run: bench_backup
 #include "ChronicleGenerator.h"
 #include "Interleaved.h"
+#include "Missed.h"
 
 #include "database/DBFolderBackup.h"
 
@@ -253,7 +256,9 @@ int main(int argc, char** argv)
     std::printf("%-24s %8s %8s %12s %8s\n", "", "s", "MB/s", "archive MB", "files");
     printRow("DBFolderBackup::write", times.oursMedian(), bytes, oursArchive);
     printRow("zip -r -6 -n ...", times.referenceMedian(), bytes, theirsArchive);
-    std::printf("backup / zip: %.2fx\n", times.oursMedian() / times.referenceMedian());
+    const double ratio = times.oursMedian() / times.referenceMedian();
+    const bool met = ratio <= 1.0;
+    std::printf("backup / zip: %.2fx (target: at most 1.0x)%s\n", ratio, missedMark(met));
     times.printRuns("zip");
-    return 0; // the generated folder goes with `dir`
+    return met ? 0 : 1; // the generated folder goes with `dir`
 }

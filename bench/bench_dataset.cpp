@@ -14,6 +14,8 @@
 // engine / direct. DirectKeys_* also reads the whole ordered list of row ids, which the engine
 // keeps so that the record count, the record number and jumps cost nothing: the least its design
 // can do. Like the engine, the direct side opens its connection once per benchmark, not per run.
+// No target: the ratios only report what the engine's cursor, cache and German order cost beside
+// bare SQLite, for comparing one build with another.
 // Run: bench_dataset [--benchmark_filter=...]
 #include "ChronicleGenerator.h"
 

@@ -4,8 +4,10 @@
 //   export SQLite   DBExportSQLite of every event (the homepage calendar's file)
 //   import XML      DBImportXMLFile of that XML file into an empty second database
 //   re-import XML   the same file into that database again: every event is updated
-// and the peak memory (VmHWM) of the XML export, counted from the export's start.
+// and each step's peak memory (ru_maxrss of the process).
 // Targets: the XML export within 1.5x of sqlite3 -json; the import under 10x of the export.
+// Every step of it runs as a whole process of this program, timed from its start to its end, beside
+// sqlite3 as a whole process whose output is synced within its time, as ours is.
 // Run: bench_exchange [events]   (median of 3 runs each, ms)
 //
 // bench_exchange onedate [events...] imports XML files of 10,000 and 100,000 generated events (or
@@ -17,7 +19,10 @@
 // given) into an empty database once and prints the time and the process's peak memory (VmHWM)
 // before and after; the file is written first, by a writer that holds one event at a time.
 #include "BenchProgram.h"
+#include "ChildRun.h"
 #include "ChronicleGenerator.h"
+#include "ExchangeSteps.h"
+#include "Interleaved.h"
 #include "MedianMs.h"
 #include "Missed.h"
 #include "ProcessStatus.h"
@@ -32,7 +37,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -44,15 +48,6 @@
 namespace {
 
 constexpr int kRuns = 3;
-
-bool sqliteJson(const QString& table, const QString& out)
-{
-    QProcess shell;
-    shell.setStandardOutputFile(out);
-    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-json"), table,
-                                            QStringLiteral("SELECT * FROM zeitbuch ORDER BY TStart")});
-    return shell.waitForFinished(600000) && shell.exitCode() == 0;
-}
 
 // An XML event file of generated events without a time: all on one date, or each on a day of
 // its own in date order (as an export writes them).
@@ -149,78 +144,121 @@ bool importPeak(const QString& dataDir, const QString& work, int events)
     return imported && dmData->tbDaten.recordCount() == events;
 }
 
-// Export and import of a generated chronicle; true when the targets are met.
-bool exchangeFiles(const QString& dataDir, const QString& work, int events)
+// A step run as whole processes, kRuns times: median wall time and highest peak memory.
+struct Timed {
+    double ms = -1;
+    double peakMiB = 0;
+    bool ok() const { return ms > 0; }
+};
+
+Timed timedRuns(const QStringList& command, const QString& output = {},
+                ChildRun::Synced synced = ChildRun::Synced::No, const std::function<void()>& prepare = {})
 {
-    std::printf("== Exchange files, %d events (median of %d runs, ms; the chronicle is generated first)\n", events,
-                kRuns);
+    std::vector<double> ms;
+    Timed timed;
+    for (int run = 0; run < kRuns; ++run) {
+        if (prepare)
+            prepare();
+        const ChildRun child = ChildRun::of(command, output, synced);
+        if (!child.ok) {
+            std::fprintf(stderr, "a run failed: %s\n", qPrintable(command.join(QLatin1Char(' '))));
+            return {};
+        }
+        ms.push_back(child.seconds * 1000);
+        timed.peakMiB = std::max(timed.peakMiB, child.peakMiB);
+    }
+    timed.ms = Interleaved::median(ms);
+    return timed;
+}
+
+int numberIn(const QString& file)
+{
+    QFile text(file);
+    return text.open(QIODevice::ReadOnly) ? text.readAll().trimmed().toInt() : -1;
+}
+
+// Export and import of a generated chronicle, every step a whole process beside sqlite3 as a
+// whole process; true when the targets are met.
+bool exchangeFiles(const QString& self, const QString& home, int events)
+{
+    std::printf("== Exchange files, %d events: each step a whole process, from its start to its end, the database "
+                "opened inside (median of %d runs, ms; the chronicle is generated first)\n"
+                "   sqlite3 -json writes into a file that is synced before its time ends, as our exports sync theirs\n",
+                events, kRuns);
     std::fflush(stdout);
+    const QString work = home + QLatin1Char('/');
+    const QString dataDir = work + QStringLiteral("Daten/");
     QDir().mkpath(dataDir + QStringLiteral("Quelle"));
-    ChronicleGenerator::writeChronicle(dataDir + QStringLiteral("Quelle"), events);
+    if (!ChildRun::of({self, QStringLiteral("--write-chronicle"), dataDir + QStringLiteral("Quelle"),
+                       QString::number(events)})
+             .ok)
+        return false;
 
     const QString table = dataDir + QStringLiteral("Quelle/") + QLatin1String(EventTable::FileName);
     const QString xml = work + QStringLiteral("export.xml");
-    const auto none = [] {};
-    const double json = medianMs(none, [&] { return sqliteJson(table, work + QStringLiteral("export.json")); });
-    bool opened = BenchProgram::open(QStringLiteral("Quelle"));
-    const bool peakCounted = resetPeakMemory();
-    const double beforeExport = statusMiB("VmRSS");
-    const double exportXml =
-        medianMs(none, [&] { return opened && dmData->DBExportXML(xml, 0, 0, {}, {}, false, false); });
-    const double exportPeak = statusMiB("VmHWM");
-    const double exportSqlite = medianMs(
-        none, [&] { return opened && dmData->DBExportSQLite(work + QStringLiteral("export.db"), 0, 0, {}, {}, false, false); });
-    const double importXml = medianMs(
-        [&] {
-            dmData->DBClose();
-            BenchProgram::emptyDatabase(dataDir + QStringLiteral("Ziel"));
-            opened = BenchProgram::open(QStringLiteral("Ziel"));
-        },
-        [&] { return opened && dmData->DBImportXMLFile(xml); });
-    const double reimportXml = medianMs(none, [&] { return opened && dmData->DBImportXMLFile(xml); });
-    const int imported = dmData->tbDaten.recordCount();
+    const QString json = work + QStringLiteral("export.json");
+    const QString counted = work + QStringLiteral("count.txt");
+    const Timed idle = timedRuns({self, QStringLiteral("--idle")});
+    const Timed reference = timedRuns({QStringLiteral("sqlite3"), QStringLiteral("-json"), table,
+                                       QStringLiteral("SELECT * FROM zeitbuch ORDER BY TStart")},
+                                      json, ChildRun::Synced::Output);
+    const Timed exportXml = timedRuns({self, QStringLiteral("--export"), home, xml});
+    const Timed exportSqlite = timedRuns({self, QStringLiteral("--export-sqlite"), home, work + QStringLiteral("export.db")});
+    const Timed importXml =
+        timedRuns({self, QStringLiteral("--reimport"), home, xml}, counted, ChildRun::Synced::No,
+                  [&] { BenchProgram::emptyDatabase(dataDir + QStringLiteral("Ziel")); });
+    const int imported = numberIn(counted);
+    const Timed reimportXml = timedRuns({self, QStringLiteral("--reimport"), home, xml}, counted);
+    const int reimported = numberIn(counted);
 
-    std::printf("%-34s %10s %8s\n", "step", "ms", "ratio");
-    std::printf("%-34s %10.1f %8s\n", "sqlite3 -json (reference)", json, "1.0x");
-    const bool exportMet = exportXml > 0 && exportXml <= 1.5 * json;
-    const bool importMet = importXml > 0 && importXml < 10 * exportXml;
-    std::printf("%-34s %10.1f %7.2fx   (target: within 1.5x)%s\n", "export XML", exportXml, exportXml / json,
-                missedMark(exportMet));
-    std::printf("%-34s %10.1f %7.2fx\n", "export SQLite", exportSqlite, exportSqlite / json);
-    std::printf("%-34s %10.1f %7.2fx   (of the XML export; target: under 10x)%s\n", "import XML, new events",
-                importXml, importXml / exportXml, missedMark(importMet));
-    std::printf("%-34s %10.1f %7.2fx   (of the XML export)\n", "import XML again, all updated", reimportXml,
-                reimportXml / exportXml);
-    if (peakCounted)
-        std::printf("export XML peak memory: %.1f MiB (%.1f MiB before it, the database open)\n", exportPeak,
-                    beforeExport);
-    std::printf("file sizes: XML %.1f MB, JSON %.1f MB; events after the imports: %d\n",
-                QFile(xml).size() / 1e6, QFile(work + QStringLiteral("export.json")).size() / 1e6, imported);
-    return exportMet && importMet && imported == events;
+    std::printf("%-34s %10s %8s %10s\n", "step", "ms", "ratio", "peak MiB");
+    std::printf("%-34s %10.1f %8s %10.1f\n", "sqlite3 -json (reference)", reference.ms, "1.0x", reference.peakMiB);
+    std::printf("%-34s %10.1f %7.2fx %10.1f   (the start alone)\n", "program start, nothing done", idle.ms,
+                idle.ms / reference.ms, idle.peakMiB);
+    const bool exportMet = exportXml.ok() && reference.ok() && exportXml.ms <= 1.5 * reference.ms;
+    const bool importMet = importXml.ok() && exportXml.ok() && importXml.ms < 10 * exportXml.ms;
+    std::printf("%-34s %10.1f %7.2fx %10.1f   (target: within 1.5x)%s\n", "export XML", exportXml.ms,
+                exportXml.ms / reference.ms, exportXml.peakMiB, missedMark(exportMet));
+    std::printf("%-34s %10.1f %7.2fx %10.1f\n", "export SQLite", exportSqlite.ms, exportSqlite.ms / reference.ms,
+                exportSqlite.peakMiB);
+    std::printf("%-34s %10.1f %7.2fx %10.1f   (of the XML export; target: under 10x)%s\n", "import XML, new events",
+                importXml.ms, importXml.ms / exportXml.ms, importXml.peakMiB, missedMark(importMet));
+    std::printf("%-34s %10.1f %7.2fx %10.1f   (of the XML export)\n", "import XML again, all updated",
+                reimportXml.ms, reimportXml.ms / exportXml.ms, reimportXml.peakMiB);
+    std::printf("file sizes: XML %.1f MB, JSON %.1f MB; events after the import: %d, after the second: %d\n",
+                QFile(xml).size() / 1e6, QFile(json).size() / 1e6, imported, reimported);
+    return exportMet && importMet && exportSqlite.ok() && reimportXml.ok() && imported == events &&
+           reimported == events;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const bool oneDate = argc > 1 && qstrcmp(argv[1], "onedate") == 0;
-    const bool peak = argc > 1 && qstrcmp(argv[1], "peak") == 0;
+    ExchangeSteps::useOffscreenDisplay();
+    const QString step = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (ExchangeSteps::wantsApplication(step)) {
+        const QApplication app(argc, argv);
+        return ExchangeSteps::run(app.arguments()).value_or(2);
+    }
+    const bool oneDate = step == QLatin1String("onedate");
+    const bool peak = step == QLatin1String("peak");
     std::vector<int> counts;
     for (int i = oneDate || peak ? 2 : 1; i < argc; ++i)
         counts.push_back(QByteArray(argv[i]).toInt());
     if (counts.empty())
         counts = oneDate ? std::vector<int>{10000, 100000} : std::vector<int>{100000};
     QTemporaryDir home;
+    if (!oneDate && !peak) { // the measuring process stays small: a child's peak starts from its size
+        const QCoreApplication app(argc, argv);
+        if (const std::optional<int> status = ExchangeSteps::run(app.arguments()))
+            return *status;
+        return exchangeFiles(QCoreApplication::applicationFilePath(), home.path(), counts.front()) ? 0 : 1;
+    }
+    QApplication app(argc, argv);
     const QString dataDir = home.path() + QStringLiteral("/Daten/");
     const QString work = home.path() + QStringLiteral("/");
     const BenchProgram program(home.path(), dataDir);
-
-    const bool met = oneDate ? oneDateBesideDistinct(dataDir, work, counts)
-                     : peak  ? importPeak(dataDir, work, counts.front())
-                             : exchangeFiles(dataDir, work, counts.front());
-
+    const bool met = oneDate ? oneDateBesideDistinct(dataDir, work, counts) : importPeak(dataDir, work, counts.front());
     return met ? 0 : 1;
 }

@@ -6,7 +6,9 @@
 //                                                         indexes (the shell cannot use our German
 //                                                         collation, so it sorts by the default one)
 //   Form A PDF   "Zeitbuch - Form A" to PDF       beside  LibreOffice Calc converting a CSV of the
-//                                                         list's rows to PDF (soffice --convert-to)
+//                of every event, counted          list's rows to PDF (soffice --convert-to)
+// Both exports sync their file before they end (ours does so itself; the shell's output is
+// synced by the measuring process, inside its time).
 // Every run is a process of its own (this program again, with a step argument), timed from its
 // start to its end, its peak memory the ru_maxrss that wait4 reports, open database included.
 // The table compares the work: each side's time has its program's start taken off, measured as
@@ -15,11 +17,13 @@
 // Ours and the reference run in turns, median of 5 each; at 1,000,000 events and more the report
 // runs once (LibreOffice needs about half an hour there), and ZB_BENCH_GROWTH_RUNS=<n> sets
 // the number of runs of every step there.
-// Targets: at most 1.5x the reference's time at every size; under 128 MiB peak at 1,000,000.
+// Targets at every size: at most 1.5x the reference's time, under 128 MiB peak, and the list
+// takes in every event. A step whose reference is missing (no LibreOffice) is a skipped row and
+// counts as missed: there is nothing to compare it with.
 // Run: bench_growth [events...]
-#include "BenchProgram.h"
 #include "ChildRun.h"
 #include "ChronicleGenerator.h"
+#include "ExchangeSteps.h"
 #include "FormA.h"
 #include "Interleaved.h"
 
@@ -44,23 +48,6 @@ constexpr double kRatio = 1.5;
 
 // --- the measured steps, each in a process of its own
 
-int exportStep(const QString& home, const QString& xml)
-{
-    const BenchProgram program(home, home + QStringLiteral("/Daten/"));
-    return BenchProgram::open(QStringLiteral("Quelle")) && dmData->DBExportXML(xml, 0, 0, {}, {}, false, false) ? 0 : 1;
-}
-
-int importStep(const QString& home, const QString& xml)
-{
-    const QString dataDir = home + QStringLiteral("/Daten/");
-    const BenchProgram program(home, dataDir);
-    BenchProgram::emptyDatabase(dataDir + QStringLiteral("Ziel"));
-    return BenchProgram::open(QStringLiteral("Ziel")) && dmData->DBImportXMLFile(xml) &&
-                   dmData->tbDaten.recordCount() > 0
-               ? 0
-               : 1;
-}
-
 int formAStep(const QString& folder, const QString& pdf)
 {
     Session session(QStringLiteral("Bench"));
@@ -70,8 +57,11 @@ int formAStep(const QString& folder, const QString& pdf)
     Query query(&database);
     QString error;
     const auto t = FormA::reportTemplate(&error);
-    if (t && FormA::writePdf(*t, query, pdf, &error))
+    qint64 listed = 0;
+    if (t && FormA::writePdf(*t, query, pdf, &error, &listed)) {
+        std::printf("%lld\n", static_cast<long long>(listed)); // the measuring process checks it
         return 0;
+    }
     std::fprintf(stderr, "%s\n", qPrintable(error));
     return 1;
 }
@@ -136,6 +126,7 @@ struct Row {
     bool withReference = false;
     double ours = 0, reference = 0, oursPeak = 0, referencePeak = 0;
     double oursStart = 0, referenceStart = 0; // each side's process start, taken off its time
+    qint64 listed = -1; // events in the list, where the step makes one
 
     double oursNet() const { return ours - oursStart; }
     double referenceNet() const { return reference - referenceStart; }
@@ -150,24 +141,35 @@ double startOf(const QStringList& command, int runs)
     return Interleaved::median(seconds);
 }
 
+// Where each side's standard output goes (discarded when empty), and whether the reference's is
+// synced inside its time.
+struct Outputs {
+    QString ours;
+    QString reference;
+    ChildRun::Synced referenceSynced = ChildRun::Synced::No;
+};
+
 // Runs ours and the reference in turns; reference empty when it is missing.
+
 Row measure(int events, const char* step, int runs, const QStringList& ours, const QStringList& reference,
-            const QString& referenceOutput, const std::function<bool(int)>& tidy)
+            const Outputs& outputs, const std::function<bool(int)>& tidy)
 {
     Row row{events, step, runs};
     row.withReference = !reference.isEmpty();
     std::vector<double> oursPeaks, referencePeaks;
-    const auto side = [](const QStringList& command, const QString& output, std::vector<double>& peaks) {
-        return [&command, &output, &peaks] {
-            const ChildRun run = ChildRun::of(command, output);
+    const auto side = [](const QStringList& command, const QString& output, ChildRun::Synced synced,
+                         std::vector<double>& peaks) {
+        return [&command, output, synced, &peaks] {
+            const ChildRun run = ChildRun::of(command, output, synced);
             peaks.push_back(run.peakMiB);
             return run.ok;
         };
     };
     const auto none = [] { return true; };
     Interleaved times;
-    row.ok = times.run(runs, side(ours, {}, oursPeaks),
-                       row.withReference ? std::function<bool()>(side(reference, referenceOutput, referencePeaks))
+    row.ok = times.run(runs, side(ours, outputs.ours, ChildRun::Synced::No, oursPeaks),
+                       row.withReference ? std::function<bool()>(side(reference, outputs.reference,
+                                                                      outputs.referenceSynced, referencePeaks))
                                          : std::function<bool()>(none),
                        tidy);
     row.ours = times.oursMedian();
@@ -205,7 +207,7 @@ std::vector<Row> growAt(const QString& self, int events)
     rows.push_back(measure(events, "export XML", used, {self, QStringLiteral("--export"), home.path(), xml},
                            {QStringLiteral("sqlite3"), QStringLiteral("-json"), table,
                             QStringLiteral("SELECT * FROM zeitbuch ORDER BY TStart")},
-                           json, keep));
+                           {{}, json, ChildRun::Synced::Output}, keep));
 
     rows.back().oursStart = oursStart;
     rows.back().referenceStart = sqliteStart;
@@ -245,14 +247,23 @@ std::vector<Row> growAt(const QString& self, int events)
     // Each side's PDF must be there after its run (soffice exits with 0 even when it writes none).
     const QString ours = work + QStringLiteral("formA.pdf");
     const QString theirs = work + QStringLiteral("office-pdf/liste.pdf");
+    const QString count = work + QStringLiteral("formA.count");
+    qint64 listed = -1;
     const auto bothWritten = [&](int) {
         const bool written = QFile::remove(ours) && (office.isEmpty() || QFile::remove(theirs));
         if (!written)
             std::fprintf(stderr, "a PDF of the list is missing after its run\n");
+        QFile counted(count);
+        const qint64 now = counted.open(QIODevice::ReadOnly) ? counted.readAll().trimmed().toLongLong() : -1;
+        if (listed >= 0 && now != listed)
+            std::fprintf(stderr, "the list took in %lld events in one run and %lld in another\n",
+                         static_cast<long long>(listed), static_cast<long long>(now));
+        listed = listed < 0 ? now : qMin(listed, now);
         return written;
     };
-    rows.push_back(
-        measure(events, "Form A PDF", reportRuns, {self, QStringLiteral("--formA"), source, ours}, office, {}, bothWritten));
+    rows.push_back(measure(events, "Form A PDF", reportRuns, {self, QStringLiteral("--formA"), source, ours}, office,
+                           {count, {}}, bothWritten));
+    rows.back().listed = listed;
     rows.back().oursStart = oursStart;
     rows.back().referenceStart = officeStart;
     return rows;
@@ -263,28 +274,30 @@ bool printTable(const std::vector<Row>& rows)
 {
     std::printf("\nTimes without each program's start (median of as many runs that do nothing, taken off "
                 "its median): ours/ref compares the work.\n");
-    std::printf("%10s %-12s %5s %10s %10s %9s %10s %10s %12s %12s\n", "events", "step", "runs", "ours s", "ref s",
-                "ours/ref", "start ours", "start ref", "ours MiB", "ref MiB");
+    std::printf("%10s %-12s %5s %10s %10s %9s %10s %10s %12s %12s %10s\n", "events", "step", "runs", "ours s", "ref s",
+                "ours/ref", "start ours", "start ref", "ours MiB", "ref MiB", "listed");
     QStringList missed;
     for (const Row& row : rows) {
         const double ratio = row.withReference ? row.oursNet() / row.referenceNet() : 0;
-        std::printf("%10d %-12s %5d %10.2f %10s %9s %10.2f %10.2f %12.1f %12s\n", row.events, row.step, row.runs,
-                    row.oursNet(), row.withReference ? qPrintable(QString::number(row.referenceNet(), 'f', 2)) : "missing",
+        std::printf("%10d %-12s %5d %10.2f %10s %9s %10.2f %10.2f %12.1f %12s %10s\n", row.events, row.step, row.runs,
+                    row.oursNet(), row.withReference ? qPrintable(QString::number(row.referenceNet(), 'f', 2)) : "SKIPPED",
                     row.withReference ? qPrintable(QStringLiteral("%1x").arg(ratio, 0, 'f', 2)) : "-", row.oursStart,
                     row.referenceStart, row.oursPeak,
-                    row.withReference ? qPrintable(QString::number(row.referencePeak, 'f', 1)) : "-");
+                    row.withReference ? qPrintable(QString::number(row.referencePeak, 'f', 1)) : "-",
+                    row.listed >= 0 ? qPrintable(QString::number(row.listed)) : "-");
         const QString what = QStringLiteral("%1 at %2 events").arg(QLatin1String(row.step)).arg(row.events);
         if (!row.ok)
             missed << what + QStringLiteral(": a run failed");
+        if (!row.withReference)
+            missed << what + QStringLiteral(": skipped, no reference to compare with (soffice from "
+                                            "libreoffice-calc-nogui is not installed)");
         if (row.withReference && ratio > kRatio)
             missed << what + QStringLiteral(": %1x the reference's time (target at most %2x)").arg(ratio, 0, 'f', 2).arg(kRatio);
-        if (row.events >= kLarge && row.oursPeak >= kLimitMiB)
+        if (row.oursPeak >= kLimitMiB)
             missed << what + QStringLiteral(": peak %1 MiB (target under %2 MiB)").arg(row.oursPeak, 0, 'f', 1).arg(kLimitMiB);
+        if (row.listed >= 0 && row.listed != row.events)
+            missed << what + QStringLiteral(": the list took in %1 of the %2 events").arg(row.listed).arg(row.events);
     }
-    for (const Row& row : rows)
-        if (!row.withReference)
-            std::printf("reference missing for %s at %d events: soffice (libreoffice-calc-nogui) is not installed\n",
-                        row.step, row.events);
     for (const QString& line : missed)
         std::printf("MISSED: %s\n", qPrintable(line));
     return missed.isEmpty();
@@ -327,27 +340,19 @@ int main(int argc, char** argv)
     const QString step = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     // The measured steps run the program's own modules, which want a GUI application; the
     // measuring process stays without one, and small.
-    if (step == QLatin1String("--export") || step == QLatin1String("--import") || step == QLatin1String("--formA") ||
-        step == QLatin1String("--idle")) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (step == QLatin1String("--formA") || ExchangeSteps::wantsApplication(step)) {
+        ExchangeSteps::useOffscreenDisplay();
         const QApplication app(argc, argv);
         const QStringList args = app.arguments();
-        if (step == QLatin1String("--export"))
-            return exportStep(args.at(2), args.at(3));
-        if (step == QLatin1String("--import"))
-            return importStep(args.at(2), args.at(3));
-        if (step == QLatin1String("--idle"))
-            return 0;
-        return formAStep(args.at(2), args.at(3));
+        if (step == QLatin1String("--formA"))
+            return formAStep(args.at(2), args.at(3));
+        return ExchangeSteps::run(args).value_or(2);
     }
     const QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (step == QLatin1String("--write-chronicle")) {
-        ChronicleGenerator::writeChronicle(args.at(2), args.at(3).toInt());
-        return 0;
-    }
     if (step == QLatin1String("--write-csv"))
         return writeListCsvStep(args.at(2), args.at(3));
+    if (const std::optional<int> status = ExchangeSteps::run(args))
+        return *status;
     return measureAll(args);
 }

@@ -4,7 +4,8 @@
 //   PrepareColumns  the same with the two-column "FR3_Terminplan_C";
 //   Pdf      write the prepared pages of the list into a PDF file.
 // Rows are made on the fly as the engine pulls them, so nothing but the prepared pages is
-// held; the counter "pages" gives their number.
+// held; the counter "pages" gives their number. These three have no reference and no target:
+// they only report, for comparing one build with another.
 //   formA    (a run of its own) "Zeitbuch - Form A" to PDF: the print query over a generated
 //            chronicle of 10,000 events read forward-only, the report variables, the pages
 //            waiting for the page count in a file of the temporary folder; beside it Qt's QTextDocument printing the same rows as an HTML table into

@@ -6,9 +6,11 @@
 //                 the sample database, beside the first paint of an empty window and of a
 //                 window with one line of text (what the font system alone costs); all in
 //                 fresh processes on the offscreen platform, median of several runs;
-//   phases        what the start does before the first paint, step by step, in one process.
-// Target: the main window paints within 1.5x of the empty window. The exit status is non-zero
-// when a target is missed, the lists differ or a run fails.
+//   phases        what the start does before the first paint, step by step, in one process;
+//                 it has no reference and only reports where the time goes.
+// Targets: each choice list takes at most the time of the dialect's grouping (1.0x); the main
+// window paints within 1.5x of the empty window. The exit status is non-zero when a target is
+// missed, the lists differ or a run fails.
 // Run: bench_ui [lists|start|phases]... (all three without an argument)
 #include "ChronicleGenerator.h"
 #include "Missed.h"
@@ -118,9 +120,11 @@ int benchLists()
         const double dialectMs = medianMs([&] { return dialectList(database, field); }, before);
         const double programMs =
             medianMs([&] { return DistinctValues::of(database, QStringLiteral("Zeitbuch"), field); }, now);
-        std::printf("%-10s %8lld %10.1f %10.1f %15.3fx%s\n", qPrintable(field), static_cast<long long>(now.size()),
-                    programMs, dialectMs, programMs / dialectMs, now == before ? "" : "  DIFFERENT LISTS");
-        failures += now == before ? 0 : 1;
+        const bool met = programMs <= dialectMs;
+        std::printf("%-10s %8lld %10.1f %10.1f %15.3fx  (target: at most 1.0x)%s%s\n", qPrintable(field),
+                    static_cast<long long>(now.size()), programMs, dialectMs, programMs / dialectMs, missedMark(met),
+                    now == before ? "" : "  DIFFERENT LISTS");
+        failures += now == before && met ? 0 : 1;
     }
     return failures;
 }
@@ -347,7 +351,8 @@ int main(int argc, char** argv)
         } else if (part == QLatin1String("phases")) {
             QTemporaryDir home;
             failures += runChild(QStringLiteral("prepare"), home.path()) < 0 ? 1 : 0;
-            std::printf("== Steps of the start to the first paint, no reference, one run, ms\n");
+            std::printf("== Steps of the start to the first paint, one run, ms (no reference and no target: "
+                        "it only reports where the time goes)\n");
             std::fflush(stdout);
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedChannels);

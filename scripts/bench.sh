@@ -17,6 +17,11 @@ fi
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+# The programs' private runtime folder, as scripts/run.sh gives one, so Qt does not warn at every start.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR="$out/runtime"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+fi
 
 # run NAME COMMAND...: runs one benchmark; a non-zero exit is noted instead of ending the script.
 missed=()
@@ -32,7 +37,8 @@ run bench_dataset "$dir/bench/bench_dataset" --benchmark_repetitions=3 --benchma
   --benchmark_out="$out/results.csv" --benchmark_out_format=csv "$@"
 
 echo
-echo "== Engine vs SQLite itself on the same file (wall time, median of 3, ms; ratios: engine / reference)"
+echo "== Engine vs SQLite itself on the same file (wall time, median of 3, ms; ratios: engine / reference;"
+echo "   no target, these only report)"
 echo "   direct: SELECT ... ORDER BY ... LIMIT 40 (WHERE for the filter, UPDATE for the save)"
 echo "   +keys:  the same plus the whole ordered list of row ids that the engine keeps"
 [ -s "$out/results.csv" ] && awk -F, '
@@ -63,12 +69,14 @@ run "peak_memory 100000" "$dir/bench/peak_memory" 100000
 
 echo
 # The windows: the filter dialog's choice lists at 100,000 events beside the dialect's grouping,
-# the start to the main window's first paint beside an empty window's, and the steps of the start.
+# the start to the main window's first paint beside an empty window's, and the steps of the start
+# (no target, they only report).
 run "bench_ui lists start phases" "$dir/bench/bench_ui" lists start phases
 
 echo
-# The report engine: layout and PDF of the list templates, then "Zeitbuch - Form A" from the
-# print query over 10,000 events beside QTextDocument, with the report run's peak memory.
+# The report engine: layout and PDF of the list templates (no target, these only report), then
+# "Zeitbuch - Form A" from the print query over 10,000 events beside QTextDocument, with the
+# report run's peak memory.
 run "bench_report" "$dir/bench/bench_report" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 echo
 run "bench_report formA 10000" "$dir/bench/bench_report" formA 10000
@@ -86,7 +94,7 @@ echo
 run "bench_restore" "$dir/bench/bench_restore"
 echo
 # The exchange files: XML export and import and the SQLite export of 100,000 events beside
-# sqlite3 -json of the same table.
+# sqlite3 -json of the same table, every step a whole process and both sides' output synced.
 run "bench_exchange 100000" "$dir/bench/bench_exchange" 100000
 echo
 # The XML import of 10,000 and 100,000 events on one start date beside as many on distinct dates.
@@ -94,7 +102,7 @@ run "bench_exchange onedate" "$dir/bench/bench_exchange" onedate
 echo
 # Growth from 10,000 to 1,000,000 events: XML export, XML import and "Zeitbuch - Form A" to PDF, each
 # run a process of its own with its peak memory, beside sqlite3 and LibreOffice Calc (soffice, from
-# install-deps.sh; without it that reference is reported missing). Five runs each in turns; the
+# install-deps.sh; without it that row is skipped and counted as missed). Five runs each in turns; the
 # table compares the work, each program's start taken off. At 1,000,000 events the report runs once
 # (LibreOffice takes about half an hour there); ZB_BENCH_GROWTH_RUNS sets the number of runs
 # of every step at that size.
