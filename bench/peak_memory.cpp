@@ -80,7 +80,7 @@ int measure(const QString& folder, int events)
     const double peak = report("one edit saved");
 
     std::printf("\n%d events: peak %.1f MiB (%.1f MiB before the table opened); limit %.0f MiB: %s\n", events,
-                peak, start, kLimitMiB, peak < kLimitMiB ? "ok" : "OVER");
+                peak, start, kLimitMiB, peak < kLimitMiB ? "ok" : "over, MISSED");
     return peak < kLimitMiB ? 0 : 1;
 }
 

@@ -6,7 +6,8 @@
 # Extra arguments go to bench_dataset, e.g. --benchmark_filter=Engine_.
 # BENCH_BUILD_DIR=<folder>: use a benchmark build that is already there instead of building.
 # A benchmark that misses its target (or fails) exits non-zero; the others still run, and the
-# script then names each such benchmark and exits non-zero.
+# script then names every missed target (each benchmark marks its lines with MISSED) and every
+# failed run, and exits non-zero.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${BENCH_BUILD_DIR:-build/bench}
@@ -23,13 +24,27 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   mkdir -m 700 "$XDG_RUNTIME_DIR"
 fi
 
-# run NAME COMMAND...: runs one benchmark; a non-zero exit is noted instead of ending the script.
+# run NAME COMMAND...: runs one benchmark, its output shown and kept. A non-zero exit is noted
+# with the benchmark's lines that name a missed target (or as a failed run) instead of ending the
+# script.
 missed=()
+runs=0
 run() {
-  local name=$1 status=0
+  local name=$1 status log lines
   shift
-  "$@" || status=$?
-  if [ "$status" -ne 0 ]; then missed+=("$name (exit $status)"); fi
+  runs=$((runs + 1))
+  log="$out/run-$runs.log"
+  set +e
+  "$@" 2>&1 | tee "$log"
+  status=${PIPESTATUS[0]}
+  set -e
+  [ "$status" -eq 0 ] && return 0
+  lines=$(grep -E 'MISSED|DIFFERENT LISTS|MODULES MISSING' "$log" | sed -E 's/^ +//; s/ +/ /g' || true)
+  if [ -z "$lines" ]; then
+    missed+=("$name: exit $status, a run failed (see its output above)")
+    return 0
+  fi
+  while IFS= read -r line; do missed+=("$name: $line"); done <<< "$lines"
 }
 
 echo "== Benchmarks (median of 3 runs; the chronicles are generated first, which takes a while)"
