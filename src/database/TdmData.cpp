@@ -535,6 +535,6 @@ bool TdmData::DBCreateMusterdaten()
         ok = false;
     }
     if (!ok)
-        Ask::information(nullptr, QString(), QStringLiteral("Fehler beim Anlegen der Musterdatenbank"));
+        Ask::error(nullptr, QString(), QStringLiteral("Fehler beim Anlegen der Musterdatenbank"));
     return ok;
 }

@@ -201,7 +201,7 @@ void TdmData::DataBaseBackup()
     const QString file = folder + EngineBackupName::fileName(name, created);
     const QString description = EngineBackupName::description(name, created);
     if (folder.isEmpty() || !ForceDir(folder) || !QFileInfo(folder).isDir()) {
-        Ask::information(nullptr, QXMessageTitle(), QStringLiteral("Datenbanksicherung konnte nicht angelegt werden"));
+        Ask::error(nullptr, QXMessageTitle(), QStringLiteral("Datenbanksicherung konnte nicht angelegt werden"));
         return;
     }
     auto wait = waitWindow(QStringLiteral("Automatische Datenbanksicherung"));

@@ -75,9 +75,9 @@ bool matchesMask(const QString& name, const QString& mask)
     return QRegularExpression::fromWildcard(mask, Qt::CaseInsensitive).match(name).hasMatch();
 }
 
-void showPlain(const QString& text)
+void showFailure(const QString& text)
 {
-    Ask::information(QApplication::activeWindow(), QString(), text);
+    Ask::error(QApplication::activeWindow(), QString(), text);
 }
 
 QString findResource(const QString& resName)
@@ -352,7 +352,7 @@ void ExecuteFile(const QString& FileName, const QString& Params)
 {
     const QFileInfo info(FileName);
     if (FileName.isEmpty() || !info.exists()) {
-        showPlain(QStringLiteral("Das ausgewählte Programm wurde nicht gefunden.\r\r") + FileName);
+        showFailure(QStringLiteral("Das ausgewählte Programm wurde nicht gefunden.\r\r") + FileName);
         return;
     }
     bool started = false;
@@ -363,7 +363,7 @@ void ExecuteFile(const QString& FileName, const QString& Params)
     else
         started = ShellOpen::openFile(FileName);
     if (!started)
-        showPlain(QStringLiteral("Kann Programm : ") + FileName + QStringLiteral(" nicht starten !!! "));
+        showFailure(QStringLiteral("Kann Programm : ") + FileName + QStringLiteral(" nicht starten !!! "));
 }
 
 void ExploreFolder(const QString& Dir)

@@ -26,8 +26,8 @@ bool ExportReportPdf(QWidget* parent, const PreparedReport& report, const QStrin
         return false;
     }
     if (!ShellOpen::openFile(file))
-        Ask::information(parent, QString(),
-                         QStringLiteral("Die PDF-Datei wurde gespeichert:\n") + file +
-                             QStringLiteral("\n\nEin Programm zum Anzeigen von PDF-Dateien wurde nicht gefunden."));
+        Ask::warning(parent, QString(),
+                     QStringLiteral("Die PDF-Datei wurde gespeichert:\n") + file +
+                         QStringLiteral("\n\nEin Programm zum Anzeigen von PDF-Dateien wurde nicht gefunden."));
     return true;
 }

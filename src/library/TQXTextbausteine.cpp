@@ -89,7 +89,7 @@ bool TQXTextbausteine::Setup()
             result = true;
         } catch (const EngineError& error) {
             QXMessageDlg(nullptr, QStringLiteral("Fehler beim Einrichten der Textbausteintabellen"), error.message(),
-                         QStringLiteral("I"));
+                         QStringLiteral("E"));
             return result;
         }
     }
@@ -508,7 +508,7 @@ void QXTextbausteineFinalization()
     try {
         QXTextbausteineObj->QY.close();
     } catch (const EngineError& error) {
-        QXMessageDlg(nullptr, QStringLiteral("Fehler TB-F10"), error.message(), QStringLiteral("I"));
+        QXMessageDlg(nullptr, QStringLiteral("Fehler TB-F10"), error.message(), QStringLiteral("E"));
     }
     delete QXTextbausteineObj;
     QXTextbausteineObj = nullptr;

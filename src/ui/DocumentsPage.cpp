@@ -322,9 +322,8 @@ bool DocumentsPage::saveEventThenInsert(const QString& source)
     // belongs to the event it was given to.
     const EventDocuments target = m_docs;
     if (m_saveEvent && !m_saveEvent()) {
-        Ask::information(
-            this, QString(),
-            QStringLiteral("Das Ereignis konnte nicht gespeichert werden. Die Datei wurde nicht eingefügt."));
+        Ask::error(this, QString(),
+                   QStringLiteral("Das Ereignis konnte nicht gespeichert werden. Die Datei wurde nicht eingefügt."));
         return false;
     }
     return insertFile(source, target);
@@ -372,7 +371,7 @@ void DocumentsPage::pmnuDokumentDeleteClick()
     if (m_docs.removeFile())
         refresh();
     else
-        Ask::information(this, QString(), QStringLiteral("Datei konnte nicht gelöscht werden"));
+        Ask::error(this, QString(), QStringLiteral("Datei konnte nicht gelöscht werden"));
 }
 
 void DocumentsPage::pmnuDokumentRenameClick()

@@ -106,7 +106,7 @@ void TfrmMain::mnu2MarkClick()
                 table.cancel();
         } catch (const std::exception&) {
         }
-        Ask::information(this, QString(), QStringLiteral("Problem: Ereignis konnte nicht markiert werden."));
+        Ask::error(this, QString(), QStringLiteral("Problem: Ereignis konnte nicht markiert werden."));
     }
     listChanged();
 }
@@ -172,7 +172,7 @@ void TfrmMain::mnu2MarkDeleteClick()
         qy.execSql();
         dmData->setDBFilter(QString());
     } catch (const std::exception&) {
-        Ask::information(this, QString(), QStringLiteral("Problem: Markierungen konnten nicht entfernt werden."));
+        Ask::error(this, QString(), QStringLiteral("Problem: Markierungen konnten nicht entfernt werden."));
     }
     runOnTable([&table] { table.refresh(); });
     listChanged();

@@ -252,6 +252,17 @@ TEST_F(DataModuleSample, EmptyDataFolderGetsTheSampleDatabase)
     EXPECT_EQ(QXZeitbuchObj->Bezeichnung, QStringLiteral("Schulzeitbuch GS Musterhausen"));
 }
 
+TEST_F(DataModuleSample, ASampleThatCannotBeWrittenIsReportedAsAnError)
+{
+    temp.write(QStringLiteral("Datei"), "kein Ordner");
+    QXProgObj->setDataDir(temp.path() + QStringLiteral("Datei/Daten/"));
+
+    EXPECT_FALSE(dmData->DBCreateMusterdaten());
+    ASSERT_FALSE(UserDoor::shown().isEmpty());
+    EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Fehler beim Anlegen der Musterdatenbank"));
+    EXPECT_EQ(UserDoor::lastShown().kind, PromptKind::Error);
+}
+
 // "ID|Ereignis|Startdatum|Startzeit|Enddatum|Endzeit|TStart|TEnde" of every event, in ID order.
 QStringList sampleRows(Database& database)
 {

@@ -264,10 +264,12 @@ TEST(QXFileExecute, OpensDocumentsAndFoldersStartsProgramsAndReportsFailures)
         ExecuteFile(dir.file("fehlt.exe"), QString());
         EXPECT_EQ(UserDoor::lastShown().text,
                   QStringLiteral("Das ausgewählte Programm wurde nicht gefunden.\r\r") + dir.file("fehlt.exe"));
+        EXPECT_EQ(UserDoor::lastShown().kind, PromptKind::Error);
         EXPECT_EQ(recorder.requests.size(), 3);
     }
     LaunchRecorder failing(ExternalLauncher::Result::Failed);
     ExecuteFile(doc, QString());
     EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Kann Programm : ") + doc + QStringLiteral(" nicht starten !!! "));
+    EXPECT_EQ(UserDoor::lastShown().kind, PromptKind::Error);
     UserDoor::clear();
 }

@@ -144,6 +144,7 @@ TEST_F(DocumentsPageTest, InsertingByDialogSavesTheEventFirstAndLeavesNoFolderWh
     page->btDokumentInsertDatei->click();
     EXPECT_EQ(saves, 1);
     EXPECT_TRUE(UserDoor::lastShown().text.contains("Die Datei wurde nicht eingefügt"));
+    EXPECT_EQ(UserDoor::lastShown().kind, PromptKind::Error);
     EXPECT_FALSE(QFileInfo::exists(docDir()));
 
     saved = true;
@@ -219,6 +220,7 @@ TEST_F(DocumentsPageTest, ADropWhileAnotherPageIsShownIsStoredOrExplained)
     page->setSaveEventHandler([&] { return saved; });
     EXPECT_FALSE(page->dropUrls({QUrl::fromLocalFile(source)}));
     EXPECT_TRUE(UserDoor::lastShown().text.contains("Die Datei wurde nicht eingefügt"));
+    EXPECT_EQ(UserDoor::lastShown().kind, PromptKind::Error);
     EXPECT_FALSE(QFileInfo::exists(docDir()));
 
     saved = true;

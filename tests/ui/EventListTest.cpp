@@ -393,6 +393,7 @@ TEST_F(EventList, MarkingThatCannotBeSavedSaysSoAndLeavesNothingPending)
     UserDoor::clear();
     w.mnu2Mark->trigger();
     EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Problem: Ereignis konnte nicht markiert werden."));
+    EXPECT_EQ(UserDoor::lastShown().kind, PromptKind::Error);
     EXPECT_EQ(dmData->tbDaten.state(), DatasetState::Browse);
     EXPECT_FALSE(dmData->tbDaten.fieldByName("M").asBoolean());
 }
