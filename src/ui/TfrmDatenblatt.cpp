@@ -3,7 +3,6 @@
 #include "database/DataSource.h"
 #include "database/TdmData.h"
 #include "database/TQXZeitbuch.h"
-#include "frame/Qxdate.h"
 #include "frame/QXProg.h"
 #include "frame/QXSound.h"
 #include "platform/dataset/SilentAbort.h"
@@ -127,10 +126,7 @@ void TfrmDatenblatt::UpdateSheet()
     const bool hasRow = table.isActive() && !table.isEmpty();
     const QString id = hasRow ? table.fieldByName(QStringLiteral("ID")).asString() : QString();
     tbsDokumente->setEvent(id, hasRow ? dmData->DBDir() : QString()); // refreshes itself when shown
-
-    const TDateTime start = hasRow ? table.fieldByName(QStringLiteral("Startdatum")).asDateTime() : 0;
-    lbKW->setText(start == 0 ? QStringLiteral("KW")
-                             : QStringLiteral("KW  ") + QString::number(Qxdate::WeekOfYear(start)));
+    showDateLabels();
 }
 
 void TfrmDatenblatt::closeEvent(QCloseEvent* event)

@@ -112,6 +112,7 @@ class TfrmDatenblatt : public QWidget {
     bool filterDrop(QWidget* receiver, QDropEvent* event);
 
     void UpdateSheet();
+    void showDateLabels();
     void dsDatenDataChange(Field* field);
     // False when the window must stay open (a save that failed keeps the edit).
     bool FormClose();

@@ -43,11 +43,14 @@ QDate parseDateInput(const QString& text)
     return DateTimeValue::toDate(Qxdate::ParseDateInput(text));
 }
 
-// The short weekday of a date field of the current row; "" without a date.
-QString weekdayOf(const Dataset& dataset, const char* fieldName)
+// The date a date field shows as taken; none while it is empty or text is typed or refused there.
+TDateTime shownDate(const NullableDateEdit* edit)
 {
-    const Field* field = dataset.findField(QLatin1String(fieldName));
-    const TDateTime date = field ? field->asDateTime() : 0;
+    return edit->showsValue() && !edit->isNull() ? DateTimeValue::fromDate(edit->value()) : 0;
+}
+
+QString weekdayOf(TDateTime date)
+{
     return date == 0 ? QString() : GermanDateText::format(QStringLiteral("ddd"), date);
 }
 
@@ -242,8 +245,18 @@ void TfrmDatenblatt::bindEditors()
         FieldLink::comboBox(dbOrt, table, QStringLiteral("Ort")),
         FieldLink::checkBox(dbInternet, table, QStringLiteral("Internet")),
         FieldLink::checkBox(dbMark, table, QStringLiteral("M")),
-        // The weekday of the date as shown, also while it is being entered.
-        FieldLink::label(lbSTag, table, [](const Dataset& ds) { return weekdayOf(ds, "Startdatum"); }),
-        FieldLink::label(lbETag, table, [](const Dataset& ds) { return weekdayOf(ds, "Enddatum"); }),
     };
+    for (NullableDateEdit* edit : {dbStartDate, dbEndDate})
+        connect(edit->lineEdit(), &QLineEdit::textChanged, this, &TfrmDatenblatt::showDateLabels);
+    showDateLabels();
+}
+
+// The weekdays and the start's calendar week belong to the dates the fields show: while a date
+// is typed or refused text stands in its field, they are blank rather than the old date's.
+void TfrmDatenblatt::showDateLabels()
+{
+    const TDateTime start = shownDate(dbStartDate);
+    lbSTag->setText(weekdayOf(start));
+    lbETag->setText(weekdayOf(shownDate(dbEndDate)));
+    lbKW->setText(start == 0 ? QStringLiteral("KW") : QStringLiteral("KW  ") + QString::number(Qxdate::WeekOfYear(start)));
 }

@@ -239,6 +239,15 @@ TEST_F(TfrmDatenblattTest, ShorthandDateEntrySetsTheDateAndItsWeekday)
     sheet->dbStartDate->commit();
     EXPECT_EQ(fieldDate("Startdatum"), QDate(2024, 3, 12));
     EXPECT_EQ(sheet->dbStartDate->lineEdit()->text(), "3113");
+    // Beside text that is no date stands no weekday or week of the old date, until the text
+    // is corrected, also to that same date.
+    EXPECT_EQ(sheet->lbSTag->text(), "");
+    EXPECT_EQ(sheet->lbKW->text(), "KW");
+    sheet->dbStartDate->lineEdit()->clear();
+    type(sheet->dbStartDate->lineEdit(), "12.03.2024");
+    sheet->dbStartDate->commit();
+    EXPECT_EQ(sheet->lbSTag->text(), "Di");
+    EXPECT_EQ(sheet->lbKW->text(), "KW  11");
 }
 
 enum class SaveBy { F9, Post, Next, Prior, CloseAnsweringYes, ListMove, PageDown, PageUp, Filter };

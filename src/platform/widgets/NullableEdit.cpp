@@ -60,6 +60,11 @@ QString NullableEdit::unreadableText() const
     return text;
 }
 
+bool NullableEdit::showsValue() const
+{
+    return edit_->text() == formatValue(value_);
+}
+
 QVariant NullableEdit::parsed(const QString& text) const
 {
     try {

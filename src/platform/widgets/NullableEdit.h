@@ -28,6 +28,8 @@ public:
     void setKeepsRefusedText(bool keep) { keepsRefused_ = keep; }
     // The text in the field when it is no value (and not blank); empty otherwise.
     QString unreadableText() const;
+    // True while the field shows its value as taken: no typing or refused text stands in it.
+    bool showsValue() const;
     // What follows a refused text in a sentence: "ist kein gültiges Datum".
     const QString& refusalText() const { return texts_.notAValue; }
 
