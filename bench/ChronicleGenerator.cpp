@@ -246,7 +246,7 @@ TDateTime timeValue(int hour, int minute)
 
 // Lets the transaction keep every page of the new tables in memory: the indexes get new keys
 // all over, and with the engine's usual cache each one costs page reads that grow with the
-// table. The engine puts its own size back at the commit.
+// table. The setting ends with the generator's connection.
 void holdInMemory(Database& database)
 {
     constexpr int kCacheKiB = 2 * 1024 * 1024;
