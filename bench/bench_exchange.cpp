@@ -19,13 +19,12 @@
 // given) into an empty database once and prints the time and the process's peak memory (VmHWM)
 // before and after; the file is written first, by a writer that holds one event at a time.
 #include "BenchProgram.h"
-#include "ChildRun.h"
 #include "ChronicleGenerator.h"
 #include "ExchangeSteps.h"
-#include "Interleaved.h"
 #include "MedianMs.h"
 #include "Missed.h"
 #include "ProcessStatus.h"
+#include "RepeatedRun.h"
 
 #include "database/EventTable.h"
 #include "database/EventXmlWriter.h"
@@ -144,31 +143,11 @@ bool importPeak(const QString& dataDir, const QString& work, int events)
     return imported && dmData->tbDaten.recordCount() == events;
 }
 
-// A step run as whole processes, kRuns times: median wall time and highest peak memory.
-struct Timed {
-    double ms = -1;
-    double peakMiB = 0;
-    bool ok() const { return ms > 0; }
-};
-
-Timed timedRuns(const QStringList& command, const QString& output = {},
-                ChildRun::Synced synced = ChildRun::Synced::No, const std::function<void()>& prepare = {})
+// A step run as whole processes, kRuns times.
+RepeatedRun timedRuns(const QStringList& command, const QString& output = {},
+                      ChildRun::Synced synced = ChildRun::Synced::No, const std::function<void()>& prepare = {})
 {
-    std::vector<double> ms;
-    Timed timed;
-    for (int run = 0; run < kRuns; ++run) {
-        if (prepare)
-            prepare();
-        const ChildRun child = ChildRun::of(command, output, synced);
-        if (!child.ok) {
-            std::fprintf(stderr, "a run failed: %s\n", qPrintable(command.join(QLatin1Char(' '))));
-            return {};
-        }
-        ms.push_back(child.seconds * 1000);
-        timed.peakMiB = std::max(timed.peakMiB, child.peakMiB);
-    }
-    timed.ms = Interleaved::median(ms);
-    return timed;
+    return RepeatedRun::of(command, kRuns, output, synced, prepare);
 }
 
 int numberIn(const QString& file)
@@ -198,17 +177,17 @@ bool exchangeFiles(const QString& self, const QString& home, int events)
     const QString xml = work + QStringLiteral("export.xml");
     const QString json = work + QStringLiteral("export.json");
     const QString counted = work + QStringLiteral("count.txt");
-    const Timed idle = timedRuns({self, QStringLiteral("--idle")});
-    const Timed reference = timedRuns({QStringLiteral("sqlite3"), QStringLiteral("-json"), table,
+    const RepeatedRun idle = timedRuns({self, QStringLiteral("--idle")});
+    const RepeatedRun reference = timedRuns({QStringLiteral("sqlite3"), QStringLiteral("-json"), table,
                                        QStringLiteral("SELECT * FROM zeitbuch ORDER BY TStart")},
                                       json, ChildRun::Synced::Output);
-    const Timed exportXml = timedRuns({self, QStringLiteral("--export"), home, xml});
-    const Timed exportSqlite = timedRuns({self, QStringLiteral("--export-sqlite"), home, work + QStringLiteral("export.db")});
-    const Timed importXml =
+    const RepeatedRun exportXml = timedRuns({self, QStringLiteral("--export"), home, xml});
+    const RepeatedRun exportSqlite = timedRuns({self, QStringLiteral("--export-sqlite"), home, work + QStringLiteral("export.db")});
+    const RepeatedRun importXml =
         timedRuns({self, QStringLiteral("--reimport"), home, xml}, counted, ChildRun::Synced::No,
                   [&] { BenchProgram::emptyDatabase(dataDir + QStringLiteral("Ziel")); });
     const int imported = numberIn(counted);
-    const Timed reimportXml = timedRuns({self, QStringLiteral("--reimport"), home, xml}, counted);
+    const RepeatedRun reimportXml = timedRuns({self, QStringLiteral("--reimport"), home, xml}, counted);
     const int reimported = numberIn(counted);
 
     std::printf("%-34s %10s %8s %10s\n", "step", "ms", "ratio", "peak MiB");

@@ -26,6 +26,7 @@
 #include "ExchangeSteps.h"
 #include "FormA.h"
 #include "Interleaved.h"
+#include "RepeatedRun.h"
 
 #include <QApplication>
 #include <QDir>
@@ -135,10 +136,7 @@ struct Row {
 // The median wall time of a command that does next to nothing: what the program's start costs.
 double startOf(const QStringList& command, int runs)
 {
-    std::vector<double> seconds;
-    for (int i = 0; i < runs; ++i)
-        seconds.push_back(ChildRun::of(command).seconds);
-    return Interleaved::median(seconds);
+    return RepeatedRun::of(command, runs).ms / 1000;
 }
 
 // Where each side's standard output goes (discarded when empty), and whether the reference's is

@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
@@ -54,14 +53,14 @@ FieldLink::FieldLink(QWidget* editor, Dataset& dataset, const QString& fieldName
 
 Field* FieldLink::field() const
 {
-    if (!datasetAlive() || !dataset_.isActive() || fieldName_.isEmpty())
+    if (!datasetAlive() || !dataset_.isActive())
         return nullptr;
     return dataset_.findField(fieldName_);
 }
 
 bool FieldLink::canWrite() const
 {
-    return datasetAlive() && dataset_.isActive() && dataset_.canModify() && (fieldName_.isEmpty() || field());
+    return datasetAlive() && dataset_.isActive() && dataset_.canModify() && field();
 }
 
 void FieldLink::refresh()
@@ -87,7 +86,7 @@ void FieldLink::onDataChanged(Field* changed)
 {
     if (writing_)
         return;
-    if (!changed || fieldName_.isEmpty() || changed == field())
+    if (!changed || changed == field())
         refresh();
 }
 
@@ -255,14 +254,4 @@ FieldLink* FieldLink::dateEdit(NullableDateEdit* editor, Dataset& dataset, const
 FieldLink* FieldLink::timeEdit(NullableTimeEdit* editor, Dataset& dataset, const QString& fieldName)
 {
     return entry(editor, dataset, fieldName);
-}
-
-FieldLink* FieldLink::label(QLabel* label, Dataset& dataset, std::function<QString(const Dataset&)> text)
-{
-    auto* link = new FieldLink(label, dataset, QString());
-    link->show_ = [label, &dataset, text = std::move(text)](Field*) {
-        label->setText(dataset.isActive() ? text(dataset) : QString());
-    };
-    link->refresh();
-    return link;
 }

@@ -13,7 +13,6 @@ class NullableDateEdit;
 class NullableTimeEdit;
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
@@ -36,8 +35,6 @@ class FieldLink : public QObject {
     static FieldLink* checkBox(QCheckBox* editor, Dataset& dataset, const QString& fieldName);
     static FieldLink* dateEdit(NullableDateEdit* editor, Dataset& dataset, const QString& fieldName);
     static FieldLink* timeEdit(NullableTimeEdit* editor, Dataset& dataset, const QString& fieldName);
-    // A label showing a text computed from the current record ("" while the dataset is closed).
-    static FieldLink* label(QLabel* label, Dataset& dataset, std::function<QString(const Dataset&)> text);
 
     QWidget* editor() const { return editor_; }
     // The field on the current record; null while the dataset is closed or has no such field.

@@ -126,7 +126,6 @@ void TfrmDatenblatt::UpdateSheet()
     const bool hasRow = table.isActive() && !table.isEmpty();
     const QString id = hasRow ? table.fieldByName(QStringLiteral("ID")).asString() : QString();
     tbsDokumente->setEvent(id, hasRow ? dmData->DBDir() : QString()); // refreshes itself when shown
-    showDateLabels();
 }
 
 void TfrmDatenblatt::closeEvent(QCloseEvent* event)
