@@ -21,21 +21,23 @@ namespace {
 // Every file below folder, each folder's files before its sub-folders, both in name order. Links
 // are never followed or listed, and the presence lock's file tells who uses the database now, not
 // what it holds.
-void listFiles(const QString& folder, const QString& storedPrefix, QList<Source>* list)
+void listFiles(const QString& folder, const QString& storedPrefix, QList<Source>* list, QList<Source>* links)
 {
     const QFileInfoList entries = QDir(folder).entryInfoList(
         QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     QFileInfoList folders;
     for (const QFileInfo& entry : entries) {
-        if (entry.isSymLink())
+        if (entry.isSymLink()) {
+            links->append({entry.absoluteFilePath(), storedPrefix + entry.fileName()});
             continue;
+        }
         if (entry.isDir())
             folders.append(entry);
         else if (entry.isFile() && !PresenceLock::isLockFileName(entry.fileName()))
             list->append({entry.absoluteFilePath(), storedPrefix + entry.fileName()});
     }
     for (const QFileInfo& sub : folders)
-        listFiles(sub.absoluteFilePath(), storedPrefix + sub.fileName() + QLatin1Char('/'), list);
+        listFiles(sub.absoluteFilePath(), storedPrefix + sub.fileName() + QLatin1Char('/'), list, links);
 }
 
 QString fileNameOf(const Source& source)
@@ -73,11 +75,17 @@ QString documentsFolder(const QString& folder)
     return {};
 }
 
+// A file right in the database folder named as a table.
+bool isTableName(const Source& source, const QString& dbName)
+{
+    const QString name = source.storedName.mid(dbName.size() + 1);
+    return !name.contains(QLatin1Char('/')) && name.endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive);
+}
+
 // A table file of the database folder itself that SQLite can read.
 bool isTableFile(const Source& source, const QString& dbName)
 {
-    const QString name = source.storedName.mid(dbName.size() + 1);
-    if (name.contains(QLatin1Char('/')) || !name.endsWith(QStringLiteral(".dat"), Qt::CaseInsensitive))
+    if (!isTableName(source, dbName))
         return false;
     const TableFile::Kind kind = TableFile::probe(source.file);
     return kind == TableFile::Kind::Plain || kind == TableFile::Kind::Encrypted;
@@ -127,18 +135,19 @@ QStringList masks(bool withPng)
     return list;
 }
 
-QList<Source> sources(const QString& dataDir, const QString& dbName, const QStringList& masks)
+QList<Source> sources(const QString& dataDir, const QString& dbName, const QStringList& masks, QList<Source>* links)
 {
     QList<Source> list;
     if (dataDir.isEmpty() || dbName.isEmpty())
         return list;
     const QString folder = QDir(dataDir).filePath(dbName);
-    if (!QFileInfo(folder).isDir())
+    if (!QFileInfo(folder).isDir() || QFileInfo(folder).isSymLink())
         return list;
     // The folder is listed once; each file goes to the first mask that takes it, the rest of the
-    // documents after the last.
+    // documents after the last. Links go to their own list: they are never followed or stored.
     QList<Source> all;
-    listFiles(folder, dbName + QLatin1Char('/'), &all);
+    QList<Source> found;
+    listFiles(folder, dbName + QLatin1Char('/'), &all, &found);
     QList<QRegularExpression> patterns;
     for (const QString& mask : masks)
         patterns.append(QRegularExpression::fromWildcard(mask, Qt::CaseInsensitive));
@@ -155,14 +164,38 @@ QList<Source> sources(const QString& dataDir, const QString& dbName, const QStri
     }
     for (const QList<Source>& group : groups)
         list.append(group);
+    if (links) {
+        for (const Source& link : std::as_const(found)) {
+            const bool taken = std::any_of(patterns.cbegin(), patterns.cend(), [&link](const QRegularExpression& p) {
+                return p.match(fileNameOf(link)).hasMatch();
+            });
+            if (taken || (!documents.isEmpty() && link.storedName.startsWith(documentsPrefix)))
+                links->append(link);
+        }
+    }
     return list;
 }
 
 Result write(const Job& job, const std::function<bool(const ZipProgress&)>& progress)
 {
-    QList<Source> list = sources(job.dataDir, job.dbName, job.masks);
+    if (QFileInfo(QDir(job.dataDir).filePath(job.dbName)).isSymLink())
+        return failed(QStringLiteral("Der Datenbankordner „%1“ ist eine symbolische Verknüpfung; die Datensicherung "
+                                     "wird nicht angelegt.")
+                          .arg(QDir::toNativeSeparators(QDir(job.dataDir).filePath(job.dbName))));
+    QList<Source> links;
+    QList<Source> list = sources(job.dataDir, job.dbName, job.masks, &links);
+    // A link is never followed or stored. In place of a table it refuses the backup, which would
+    // lack the table without a word; any other one is left out and named.
+    QStringList leftOut;
+    for (const Source& link : std::as_const(links)) {
+        if (isTableName(link, job.dbName))
+            return failed(QStringLiteral("Die Tabelle „%1“ ist eine symbolische Verknüpfung und kann nicht gesichert "
+                                         "werden; die Datensicherung wird nicht angelegt.")
+                              .arg(QDir::toNativeSeparators(link.file)));
+        leftOut.append(QDir::toNativeSeparators(link.file));
+    }
     if (list.isEmpty())
-        return Result{Outcome::Empty, 0, {}};
+        return Result{Outcome::Empty, 0, {}, {}, {}};
     if (QFileInfo(job.archiveFile).isDir())
         return failed(
             QStringLiteral("Die Sicherungsdatei „%1“ kann nicht angelegt werden: Unter diesem Namen "
@@ -202,10 +235,10 @@ Result write(const Job& job, const std::function<bool(const ZipProgress&)>& prog
     archive.onProgress = progress;
     if (!archive.close()) {
         if (archive.wasCancelled())
-            return Result{Outcome::Cancelled, 0, archive.errorString()};
+            return Result{Outcome::Cancelled, 0, archive.errorString(), {}, {}};
         return failed(archive.errorString());
     }
-    return Result{Outcome::Done, static_cast<int>(list.size()), {}};
+    return Result{Outcome::Done, static_cast<int>(list.size()), {}, archive.warning(), leftOut};
 }
 
 } // namespace DBFolderBackup

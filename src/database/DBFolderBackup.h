@@ -33,8 +33,9 @@ struct Source {
 // "Dokumente", whatever its extension: the masks pick the program's own files, the documents
 // go whole. Masks match without regard to case, so "Foto.JPG" counts as "*.jpg". Hidden files
 // and folders count; symbolic links are never followed or stored, so nothing outside the
-// database folder gets into the archive.
-QList<Source> sources(const QString& dataDir, const QString& dbName, const QStringList& masks);
+// database folder gets into the archive. links: the links found where a file would be taken.
+QList<Source> sources(const QString& dataDir, const QString& dbName, const QStringList& masks,
+                      QList<Source>* links = nullptr);
 
 struct Job {
     QString archiveFile;
@@ -57,8 +58,12 @@ struct Result {
     Outcome outcome = Outcome::Failed;
     int fileCount = 0;
     QString error;
+    QString warning;     // Done, but the archive's folder could not be synced
+    QStringList leftOut; // links where files would have been taken: never stored
 };
 
+// A link where the backup would take a table refuses the backup, which would otherwise lack the
+// table without a word; a link where it would take another file is left out and named.
 // Writes the archive (deflate level 6, Zip64 where needed; formats that are compressed
 // already, such as JPEG, PNG, MP4 and the new office files, are stored as they are). It replaces a file of that
 // name only once it is complete: a failed, cancelled or empty run leaves no archive and

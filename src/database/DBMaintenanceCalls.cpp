@@ -5,59 +5,85 @@
 #include "frame/QXProg.h"
 #include "platform/dataset/Database.h"
 #include "platform/dataset/PresenceLock.h"
+#include "platform/dataset/EngineError.h"
 #include "platform/dataset/TableFile.h"
+#include "platform/system/FolderHandle.h"
+#include "platform/system/FolderTree.h"
 #include "platform/widgets/Ask.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
+[[noreturn]] void refuseReplaced(const FolderHandle& folder)
+{
+    throw EngineError(EngineError::General,
+                      QStringLiteral("Der Ordner „%1“ wurde inzwischen umbenannt oder ersetzt; es wurde nichts gelöscht.")
+                          .arg(QDir::toNativeSeparators(folder.path())));
+}
+
 // Drops every table of the folder, that is, removes its table files; the names of those that stay.
-QStringList dropTables(const QString& folder)
+QStringList dropTables(const FolderHandle& folder)
 {
     QStringList kept;
-    for (const QString& table : Database::tableNamesIn(folder)) {
-        const QString file = QDir(folder).filePath(table + QStringLiteral(".dat"));
-        TableFile::removeWithJournal(file);
-        if (QFileInfo::exists(file))
+    for (const QString& table : Database::tableNamesIn(folder.path())) {
+        const QByteArray file = FolderHandle::encoded(table + QStringLiteral(".dat"));
+        ::unlinkat(folder.fd(), FolderHandle::encoded(TableFile::journalPathOf(table + QStringLiteral(".dat"))).constData(), 0);
+        if (::unlinkat(folder.fd(), file.constData(), 0) != 0 && errno != ENOENT)
             kept.append(table);
     }
     return kept;
 }
 
-// Removes the folder with everything in it. The lock file goes last, once nothing else is left:
-// whoever comes meanwhile finds the database held, never a folder in use without its lock file.
-void removeFolder(const QString& folder)
+// Removes everything below the open folder, then the folder itself from the folder above, all by
+// handle: a link in it is removed as a link, and nothing outside is touched. The lock file goes
+// last, once nothing else is left: whoever comes meanwhile finds the database held, never a folder
+// in use without its lock file.
+void removeFolder(const FolderHandle& folder)
 {
     MakeDirFilesWritable(folder);
+    const QByteArray lockName = FolderHandle::encoded(QFileInfo(PresenceLock::lockFileIn(folder.path())).fileName());
     bool emptied = true;
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        if (PresenceLock::isLockFileName(entry.fileName()))
-            continue;
-        const bool removed = entry.isDir() && !entry.isSymLink()
-                                 ? QDir(entry.absoluteFilePath()).removeRecursively()
-                                 : QFile::remove(entry.absoluteFilePath());
-        emptied = removed && emptied;
-    }
-    if (emptied && QFile::remove(PresenceLock::lockFileIn(folder)))
-        QDir().rmdir(folder);
+    const bool listed = FolderTree::walk(
+        folder.fd(),
+        [&](const FolderTree::Entry& entry) {
+            if (entry.folder == folder.fd() && entry.name == lockName)
+                return;
+            if (::unlinkat(entry.folder, entry.name.constData(), S_ISDIR(entry.info.st_mode) ? AT_REMOVEDIR : 0) != 0 &&
+                errno != ENOENT)
+                emptied = false;
+        });
+    if (!listed || !emptied || ::unlinkat(folder.fd(), lockName.constData(), 0) != 0)
+        return;
+    const FolderHandle parent = FolderHandle::open(QFileInfo(folder.path()).absolutePath(), FolderHandle::Last::Follow);
+    const QString name = QFileInfo(folder.path()).fileName();
+    if (parent.holds(name, folder.identity()))
+        ::unlinkat(parent.fd(), FolderHandle::encoded(name).constData(), AT_REMOVEDIR);
 }
 
 // Deletes the database folder under one exclusive hold, from its first table to the folder
-// itself; a table that stays is named once the hold has ended. Throws while the database is in use.
-bool deleteFolder(const QString& folder)
+// itself; a table that stays is named once the hold has ended. Throws while the database is in use,
+// and when the folder's name no longer names the folder opened before the question.
+bool deleteFolder(const FolderHandle& folder)
 {
+    if (!folder.stillNamed())
+        refuseReplaced(folder);
     QStringList kept;
     {
-        const PresenceLock hold = PresenceLock::exclusiveFolder(folder);
+        const PresenceLock hold = PresenceLock::exclusiveFolder(folder.path());
+        if (!folder.stillNamed())
+            refuseReplaced(folder); // the lock taken is another folder's
         kept = dropTables(folder);
         removeFolder(folder);
     }
-    QDir().rmdir(folder); // where an open file keeps its folder, once the lock file is closed
     for (const QString& table : std::as_const(kept))
         Ask::warning(nullptr, QXProgObj->PName,
                      QStringLiteral("Tablle ") + table + QStringLiteral(" konnte nicht gelöscht werden."));

@@ -9,15 +9,21 @@
 #include "platform/dataset/Session.h"
 #include "platform/system/FileRights.h"
 #include "platform/system/FolderSwap.h"
+#include "platform/system/FolderHandle.h"
 #include "platform/system/FolderSync.h"
+#include "platform/system/FolderTree.h"
+#include "platform/system/RandomName.h"
 #include "platform/system/UnpackLimit.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QStorageInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,10 +51,9 @@ QString topFolder(const ZipEntry& entry, QString* below)
     return relative.left(slash);
 }
 
-QString uniqueTempFolder(const QString& dataDir)
+QString uniqueTempName()
 {
-    return dataDir + QLatin1String(DBZipRestore::TempPrefix) +
-           QString::number(QRandomGenerator::global()->generate64(), 36);
+    return QLatin1String(DBZipRestore::TempPrefix) + QString::fromLatin1(RandomName::letters(12));
 }
 
 // A folder that still holds the only copy of a database stays: its restore may still run, or
@@ -64,21 +69,11 @@ void removeStaleTemporaries(const QString& dataDir)
 
 // Journals of the engine left by a run that did not end: beside a restored table they would
 // roll its pages back to some other state.
-void removeJournals(const QString& folder)
+void removeJournals(const FolderHandle& folder)
 {
     const QStringList masks{QStringLiteral("*-journal"), QStringLiteral("*-wal"), QStringLiteral("*-shm")};
-    const QFileInfoList journals = QDir(folder).entryInfoList(masks, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& journal : journals)
-        QFile::remove(journal.absoluteFilePath());
-}
-
-// The temporary with the old database in it, unless the old database could not be put back.
-void removeTemporary(const QString& dataDir, const QString& temp)
-{
-    if (InterruptedRestore::holdsOnlyCopy(temp, dataDir))
-        return; // the next open of the data folder puts it back
-    MakeDirFilesWritable(temp);
-    DeleteDirTree(temp);
+    for (const QString& name : QDir(folder.path()).entryList(masks, QDir::Files | QDir::Hidden | QDir::System))
+        ::unlinkat(folder.fd(), FolderHandle::encoded(name).constData(), 0);
 }
 
 } // namespace
@@ -110,6 +105,12 @@ bool DBZipRestore::fail(const QString& message)
 {
     error_ = message;
     return false;
+}
+
+DBZipRestore::Outcome DBZipRestore::failed(const QString& message)
+{
+    error_ = message;
+    return Outcome::Failed;
 }
 
 bool DBZipRestore::open(const QString& archiveFile)
@@ -164,6 +165,7 @@ DBZipRestore::Outcome DBZipRestore::restore(const QString& dataDir,
                                             const std::function<bool(const ZipProgress&)>& progress)
 {
     error_.clear();
+    warnings_.clear();
     recovered_.clear();
     if (dbName_.isEmpty() || !archive_.isOpen()) {
         fail(QStringLiteral("Es ist keine geprüfte Sicherungsdatei geöffnet."));
@@ -173,10 +175,24 @@ DBZipRestore::Outcome DBZipRestore::restore(const QString& dataDir,
         return Outcome::Failed; // whether or not the caller asked first
     recovered_ = InterruptedRestore::putBack(dataDir);
     removeStaleTemporaries(dataDir);
-    const QString temp = uniqueTempFolder(dataDir);
-    const auto cleanUp = qScopeGuard([&] { removeTemporary(dataDir, temp); });
+    // The data folder and a folder of our own in it, both by handle: the restore is unpacked where
+    // no other user can reach it, and nothing is written through a name another user may swap.
+    const FolderHandle data = FolderHandle::open(dataDir, FolderHandle::Last::Follow);
+    if (!data.isValid())
+        return failed(data.errorString());
+    QString tempName;
+    auto temp = std::make_shared<FolderHandle>();
+    for (int attempt = 0; attempt < 8 && !temp->isValid(); ++attempt) {
+        tempName = uniqueTempName();
+        *temp = data.makeBelow(tempName, 0700);
+        if (temp->errorCode() != EEXIST)
+            break;
+    }
+    if (!temp->isValid())
+        return failed(temp->errorString());
+    const auto cleanUp = qScopeGuard([&] { removeTemporary(data, tempName, *temp); });
     PresenceLock hold; // released before the old folder is removed
-    if (!holdDatabase(dataDir + dbName_, &hold))
+    if (!holdDatabase(data, &hold))
         return Outcome::Failed;
     archive_.onProgress = progress;
     const bool extracted = archive_.extractAll(temp);
@@ -185,10 +201,28 @@ DBZipRestore::Outcome DBZipRestore::restore(const QString& dataDir,
         fail(archive_.errorString());
         return archive_.wasCancelled() ? Outcome::Cancelled : Outcome::Failed;
     }
-    removeJournals(temp + QLatin1Char('/') + dbName_);
-    if (!checkDatabase(temp + QLatin1Char('/') + dbName_))
+    const FolderHandle restored = temp->openBelow(dbName_);
+    if (!restored.isValid())
+        return failed(restored.errorString());
+    removeJournals(restored);
+    if (!checkDatabase(restored.path()))
         return Outcome::Failed;
-    return replaceDatabase(dataDir, temp, hold) ? Outcome::Done : Outcome::Failed;
+    // What was checked lies in our folder: nobody put another in its place meanwhile.
+    if (!data.holds(tempName, temp->identity()))
+        return failed(QStringLiteral("Der Arbeitsordner der Wiederherstellung wurde von einem anderen Programm "
+                                     "ersetzt; es wurde nichts wiederhergestellt."));
+    return replaceDatabase(data, *temp, restored, hold) ? Outcome::Done : Outcome::Failed;
+}
+
+// The temporary with the old database in it, unless the old database could not be put back.
+void DBZipRestore::removeTemporary(const FolderHandle& data, const QString& tempName, const FolderHandle& temp)
+{
+    if (!temp.isValid() || InterruptedRestore::holdsOnlyCopy(temp.path(), AddBackslash(data.path())))
+        return; // the next open of the data folder puts it back
+    MakeDirFilesWritable(temp);
+    FolderTree::removeContents(temp.fd());
+    if (data.holds(tempName, temp.identity()))
+        ::unlinkat(data.fd(), FolderHandle::encoded(tempName).constData(), AT_REMOVEDIR);
 }
 
 // Whatever the archive's comment says: only a database whose event table opens replaces one.
@@ -217,47 +251,64 @@ bool DBZipRestore::checkDatabase(const QString& folder)
     return true;
 }
 
-bool DBZipRestore::holdDatabase(const QString& target, PresenceLock* hold)
+bool DBZipRestore::holdDatabase(const FolderHandle& data, PresenceLock* hold)
 {
-    if (!QFileInfo(target).isDir())
-        return true;
+    struct stat info {};
+    if (::fstatat(data.fd(), FolderHandle::encoded(dbName_).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return true; // new
+    if (!S_ISDIR(info.st_mode))
+        return fail(QStringLiteral("Die vorhandene Datenbank %1 ist kein Ordner, sondern eine Datei oder eine "
+                                   "symbolische Verknüpfung; sie wird nicht ersetzt.")
+                        .arg(quoted(data.pathOf(dbName_))));
     try {
-        *hold = PresenceLock::exclusiveFolder(target);
+        *hold = PresenceLock::exclusiveFolder(data.pathOf(dbName_));
         return true;
     } catch (const EngineError& error) {
         return fail(error.message());
     }
 }
 
-bool DBZipRestore::replaceDatabase(const QString& dataDir, const QString& temp, PresenceLock& hold)
+// Every user of the folder keeps the rights they had to it and its files; what could not be given
+// is told. Contents first, the folder last, while all of it is still in our own folder.
+void DBZipRestore::takeOverRights(const FolderHandle& data, const FolderHandle& restored)
 {
-    const QString target = dataDir + dbName_;
-    const QString restored = temp + QLatin1Char('/') + dbName_;
+    const FolderHandle model = data.openBelow(dbName_);
+    warnings_ += FileRights::takeOverTree(restored, model, data);
+}
+
+bool DBZipRestore::replaceDatabase(const FolderHandle& data, const FolderHandle& temp, const FolderHandle& restored,
+                                   PresenceLock& hold)
+{
+    const QString target = data.pathOf(dbName_);
     const QString replaceRefused = QStringLiteral("Die vorhandene Datenbank %1 kann nicht ersetzt werden: Sie wird "
                                                   "gerade verwendet oder es fehlt die Berechtigung.")
                                        .arg(quoted(target));
     const QString createRefused = QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(quoted(target));
-    // Every user of the folder keeps the rights they had to it and its files.
-    FileRights::takeOverTree(restored, target);
-    const QFileInfo existing(target);
-    if (!existing.exists() && !existing.isSymLink()) {
-        if (!QDir().rename(restored, target))
+    takeOverRights(data, restored);
+    struct stat info {};
+    const QByteArray name = FolderHandle::encoded(dbName_);
+    if (::fstatat(data.fd(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (::renameat(temp.fd(), name.constData(), data.fd(), name.constData()) != 0)
             return fail(createRefused);
-        return FolderSync::syncParentOf(target) || fail(FolderSync::failureText(dataDir));
+        if (!data.sync())
+            warnings_.append(FolderSync::failureText(data.path()));
+        return true;
     }
-    const QString aside = InterruptedRestore::asidePath(temp, dbName_);
-    if (!QDir().mkpath(QFileInfo(aside).absolutePath()))
+    const FolderHandle aside = temp.makeBelow(InterruptedRestore::AsideFolder, 0700);
+    if (!aside.isValid())
         return fail(replaceRefused);
     if (!FolderSwap::renamesFoldersInUse())
         hold.release(); // there the rename itself refuses while a file of the folder is open
-    switch (FolderSwap::replace(target, restored, aside)) {
+    switch (FolderSwap::replace({data, dbName_}, {temp, dbName_}, {aside, dbName_})) {
     case FolderSwap::Result::Exchanged:
     case FolderSwap::Result::Renamed:
         return true;
+    case FolderSwap::Result::NotDurable:
+        // The restored database is in place; only its folder's sync failed.
+        warnings_.append(FolderSync::failureText(data.path()));
+        return true;
     case FolderSwap::Result::TargetKept:
         return fail(replaceRefused);
-    case FolderSwap::Result::NotDurable:
-        return fail(FolderSync::failureText(dataDir));
     case FolderSwap::Result::FreshRefused:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/archive/ZipArchive.h"
 #include "platform/dataset/PresenceLock.h"
+#include "platform/system/FolderHandle.h"
 
 #include <QString>
 #include <QStringList>
@@ -58,19 +59,27 @@ public:
     // Databases an interrupted restore left missing are put back first (recovered() names them).
     Outcome restore(const QString& dataDir, const std::function<bool(const ZipProgress&)>& progress = {});
     const QStringList& recovered() const { return recovered_; }
+    // After Done: what the user should know although the database is restored (rights that could
+    // not be given to the other users, a folder that could not be synced). Empty when all went well.
+    const QStringList& warnings() const { return warnings_; }
 
 private:
     bool fail(const QString& message);
+    Outcome failed(const QString& message);
     bool checkEntries(const QList<ZipEntry>& entries);
-    bool holdDatabase(const QString& target, PresenceLock* hold);
+    bool holdDatabase(const FolderHandle& data, PresenceLock* hold);
     bool checkDatabase(const QString& folder);
-    bool replaceDatabase(const QString& dataDir, const QString& temp, PresenceLock& hold);
+    void takeOverRights(const FolderHandle& data, const FolderHandle& restored);
+    bool replaceDatabase(const FolderHandle& data, const FolderHandle& temp, const FolderHandle& restored,
+                         PresenceLock& hold);
+    void removeTemporary(const FolderHandle& data, const QString& tempName, const FolderHandle& temp);
 
     ZipArchive archive_;
     QString file_;
     QString dbName_;
     QString error_;
     QStringList recovered_;
+    QStringList warnings_;
     Session* session_ = nullptr;
     qint64 unpacked_ = 0;
 };

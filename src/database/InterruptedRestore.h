@@ -11,6 +11,9 @@
 // folder puts it back.
 namespace InterruptedRestore {
 
+// The folder inside a restore folder that holds the previous database folder meanwhile.
+inline const QString AsideFolder = QStringLiteral("vorher");
+
 // The hidden restore folders in dataDir, listed once.
 QFileInfoList restoreFolders(const QString& dataDir);
 
@@ -22,10 +25,14 @@ bool holdsOnlyCopy(const QString& restoreFolder, const QString& dataDir);
 
 // Puts back every database that dataDir lacks while a restore folder holds its previous
 // version, and removes that restore folder. A restore still running (it holds the previous
-// folder's presence lock) is left alone. Returns the names put back.
+// folder's presence lock) is left alone. Returns the names put back, each only once it is on the
+// disk; a put-back whose sync failed is not named and keeps its restore folder.
 QStringList putBack(const QString& dataDir);
 
 // What the user is told about a database put back.
 QString notice(const QString& dbName);
+// What the user is told about the tables of a database folder that an interrupted restore of an
+// engine backup had replaced, put back as they were.
+QString tablesNotice(const QString& folder, const QStringList& tableFiles);
 
 } // namespace InterruptedRestore

@@ -19,8 +19,12 @@
 #include "frame/QXProg.h"
 #include "platform/archive/ZipArchive.h"
 #include "platform/dataset/EngineError.h"
+#include "platform/dataset/PresenceLock.h"
+#include "platform/dataset/TableWorkFolder.h"
+#include "platform/system/AtomicFileBatch.h"
 #include "platform/system/Clock.h"
 #include "platform/system/FileRights.h"
+#include "platform/system/FolderHandle.h"
 #include "platform/widgets/Ask.h"
 #include "platform/widgets/LightMarkup.h"
 
@@ -197,11 +201,17 @@ bool TdmData::DBOpen()
     const QString name = QXProgObj->AFileName();
     if (!isPlainFolderName(name) || !QFileInfo(DBDir()).isDir())
         return false;
+    if (QFileInfo(DBDir()).isSymLink()) {
+        Ask::error(nullptr, QXMessageTitle(),
+                   QStringLiteral("Der Datenbankordner „%1“ ist eine symbolische Verknüpfung und wird nicht geöffnet.")
+                       .arg(QDir::toNativeSeparators(DBDir())));
+        return false;
+    }
 
     DBClose();
     QXProgObj->ShowWaitInfo(name + QStringLiteral(" wird geöffnet"));
     ScopeExit hideWait([] { QXProgObj->HideWaitInfo(); });
-    MakeDirFilesWritable(DBDir());
+    prepareFolder();
 
     bool result = false;
     if (connectDatabase() && openEventTable()) {
@@ -216,6 +226,28 @@ bool TdmData::DBOpen()
     if (QXProgObj->ReadOnly)
         reportReadOnly();
     return result;
+}
+
+// Before the database opens, while no other program has it open: files an interrupted restore of an
+// engine backup replaced get their former content back, and the read-only state of its files is
+// cleared. Where another program has it open, it has done so already.
+void TdmData::prepareFolder()
+{
+    PresenceLock hold;
+    try {
+        hold = PresenceLock::exclusiveFolder(DBDir());
+    } catch (const EngineError&) {
+        return; // in use elsewhere, or its lock file unusable: opening the table tells
+    }
+    const FolderHandle folder = FolderHandle::open(DBDir());
+    QString left;
+    const QStringList putBack = AtomicFileBatch::putBack(folder, &left);
+    MakeDirFilesWritable(folder);
+    hold.release();
+    if (!putBack.isEmpty())
+        Ask::information(nullptr, QXMessageTitle(), InterruptedRestore::tablesNotice(DBDir(), putBack));
+    if (!left.isEmpty())
+        Ask::warning(nullptr, QXMessageTitle(), left);
 }
 
 // A database that a killed restore left missing is there again before anything is listed or opened.
@@ -494,7 +526,7 @@ bool TdmData::SessionPassword(::Session& session, const QString& tableFile)
         return true;
     }
     // The database folder's name, as the list of databases shows it.
-    const QString database = QFileInfo(tableFile).absoluteDir().dirName();
+    const QString database = QFileInfo(TableWorkFolder::tableFolderOf(tableFile)).fileName();
     const QString entry = QXProgObj->GetDBPassword(QXProgObj->PName + QStringLiteral(" - ") + database, database,
                                                    session.backupFile());
     QXProgObj->Password = entry;

@@ -115,6 +115,7 @@ public:
 
 private:
     void putBackInterruptedRestores();
+    void prepareFolder();
     bool connectDatabase();
     bool openEventTable();
     void closeEventTable();

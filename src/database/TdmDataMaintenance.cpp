@@ -3,6 +3,7 @@
 #include "database/DBPasswordCandidates.h"
 #include "database/EngineBackupName.h"
 #include "database/EventTable.h"
+#include "database/InterruptedRestore.h"
 #include "database/TQXDBStatus.h"
 #include "frame/QXFile.h"
 #include "frame/QXMessageTitle.h"
@@ -14,6 +15,7 @@
 #include "platform/dataset/TableFile.h"
 #include "platform/dataset/TableMaintenance.h"
 #include "platform/system/Clock.h"
+#include "platform/system/FileLock.h"
 #include "platform/widgets/Ask.h"
 
 #include <QCursor>
@@ -52,14 +54,20 @@ QStringList missingFolders(const QString& path)
 }
 
 // Removes the folders, deepest first, each only when nothing but the presence lock's file is in
-// it: anything else that arrived meanwhile keeps it.
+// it: anything else that arrived meanwhile keeps it. The lock file goes only under this run's own
+// exclusive hold, so never while another program (a restore into the same new folder) holds it.
 void removeUnused(const QStringList& folders)
 {
     for (const QString& folder : folders) {
         const QStringList left =
             QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        if (left.size() == 1 && PresenceLock::isLockFileName(left.first()))
+        if (left.size() == 1 && PresenceLock::isLockFileName(left.first())) {
+            FileLock hold;
+            if (hold.tryLock(PresenceLock::lockFileIn(folder), FileLock::Mode::Exclusive, false) !=
+                FileLock::Result::Locked)
+                return;
             QFile::remove(PresenceLock::lockFileIn(folder));
+        }
         if (!QDir().rmdir(folder))
             return;
     }
@@ -86,7 +94,8 @@ void repairOtherTables(const QString& folder, ::Session* session, int busyMs)
     }
 }
 
-void repairEventTable(const QString& file, ::Session* session, int busyMs)
+// Answers a warning when the repaired table is in place but its folder could not be synced.
+QString repairEventTable(const QString& file, ::Session* session, int busyMs)
 {
     const auto cursor = hourglass();
     try {
@@ -96,10 +105,11 @@ void repairEventTable(const QString& file, ::Session* session, int busyMs)
         if (error.code() != EngineError::Corrupt)
             throw; // a damaged file is rewritten by the repair below
     }
-    TableMaintenance::repair(file, session, EventTable::definition().indexes, busyMs);
+    const QString warning = TableMaintenance::repair(file, session, EventTable::definition().indexes, busyMs).warning;
     TableProperties properties = TableMaintenance::readProperties(file, session, busyMs);
     properties.locale = 1031;
     TableMaintenance::writeProperties(file, session, properties, busyMs);
+    return warning;
 }
 
 // The clean-up mirrors the rules of saving an event; TStart and TEnde stay as they are.
@@ -146,15 +156,19 @@ void TdmData::DBRepair(const QString& sDataBase)
     DBClose();
     Session.setActive(true);
     Session.addPassword(QXProgObj->Password);
-    MakeDirFilesWritable(sDataBase);
     const int busyMs = DataBase.busyTimeout();
+    QString warning;
     {
-        // No other program has a table of the folder open while its files are rewritten.
+        // No other program has a table of the folder open while its files are rewritten, and
+        // nothing in it changes before the hold is taken.
         const PresenceLock hold = PresenceLock::exclusiveFolder(sDataBase);
+        MakeDirFilesWritable(sDataBase);
         repairOtherTables(sDataBase, &Session, busyMs);
-        repairEventTable(eventFileIn(sDataBase), &Session, busyMs);
+        warning = repairEventTable(eventFileIn(sDataBase), &Session, busyMs);
     }
     normaliseEvents(sDataBase, &Session, busyMs);
+    if (!warning.isEmpty())
+        Ask::warning(nullptr, QXMessageTitle(), warning);
 }
 
 void TdmData::DBOptimize(const QString& sDataBase)
@@ -185,9 +199,11 @@ void TdmData::DBSetPassword(const QString& NewPassword)
     properties.userMinorVersion = QXDBStatusObj->DBMinorVersion;
     properties.description = QStringLiteral("Datenbank");
     TableMaintenance::writeProperties(file, &Session, properties, busyMs);
-    TableMaintenance::setPassword(file, &Session, NewPassword, busyMs);
+    const QString warning = TableMaintenance::setPassword(file, &Session, NewPassword, busyMs);
     Session.addPassword(NewPassword);
     Ask::information(nullptr, QXMessageTitle(), QStringLiteral("Datenbankkennwort geändert"));
+    if (!warning.isEmpty())
+        Ask::warning(nullptr, QXMessageTitle(), warning);
 }
 
 void TdmData::DataBaseBackup()
@@ -206,12 +222,18 @@ void TdmData::DataBaseBackup()
     }
     auto wait = waitWindow(QStringLiteral("Automatische Datenbanksicherung"));
     try {
-        BackupFile::write(file, description, created, DBDir(), {TableFile::tableNameOf(eventFileIn(DBDir()))},
-                          &Session, 9);
-    } catch (const std::exception&) {
+        const QString warning = BackupFile::write(file, description, created, DBDir(),
+                                                  {TableFile::tableNameOf(eventFileIn(DBDir()))}, &Session, 9);
+        if (!warning.isEmpty()) {
+            wait.dismiss();
+            QXProgObj->HideWaitInfo();
+            Ask::warning(nullptr, QXMessageTitle(), warning);
+        }
+    } catch (const EngineError& error) {
         wait.dismiss();
         QXProgObj->HideWaitInfo();
-        Ask::error(nullptr, QXMessageTitle(), QStringLiteral("Fehler beim Anlegen der Datenbanksicherung"));
+        Ask::error(nullptr, QXMessageTitle(),
+                   QStringLiteral("Fehler beim Anlegen der Datenbanksicherung\n\n") + error.message());
     }
 }
 
@@ -252,8 +274,14 @@ void TdmData::DataBaseRestore(const QString& ABackupFile)
     const auto forget = qScopeGuard([this] { Session.setBackupFile(QString()); });
     auto wait = waitWindow(QStringLiteral("Wiederherstellung der Datenbank"));
     try {
-        BackupFile::restore(ABackupFile, folder, info.tableNames(), check);
+        const BackupFile::RestoreResult result = BackupFile::restore(ABackupFile, folder, info.tableNames(), check);
         removeMade.dismiss();
+        wait.dismiss();
+        QXProgObj->HideWaitInfo();
+        if (!result.recovered.isEmpty())
+            Ask::information(nullptr, QXMessageTitle(), InterruptedRestore::tablesNotice(folder, result.recovered));
+        if (!result.warning.isEmpty())
+            Ask::warning(nullptr, QXMessageTitle(), result.warning);
     } catch (const EngineError& error) {
         wait.dismiss();
         QXProgObj->HideWaitInfo();

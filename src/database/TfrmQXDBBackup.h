@@ -133,11 +133,12 @@ private:
     bool testBackup();
     void reportBackup(bool cancelled);
     void restoreZip(const QString& file);
-    void reportRestore(DBZipRestore::Outcome outcome, const QString& error);
+    void reportRestore(DBZipRestore::Outcome outcome, const QString& error, const QStringList& warnings = {});
     QString repairStep(int step, const QString& folder);
     bool confirmPassword(const QString& password);
 
     bool mCancel = false;
     bool mRunning = false;
     int iZipFileCount = 0;
+    QStringList backupWarnings_; // what the user should know of the last backup written
 };

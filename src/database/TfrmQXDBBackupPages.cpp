@@ -12,6 +12,7 @@
 #include "frame/QXProg.h"
 #include "frame/QXQuestionDlg.h"
 #include "frame/TfrmQXWaitInfo.h"
+#include "platform/system/FolderHandle.h"
 #include "platform/widgets/Ask.h"
 #include "platform/widgets/LightMarkup.h"
 
@@ -111,8 +112,11 @@ void TfrmQXDBBackup::btDBDeleteClick()
     const QString failed = QStringLiteral("Datenbank konnte nicht gelöscht werden");
     QString why;
     const QString folder = DBBackupRules::deletableFolder(QXProgObj->DataDir(), name, &why);
-    if (folder.isEmpty()) {
-        QXMessageDlg(this, failed, esc(why), QStringLiteral("W"), QStringLiteral("signal"));
+    // Opened before the question: the deletion acts on this folder, whatever its name names later.
+    const FolderHandle opened = folder.isEmpty() ? FolderHandle() : FolderHandle::open(folder);
+    if (folder.isEmpty() || !opened.isValid()) {
+        QXMessageDlg(this, failed, esc(folder.isEmpty() ? why : opened.errorString()), QStringLiteral("W"),
+                     QStringLiteral("signal"));
         return;
     }
     const QString question = databaseHeading(name) +
@@ -129,7 +133,7 @@ void TfrmQXDBBackup::btDBDeleteClick()
     });
     bool engineDone = false;
     try {
-        engineDone = maintenance.deleteDatabase(folder);
+        engineDone = maintenance.deleteDatabase(opened);
     } catch (const std::exception& error) {
         QXMessageDlg(this, failed, esc(MaintenanceErrorText::of(error)), QStringLiteral("W"), QStringLiteral("signal"));
         return;

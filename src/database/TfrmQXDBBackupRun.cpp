@@ -38,6 +38,17 @@ const char* const RepairHint =
     "Reparaturfunktion \"Reparieren\" aus, um wichtige Änderungen in die Datenbank einzufügen.<BR><BR>"
     "Anschließend können Sie die Schuldatenbank wie gewohnt über \"Datei>Schule auswählen\" öffnen.";
 
+// What the user should know although the work is done, each on a line of its own.
+QString warningsText(const QStringList& warnings)
+{
+    if (warnings.isEmpty())
+        return {};
+    QStringList lines;
+    for (const QString& warning : warnings)
+        lines.append(esc(warning));
+    return QStringLiteral("<br><br><b>Bitte beachten:</b><br>") + lines.join(QStringLiteral("<br>"));
+}
+
 const char* const OldDatabaseKept = "<br><br>Der Datenordner und die Datenbanken darin sind unverändert geblieben.";
 
 } // namespace
@@ -78,6 +89,13 @@ bool TfrmQXDBBackup::runBackup()
         result.error = MaintenanceErrorText::of(error);
     }
     const bool tested = result.outcome != DBFolderBackup::Outcome::Done || testBackup();
+    backupWarnings_.clear();
+    if (!result.warning.isEmpty())
+        backupWarnings_.append(result.warning);
+    if (!result.leftOut.isEmpty())
+        backupWarnings_.append(QStringLiteral("Symbolische Verknüpfungen werden nicht gesichert; nicht in der "
+                                              "Sicherungsdatei: ") +
+                               result.leftOut.join(QStringLiteral(", ")));
     setRunning(false, btBackup);
     if (result.outcome == DBFolderBackup::Outcome::Failed) {
         Ask::error(this, QXMessageTitle(), result.error);
@@ -126,8 +144,9 @@ void TfrmQXDBBackup::reportBackup(bool cancelled)
                      QStringLiteral("</b><br><br>wurde in folgendem Ordner gespeichert:<br><br><b>") +
                      esc(AddBackslash(archive.absolutePath())) +
                      QStringLiteral("</b><br><br>(Die Sicherungsdatei enthält ") + QString::number(iZipFileCount) +
-                     QStringLiteral(" Einzeldateien)"),
-                 QStringLiteral("I"));
+                     QStringLiteral(" Einzeldateien)") +
+                     warningsText(backupWarnings_),
+                 backupWarnings_.isEmpty() ? QStringLiteral("I") : QStringLiteral("W"));
 }
 
 void TfrmQXDBBackup::btDataRestoreClick()
@@ -205,12 +224,12 @@ void TfrmQXDBBackup::restoreZip(const QString& file)
     setRunning(false, btDataRestore);
     for (const QString& name : restore.recovered())
         Ask::information(this, QXMessageTitle(), InterruptedRestore::notice(name));
-    reportRestore(outcome, error);
+    reportRestore(outcome, error, restore.warnings());
     SetDBListe();
     ShowOrdner();
 }
 
-void TfrmQXDBBackup::reportRestore(DBZipRestore::Outcome outcome, const QString& error)
+void TfrmQXDBBackup::reportRestore(DBZipRestore::Outcome outcome, const QString& error, const QStringList& warnings)
 {
     switch (outcome) {
     case DBZipRestore::Outcome::Done:
@@ -219,8 +238,8 @@ void TfrmQXDBBackup::reportRestore(DBZipRestore::Outcome outcome, const QString&
                                     "Datenbank im aktuellen Datenordner wiederhergestellt.<br><br>Über <i>Datei>Datenbank "
                                     "auswählen</i>  können Sie jetzt die Datenbank auswählen und öffnen.<br><br>"
                                     "Datenordner:<br><br>") +
-                         esc(QXProgObj->DataDir()),
-                     QStringLiteral("I"));
+                         esc(QXProgObj->DataDir()) + warningsText(warnings),
+                     warnings.isEmpty() ? QStringLiteral("I") : QStringLiteral("W"));
         return;
     case DBZipRestore::Outcome::Cancelled:
         QXMessageDlg(this, QStringLiteral("Wiederherstellung abgebrochen"),

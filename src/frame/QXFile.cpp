@@ -11,13 +11,20 @@
 #include <filesystem>
 #include <limits>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "frame/QXFileError.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/FileRights.h"
+#include "platform/system/FolderHandle.h"
+#include "platform/system/FolderTree.h"
 #include "platform/system/ReadOnlyAttribute.h"
 #include "platform/system/ShellLink.h"
 #include "platform/system/ShellOpen.h"
 #include "platform/system/SpecialFolders.h"
+#include "platform/system/TrustedPath.h"
 #include "platform/widgets/Ask.h"
 
 // The frame's own resources (SQL scripts, the settings print) live in this static library.
@@ -270,7 +277,16 @@ bool DeleteDirTree(const QString& Dir)
     for (const QString& kept : {QDir::rootPath(), QDir::homePath(), QDir::tempPath()})
         if (canonical == QFileInfo(kept).canonicalFilePath())
             return false;
-    return QDir(canonical).removeRecursively();
+    // By handle from the folder above: a link put in the tree meanwhile is removed, never followed.
+    QByteArray name;
+    const int parent = TrustedPath::openParent(info.absoluteFilePath(), &name);
+    if (parent < 0)
+        return false;
+    struct stat entry {};
+    const bool removed = ::fstatat(parent, name.constData(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+                         S_ISDIR(entry.st_mode) && FolderTree::removeEntry(parent, name);
+    ::close(parent);
+    return removed;
 }
 
 bool MakeFileWritable(const QString& FileName)
@@ -284,12 +300,30 @@ bool MakeFileWritable(const QString& FileName)
 
 bool MakeDirFilesWritable(const QString& Dir)
 {
-    QStringList files;
-    ListFiles(Dir, QStringLiteral("*.*"), files, false, false);
+    return MakeDirFilesWritable(FolderHandle::open(withoutTrailingSlash(Dir)));
+}
+
+bool MakeDirFilesWritable(const FolderHandle& folder)
+{
+    // By handle, as ListFiles counts them (no folder whose name begins with "."), and only the
+    // files themselves: no link is followed, no other bit changes.
+    if (!folder.isValid())
+        return false;
     bool all = true;
-    for (const QString& file : files)
-        all = MakeFileWritable(file) && all;
-    return all;
+    const bool walked = FolderTree::walk(
+        folder.fd(),
+        [&all](const FolderTree::Entry& entry) {
+            if (!S_ISREG(entry.info.st_mode) || (entry.info.st_mode & S_IWUSR))
+                return;
+            const int fd = ::openat(entry.folder, entry.name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            struct stat now {};
+            all = fd >= 0 && ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode) &&
+                  ::fchmod(fd, (now.st_mode & 07777) | S_IWUSR) == 0 && all;
+            if (fd >= 0)
+                ::close(fd);
+        },
+        [](const FolderTree::Entry& entry) { return !entry.name.startsWith('.'); });
+    return walked && all;
 }
 
 // Sub-folders are listed first and the folder's own files last, each entry put at

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class FolderHandle;
 struct ShellLink;
 
 // Files and folders: special folders, folder paths, creating, copying, listing and
@@ -53,10 +54,14 @@ QString PathJoin(const QString& A, const QString& B);
 // Target exists. Mode is not used.
 bool CopyFileByStream(const QString& Source, const QString& Target, int Mode = 0);
 // Deletes the folder with everything in it. Refuses the root, the home folder and the
-// temporary folder itself, and does not follow a symbolic link.
+// temporary folder itself, and never follows a symbolic link: one in the tree is removed as a link.
 bool DeleteDirTree(const QString& Dir);
 bool MakeFileWritable(const QString& FileName);
+// Clears the read-only state (sets the owner's write bit) of every regular file of the folder tree,
+// as ListFiles counts them; no link is followed and no other bit changes. For a database folder,
+// the caller holds it exclusively. True when every file succeeded.
 bool MakeDirFilesWritable(const QString& Dir);
+bool MakeDirFilesWritable(const FolderHandle& folder);
 // Adds the files of the folder tree matching Mask (which may start with a relative
 // sub-path) to the front of List; see the comment in the source for the order.
 void ListFiles(const QString& Dir, const QString& Mask, QStringList& List, bool RelativeNames,

@@ -3,6 +3,7 @@
 #include "frame/QXProg.h"
 #include "platform/dataset/EngineError.h"
 #include "platform/system/Clock.h"
+#include "platform/system/FolderHandle.h"
 #include "platform/widgets/UserDoor.h"
 
 #include <QDir>
@@ -44,10 +45,10 @@ std::unique_ptr<TfrmQXDBBackup> BackupDialogFixture::dialog(const QString& dbNam
     form->maintenance.optimize = record("optimize");
     form->maintenance.setPassword = record("setPassword");
     form->maintenance.restoreEngineBackup = record("restore");
-    form->maintenance.deleteDatabase = [this, record](const QString& folder) {
-        record("delete")(folder);
+    form->maintenance.deleteDatabase = [this, record](const FolderHandle& folder) {
+        record("delete")(folder.path());
         if (deleteAnswer)
-            QDir(folder).removeRecursively();
+            QDir(folder.path()).removeRecursively();
         return deleteAnswer;
     };
     form->prepare();

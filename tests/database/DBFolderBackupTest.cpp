@@ -46,6 +46,8 @@ TEST_F(DBFolderBackupTest, StoresTheMaskedFilesBelowTheDatabaseNameWhileTheTable
     ASSERT_EQ(result.outcome, DBFolderBackup::Outcome::Done) << result.error.toStdString();
     EXPECT_EQ(result.fileCount, expectedNames().size());
     EXPECT_EQ(lastOverall, 100);
+    // The links in the documents are left out, and named.
+    EXPECT_EQ(result.leftOut, (QStringList{dbDir() + "Dokumente/Extern", dbDir() + "Dokumente/E2/verweis.txt"}));
     const Run test = run(QStringLiteral("unzip"), {QStringLiteral("-t"), archive});
     EXPECT_EQ(test.exitCode, 0) << test.output.toStdString();
     EXPECT_TRUE(test.output.contains(QStringLiteral("No errors detected"))) << test.output.toStdString();

@@ -166,7 +166,8 @@ TEST_F(InterruptedRestoreTest, ARestoreStillRunningIsLeftAlone)
         auto form = dialog();
         queue({other, Restore});
         form->btDataRestoreClick(); // removes stale restore folders first
-        EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Wiederherstellung ausgeführt"));
+        EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Wiederherstellung ausgeführt"))
+            << UserDoor::lastShown().detail.toStdString();
         EXPECT_EQ(noticesShown(), 0) << prompts().join('\n').toStdString();
         EXPECT_EQ(restoreFolders().size(), 1);
         EXPECT_EQ(contents(aside()), before);
@@ -178,9 +179,10 @@ TEST_F(InterruptedRestoreTest, ARestoreStillRunningIsLeftAlone)
     EXPECT_TRUE(restoreFolders().isEmpty());
 }
 
-// A restore whose folder cannot be synced after the swap, in one step or in two, is not reported
-// done: a power cut may still undo it.
-TEST_F(InterruptedRestoreTest, ARestoreWhoseFolderCannotBeSyncedFails)
+// A restore whose folder cannot be synced after the swap, in one step or in two, has replaced the
+// database all the same: it is done, with a warning that a power cut may still undo it, never
+// "unchanged".
+TEST_F(InterruptedRestoreTest, ARestoreWhoseFolderCannotBeSyncedIsDoneWithAWarning)
 {
     for (const bool twoSteps : {false, true}) {
         SCOPED_TRACE(twoSteps ? "two steps" : "one step");
@@ -188,10 +190,11 @@ TEST_F(InterruptedRestoreTest, ARestoreWhoseFolderCannotBeSyncedFails)
         FolderSync::setHookForTest([](const QString&) { return false; });
         DBZipRestore restore;
         ASSERT_TRUE(restore.open(backup));
-        EXPECT_EQ(restore.restore(dataDir()), DBZipRestore::Outcome::Failed);
+        EXPECT_EQ(restore.restore(dataDir()), DBZipRestore::Outcome::Done) << restore.error().toStdString();
         FolderSync::setHookForTest(nullptr);
         FolderSwap::forceTwoStepsForTest(nullptr);
-        EXPECT_TRUE(restore.error().contains(QStringLiteral("Datenträger"))) << restore.error().toStdString();
+        EXPECT_TRUE(restore.warnings().join(' ').contains(QStringLiteral("Datenträger")))
+            << restore.warnings().join(' ').toStdString();
         EXPECT_TRUE(restoreFolders().isEmpty());
     }
 }

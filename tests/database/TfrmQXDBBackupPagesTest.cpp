@@ -442,7 +442,10 @@ TEST_F(TfrmQXDBBackupPagesTest, BackupByHandTakesPngAndIsTestedAndReported)
     EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Datensicherung durchgeführt"));
     EXPECT_TRUE(UserDoor::lastShown().detail.contains(QStringLiteral("wurde in folgendem Ordner gespeichert:<br><br><b>") +
                                                       dataDir() + QStringLiteral("Backup/</b>")));
-    EXPECT_TRUE(UserDoor::lastShown().detail.endsWith(QStringLiteral("(Die Sicherungsdatei enthält 11 Einzeldateien)")));
+    EXPECT_TRUE(UserDoor::lastShown().detail.contains(QStringLiteral("(Die Sicherungsdatei enthält 11 Einzeldateien)")));
+    // The fixture's links are no file of the backup, and the report says so.
+    EXPECT_TRUE(UserDoor::lastShown().detail.contains(QStringLiteral("Dokumente/Extern")))
+        << UserDoor::lastShown().detail.toStdString();
     QString comment;
     const QStringList names = entryNames(archive, &comment);
     EXPECT_EQ(comment, QStringLiteral("VURirerizizevazod"));

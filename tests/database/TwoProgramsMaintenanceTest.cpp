@@ -13,6 +13,7 @@
 #include "platform/dataset/Session.h"
 #include "platform/dataset/TableMaintenance.h"
 #include "platform/system/Clock.h"
+#include "platform/system/FolderHandle.h"
 #include "support/AsOtherUser.h"
 #include "support/FileMode.h"
 #include "support/TempDir.h"
@@ -235,7 +236,8 @@ class TwoProgramsMaintenanceTest : public ::testing::Test {
              },
              false, {}},
             {"Wiederherstellung einer ZIP-Sicherung", [](const QString& f, Session&) { zipBackupAndRestore(f); }, false, {}},
-            {"Löschen", [](const QString& f, Session&) { DBMaintenanceCalls::ofDataModule().deleteDatabase(f); }, false, {}},
+            {"Löschen", [](const QString& f, Session&) { DBMaintenanceCalls::ofDataModule().deleteDatabase(FolderHandle::open(f)); },
+             false, {}},
         };
     }
 

@@ -7,6 +7,7 @@
 #include "platform/archive/ZipOutputSource.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/AtomicFileBatch.h"
+#include "platform/system/TrustedPath.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,12 @@
 #include <QSet>
 
 #include <zip.h>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,20 +62,15 @@ QString quoted(const QString& text)
     return QStringLiteral("„%1“").arg(text);
 }
 
-QString withSlash(const QString& folder)
+// The owner's write bit, set on the file itself and never through a link.
+void makeWritable(int folder, const QByteArray& name)
 {
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
-// The nearest existing folder on the way to path lies inside the base folder, also
-// after resolving links.
-bool staysInside(const QString& path, const QString& canonicalBase)
-{
-    QFileInfo info(path);
-    while (!info.exists() && !info.isSymLink() && info.absoluteFilePath() != info.absolutePath())
-        info.setFile(info.absolutePath());
-    const QString real = info.canonicalFilePath();
-    return !real.isEmpty() && (real == canonicalBase || real.startsWith(withSlash(canonicalBase)));
+    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        ::fchmod(fd, (info.st_mode & 07777) | S_IWUSR);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 bool isUnixSymlink(zip* archive, zip_uint64_t index)
@@ -82,12 +84,13 @@ bool isUnixSymlink(zip* archive, zip_uint64_t index)
 
 } // namespace
 
-// One run of extractAll: the files published together at its end, and the folders known to
-// exist inside the base, each checked once however many entries it takes.
+// One run of extractAll: the files published together at its end, and the folder the last entry
+// went to, opened once for the entries that follow it there.
 struct ZipArchive::Extraction {
-    QString base;
+    SharedFolder base;
     AtomicFileBatch batch; // a cancelled run replaces nothing
-    QSet<QString> folders;
+    QString lastFolder;
+    SharedFolder last;
 };
 
 ZipArchive::ZipArchive() = default;
@@ -123,7 +126,9 @@ bool ZipArchive::create(const QString& fileName)
                         .arg(quoted(fileName)));
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* output = ZipOutputSource::create(fileName, &error);
+    warning_.clear();
+    zip_source_t* output =
+        ZipOutputSource::create(fileName, &error, [this](const QString& warning) { warning_ = warning; });
     if (output) {
         zip_ = zip_open_from_source(output, ZIP_CREATE | ZIP_TRUNCATE, &error);
         if (!zip_)
@@ -179,12 +184,16 @@ bool ZipArchive::addFile(const QString& sourceFile, const QString& storedName, i
     const QString name = ZipEntryPath::relative(storedName);
     if (name.isEmpty() || ZipEntryPath::isDirectory(storedName))
         return fail(QStringLiteral("%1 ist kein zulässiger Name für eine Datei im Archiv.").arg(quoted(storedName)));
-    const QFileInfo info(sourceFile);
-    if (!info.isFile() || !info.isReadable())
+    struct stat info {};
+    if (!TrustedPath::statOf(sourceFile, &info))
         return fail(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(quoted(sourceFile)));
+    if (!S_ISREG(info.st_mode))
+        return fail(QStringLiteral("Die Datei %1 ist keine gewöhnliche Datei (etwa eine symbolische Verknüpfung) und "
+                                   "wird nicht gesichert.")
+                        .arg(quoted(sourceFile)));
 
     ZipFileSource::Callbacks callbacks;
-    const qint64 size = info.size();
+    const qint64 size = info.st_size;
     callbacks.progress = [this, name, size](qint64 done) { return reportProgress(name, done, size); };
     callbacks.finished = [this](qint64 done) { finishedBytes_ += done; };
     callbacks.failed = [this](const QString& message) { sourceError_ = message; };
@@ -240,11 +249,13 @@ bool ZipArchive::writeArchive()
         return true;
     }
     const int code = errorCode(zip_);
+    const int systemCode = zip_error_code_system(zip_get_error(zip_));
     discard();
     if (cancelled_)
         return fail(QStringLiteral("Das Archiv %1 wurde nicht geschrieben: Der Vorgang wurde abgebrochen.")
                         .arg(quoted(fileName_)));
-    const QString why = sourceError_.isEmpty() ? ZipErrorText::describe(code) + QLatin1Char('.') : sourceError_;
+    const QString why =
+        sourceError_.isEmpty() ? ZipErrorText::describe(code, systemCode) + QLatin1Char('.') : sourceError_;
     return fail(QStringLiteral("Das Archiv %1 kann nicht geschrieben werden: %2").arg(quoted(fileName_), why));
 }
 
@@ -333,12 +344,22 @@ bool ZipArchive::extractAll(const QString& baseFolder)
 {
     if (!requireReadable())
         return false;
-    const QList<ZipEntry> list = entries();
-    startRun(totalSize(list));
     if (baseFolder.isEmpty() || !QDir().mkpath(baseFolder))
         return fail(QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(quoted(baseFolder)));
+    auto base = std::make_shared<FolderHandle>(FolderHandle::open(baseFolder, FolderHandle::Last::Follow));
+    if (!base->isValid())
+        return fail(base->errorString());
+    return extractAll(base);
+}
+
+bool ZipArchive::extractAll(const SharedFolder& base)
+{
+    if (!requireReadable())
+        return false;
+    const QList<ZipEntry> list = entries();
+    startRun(totalSize(list));
     Extraction run;
-    run.base = QFileInfo(baseFolder).canonicalFilePath();
+    run.base = base;
     for (const ZipEntry& entry : list) {
         extractEntry(entry, run);
         if (cancelled_)
@@ -350,21 +371,31 @@ bool ZipArchive::extractAll(const QString& baseFolder)
     return finishRun(QStringLiteral("Das Archiv %1 wurde nicht vollständig entpackt:").arg(quoted(fileName_)));
 }
 
-// A folder of the base, created where missing, is taken once it is known to stay inside.
-bool ZipArchive::prepareFolder(const ZipEntry& entry, const QString& folder, Extraction& run)
+// The folder below the base, each part opened below the one before and made where missing, never
+// through a link; null (the entry refused) where that cannot be.
+SharedFolder ZipArchive::prepareFolder(const ZipEntry& entry, const QString& relative, Extraction& run)
 {
-    if (run.folders.contains(folder))
-        return true;
-    if (!staysInside(folder, run.base)) {
-        refuse(entry, QStringLiteral("der Zielpfad führt über eine Verknüpfung aus dem Zielordner hinaus, nicht entpackt"));
-        return false;
+    if (run.last && relative == run.lastFolder)
+        return run.last;
+    SharedFolder folder = run.base;
+    for (const QString& part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        FolderHandle below = folder->openBelow(part);
+        if (!below.isValid() && below.errorCode() == ENOENT)
+            below = folder->makeBelow(part, 0777);
+        if (!below.isValid() && below.errorCode() == EEXIST)
+            below = folder->openBelow(part); // made by a concurrent run meanwhile
+        if (!below.isValid()) {
+            const bool link = below.errorCode() == ELOOP || below.errorCode() == ENOTDIR;
+            refuse(entry, link ? QStringLiteral("der Zielpfad führt über eine Verknüpfung oder eine Datei aus dem "
+                                                "Zielordner hinaus, nicht entpackt")
+                               : QStringLiteral("der Ordner kann nicht angelegt werden"));
+            return {};
+        }
+        folder = std::make_shared<FolderHandle>(std::move(below));
     }
-    if (!QDir().mkpath(folder)) {
-        refuse(entry, QStringLiteral("der Ordner kann nicht angelegt werden"));
-        return false;
-    }
-    run.folders.insert(folder);
-    return true;
+    run.lastFolder = relative;
+    run.last = folder;
+    return folder;
 }
 
 void ZipArchive::extractEntry(const ZipEntry& entry, Extraction& run)
@@ -376,40 +407,49 @@ void ZipArchive::extractEntry(const ZipEntry& entry, Extraction& run)
         return; // the base folder itself
     if (relative.isEmpty())
         return refuse(entry, QStringLiteral("unzulässiger Pfad (außerhalb des Zielordners), nicht entpackt"));
-    const QFileInfo target(withSlash(run.base) + relative);
     if (entry.isDirectory) {
-        if (prepareFolder(entry, target.absolutePath(), run) && !QDir().mkpath(target.filePath()))
-            refuse(entry, QStringLiteral("der Ordner kann nicht angelegt werden"));
+        prepareFolder(entry, relative, run);
         return;
     }
-    if (!prepareFolder(entry, target.absolutePath(), run))
+    const qsizetype slash = relative.lastIndexOf(QLatin1Char('/'));
+    const SharedFolder folder = prepareFolder(entry, slash < 0 ? QString() : relative.left(slash), run);
+    if (!folder)
         return;
-    if (target.isSymLink())
-        return refuse(entry, QStringLiteral("am Ziel liegt eine Verknüpfung, nicht entpackt"));
-    if (target.isDir())
-        return refuse(entry, QStringLiteral("am Ziel liegt ein Ordner gleichen Namens, nicht entpackt"));
-    extractFile(entry, target, run.batch);
+    const QString name = relative.mid(slash + 1);
+    struct stat info {};
+    if (::fstatat(folder->fd(), FolderHandle::encoded(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(info.st_mode))
+            return refuse(entry, QStringLiteral("am Ziel liegt eine Verknüpfung, nicht entpackt"));
+        if (S_ISDIR(info.st_mode))
+            return refuse(entry, QStringLiteral("am Ziel liegt ein Ordner gleichen Namens, nicht entpackt"));
+        if (S_ISREG(info.st_mode) && !(info.st_mode & S_IWUSR))
+            makeWritable(folder->fd(), FolderHandle::encoded(name)); // an older copy that was read-only
+    }
+    extractFile(entry, folder, name, run.batch);
 }
 
-void ZipArchive::extractFile(const ZipEntry& entry, const QFileInfo& target, AtomicFileBatch& batch)
+void ZipArchive::extractFile(const ZipEntry& entry, const SharedFolder& folder, const QString& name,
+                             AtomicFileBatch& batch)
 {
-    AtomicFile out(target.filePath(), &batch);
+    AtomicFile out(folder, name, &batch);
     if (!out.open())
-        return refuse(entry, QStringLiteral("die Datei kann nicht geschrieben werden"));
+        return refuse(entry, out.diskFull() ? QStringLiteral("der Datenträger ist voll, nicht entpackt")
+                                            : QStringLiteral("die Datei kann nicht geschrieben werden"));
     int code = ZIP_ER_OK;
     const ReadResult result = readEntry(entry, out.device(), &code);
     if (result != ReadResult::Ok) {
+        const bool full = out.diskFull();
         out.cancel();
         if (result == ReadResult::Damaged)
             refuse(entry, QStringLiteral("beschädigt – %1; nicht entpackt").arg(ZipErrorText::describe(code)));
         else if (result == ReadResult::WriteFailed)
-            refuse(entry, QStringLiteral("die Datei kann nicht geschrieben werden"));
+            refuse(entry, full ? QStringLiteral("der Datenträger ist voll, nicht entpackt")
+                               : QStringLiteral("die Datei kann nicht geschrieben werden"));
         return;
     }
-    if (target.exists() && !(target.permissions() & QFile::WriteOwner))
-        QFile::setPermissions(target.filePath(), target.permissions() | QFile::WriteOwner);
     if (!out.commit())
-        refuse(entry, QStringLiteral("die Datei kann nicht geschrieben werden"));
+        refuse(entry, out.diskFull() ? QStringLiteral("der Datenträger ist voll, nicht entpackt")
+                                     : QStringLiteral("die Datei kann nicht geschrieben werden"));
 }
 
 ZipArchive::ReadResult ZipArchive::readEntry(const ZipEntry& entry, QIODevice* out, int* zipError)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/archive/ZipEntry.h"
+#include "platform/system/FolderHandle.h"
 
 #include <QList>
 #include <QString>
@@ -31,8 +32,8 @@ struct ZipProgress {
 //
 // Reading: open(), entries(), extractAll() below a base folder, test(). An entry is
 // never written outside the base folder: names with "..", absolute paths, drive
-// letters or "\" tricks, symbolic links in the archive and existing links on the way
-// out of the base folder are refused and listed in problems(); the other entries
+// letters or "\" tricks, symbolic links in the archive and existing links below the
+// base folder are refused and listed in problems(); the other entries
 // are still extracted. A damaged entry is not written (an older file stays) and is
 // listed too. The files are replaced together at the end, each only with its complete
 // content, which is on the disk by then (AtomicFileBatch); a cancelled run replaces none.
@@ -72,8 +73,10 @@ public:
     QList<ZipEntry> entries() const;
     // Extracts every entry with its folders below baseFolder (created when missing);
     // existing files are replaced. False when an entry was refused or damaged, or on cancel.
-    // Linear in the number of entries: no folder is listed once per entry.
+    // Linear in the number of entries: no folder is listed once per entry. Below the base
+    // everything is done by handle: no link is followed, so nothing lands outside it.
     bool extractAll(const QString& baseFolder);
+    bool extractAll(const SharedFolder& base);
     // Reads every entry and checks its CRC; false when an entry is damaged, or on cancel.
     bool test();
 
@@ -81,6 +84,8 @@ public:
     std::function<bool(const ZipProgress&)> onProgress;
 
     const QString& errorString() const { return error_; }
+    // After a close() that wrote the archive: a warning when its folder could not be synced.
+    const QString& warning() const { return warning_; }
     // Entries refused, damaged or not written by the last extractAll() or test(),
     // each as "„name“: reason".
     const QStringList& problems() const { return problems_; }
@@ -96,9 +101,9 @@ private:
     bool reportProgress(const QString& name, qint64 done, qint64 size);
     void refuse(const ZipEntry& entry, const QString& reason);
     struct Extraction;
-    bool prepareFolder(const ZipEntry& entry, const QString& folder, Extraction& run);
+    SharedFolder prepareFolder(const ZipEntry& entry, const QString& relative, Extraction& run);
     void extractEntry(const ZipEntry& entry, Extraction& run);
-    void extractFile(const ZipEntry& entry, const QFileInfo& target, AtomicFileBatch& batch);
+    void extractFile(const ZipEntry& entry, const SharedFolder& folder, const QString& name, AtomicFileBatch& batch);
     ReadResult readEntry(const ZipEntry& entry, QIODevice* out, int* zipError);
     bool writeArchive();
 
@@ -116,6 +121,7 @@ private:
     int lastOverallPercent_ = -1;
 
     QString error_;
+    QString warning_;
     QString sourceError_;
     QStringList problems_;
     bool cancelled_ = false;

@@ -2,10 +2,14 @@
 
 #include <zip.h>
 
+#include <cerrno>
+
 namespace ZipErrorText {
 
-QString describe(int zipError)
+QString describe(int zipError, int systemError)
 {
+    if (systemError == ENOSPC || systemError == EDQUOT)
+        return QStringLiteral("Der Datenträger ist voll");
     switch (zipError) {
     case ZIP_ER_OK:
         return QStringLiteral("kein Fehler");

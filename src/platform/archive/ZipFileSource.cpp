@@ -1,7 +1,14 @@
 #include "platform/archive/ZipFileSource.h"
 
+#include "platform/system/TrustedPath.h"
+
 #include <QFile>
-#include <QFileInfo>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <zip.h>
 
@@ -13,7 +20,9 @@ namespace ZipFileSource {
 namespace {
 
 struct State {
+    QString name;
     QFile file;
+    bool notRegular = false; // a link or anything but a regular file in its place
     ZipFileSource::Callbacks callbacks;
     qint64 done = 0;
     zip_error_t error;
@@ -23,7 +32,10 @@ zip_int64_t fail(State* s, int code)
 {
     zip_error_set(&s->error, code, 0);
     if (code != ZIP_ER_CANCELLED && s->callbacks.failed)
-        s->callbacks.failed(QStringLiteral("Die Datei „%1“ kann nicht gelesen werden.").arg(s->file.fileName()));
+        s->callbacks.failed(s->notRegular ? QStringLiteral("Die Datei „%1“ ist keine gewöhnliche Datei mehr (etwa eine "
+                                                           "symbolische Verknüpfung) und wird nicht gesichert.")
+                                                .arg(s->name)
+                                          : QStringLiteral("Die Datei „%1“ kann nicht gelesen werden.").arg(s->name));
     return -1;
 }
 
@@ -32,14 +44,29 @@ zip_int64_t stat(State* s, void* data, zip_uint64_t len)
     auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &s->error);
     if (!st)
         return -1;
-    const QFileInfo info(s->file.fileName());
-    if (!info.isFile())
+    struct stat info {};
+    if (!TrustedPath::statOf(s->name, &info) || !S_ISREG(info.st_mode)) {
+        s->notRegular = S_ISLNK(info.st_mode) || errno == ELOOP;
         return fail(s, ZIP_ER_NOENT);
+    }
     zip_stat_init(st);
-    st->size = static_cast<zip_uint64_t>(info.size());
-    st->mtime = static_cast<time_t>(info.lastModified().toSecsSinceEpoch());
+    st->size = static_cast<zip_uint64_t>(info.st_size);
+    st->mtime = info.st_mtim.tv_sec;
     st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
     return sizeof(zip_stat_t);
+}
+
+// The file itself, never what a link put in its place leads to, and only a regular file.
+bool openRegular(State* s)
+{
+    const int fd = TrustedPath::openFile(s->name, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    struct stat info {};
+    s->notRegular = fd < 0 ? errno == ELOOP : ::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode);
+    if (fd >= 0 && !s->notRegular && s->file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return true;
+    if (fd >= 0)
+        ::close(fd);
+    return false;
 }
 
 zip_int64_t read(State* s, void* data, zip_uint64_t len)
@@ -63,7 +90,7 @@ zip_int64_t callback(void* userdata, void* data, zip_uint64_t len, zip_source_cm
     switch (cmd) {
     case ZIP_SOURCE_OPEN:
         s->done = 0;
-        if (!s->file.open(QIODevice::ReadOnly))
+        if (!openRegular(s))
             return fail(s, ZIP_ER_OPEN);
         if (s->callbacks.progress && !s->callbacks.progress(0))
             return fail(s, ZIP_ER_CANCELLED);
@@ -94,7 +121,7 @@ zip_int64_t callback(void* userdata, void* data, zip_uint64_t len, zip_source_cm
 zip_source* create(zip* archive, const QString& fileName, Callbacks callbacks)
 {
     auto* s = new State;
-    s->file.setFileName(fileName);
+    s->name = fileName;
     s->callbacks = std::move(callbacks);
     zip_error_init(&s->error);
     zip_source* source = zip_source_function(archive, callback, s);

@@ -14,6 +14,7 @@ struct State {
     explicit State(const QString& fileName) : file(fileName) {}
     AtomicFile file;
     zip_error_t error;
+    std::function<void(const QString&)> warned;
 };
 
 zip_int64_t fail(State* s, int code, int systemError = 0)
@@ -35,8 +36,9 @@ zip_int64_t seekWrite(State* s, void* data, zip_uint64_t len)
 
 zip_int64_t write(State* s, const void* data, zip_uint64_t len)
 {
-    const qint64 n = s->file.device()->write(static_cast<const char*>(data), static_cast<qint64>(len));
-    return n == static_cast<qint64>(len) ? n : fail(s, ZIP_ER_WRITE);
+    if (s->file.write(QByteArray::fromRawData(static_cast<const char*>(data), static_cast<qsizetype>(len))))
+        return static_cast<zip_int64_t>(len);
+    return fail(s, ZIP_ER_WRITE, s->file.diskFull() ? ENOSPC : 0);
 }
 
 zip_int64_t callback(void* userdata, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
@@ -54,7 +56,7 @@ zip_int64_t callback(void* userdata, void* data, zip_uint64_t len, zip_source_cm
     case ZIP_SOURCE_REMOVE: // an archive without entries leaves an older file alone
         return 0;
     case ZIP_SOURCE_BEGIN_WRITE:
-        return s->file.open() ? 0 : fail(s, ZIP_ER_TMPOPEN);
+        return s->file.open() ? 0 : fail(s, ZIP_ER_TMPOPEN, s->file.diskFull() ? ENOSPC : 0);
     case ZIP_SOURCE_WRITE:
         return write(s, data, len);
     case ZIP_SOURCE_SEEK_WRITE:
@@ -62,7 +64,11 @@ zip_int64_t callback(void* userdata, void* data, zip_uint64_t len, zip_source_cm
     case ZIP_SOURCE_TELL_WRITE:
         return s->file.device()->pos();
     case ZIP_SOURCE_COMMIT_WRITE:
-        return s->file.commit() ? 0 : fail(s, ZIP_ER_RENAME);
+        if (!s->file.commit())
+            return fail(s, ZIP_ER_WRITE, s->file.diskFull() ? ENOSPC : 0);
+        if (!s->file.durable() && s->warned)
+            s->warned(s->file.warning());
+        return 0;
     case ZIP_SOURCE_ROLLBACK_WRITE:
         s->file.cancel();
         return 0;
@@ -81,9 +87,10 @@ zip_int64_t callback(void* userdata, void* data, zip_uint64_t len, zip_source_cm
 
 } // namespace
 
-zip_source* create(const QString& fileName, zip_error* error)
+zip_source* create(const QString& fileName, zip_error* error, std::function<void(const QString&)> warned)
 {
     auto* s = new State(fileName);
+    s->warned = std::move(warned);
     zip_error_init(&s->error);
     zip_source* source = zip_source_function_create(callback, s, error);
     if (!source) {

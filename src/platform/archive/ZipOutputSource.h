@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 struct zip_error;
 struct zip_source;
 
@@ -10,7 +12,9 @@ struct zip_source;
 // It never reads an older archive, so the archive always starts empty.
 namespace ZipOutputSource {
 
-// Hand the source to zip_open_from_source; free it with zip_source_free when that fails.
-zip_source* create(const QString& fileName, zip_error* error);
+// Hand the source to zip_open_from_source; free it with zip_source_free when that fails. A write
+// that fails for want of room is noted with ENOSPC. warned: called when the archive is in place
+// but its folder could not be synced (AtomicFile::warning()).
+zip_source* create(const QString& fileName, zip_error* error, std::function<void(const QString&)> warned = {});
 
 } // namespace ZipOutputSource

@@ -4,6 +4,7 @@
 #include "platform/dataset/PresenceLock.h"
 #include "platform/dataset/TableFile.h"
 #include "platform/dataset/TableSnapshot.h"
+#include "platform/dataset/TableWorkFolder.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/AtomicFileBatch.h"
 #include "platform/system/UnpackLimit.h"
@@ -16,6 +17,8 @@
 #include <QtEndian>
 
 #include <zlib.h>
+
+#include <cerrno>
 
 namespace BackupFile {
 
@@ -48,8 +51,13 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
                           .arg(table, QDir::toNativeSeparators(file)));
 }
 
-[[noreturn]] void writeFailed(const QString& file)
+[[noreturn]] void writeFailed(const QString& file, bool diskFull = false)
 {
+    if (diskFull)
+        throw EngineError(EngineError::DiskFull,
+                          QStringLiteral("Der Datenträger ist voll: Die Datensicherung „%1“ konnte nicht geschrieben "
+                                         "werden.")
+                              .arg(QDir::toNativeSeparators(file)));
     throw EngineError(EngineError::General, QStringLiteral("Die Datensicherung „%1“ konnte nicht geschrieben werden.")
                                                 .arg(QDir::toNativeSeparators(file)));
 }
@@ -171,7 +179,7 @@ Info readHeader(QFile& file, const QString& name)
 
 // --- packing
 
-void deflateInto(const QString& source, QIODevice* out, int level, Table& table, const QString& backup)
+void deflateInto(const QString& source, AtomicFile& out, int level, Table& table, const QString& backup)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
@@ -197,8 +205,8 @@ void deflateInto(const QString& source, QIODevice* out, int level, Table& table,
             z.avail_out = static_cast<uInt>(kChunk);
             deflate(&z, flush);
             const qint64 produced = kChunk - z.avail_out;
-            if (out->write(output.constData(), produced) != produced)
-                writeFailed(backup);
+            if (!out.write(QByteArray::fromRawData(output.constData(), produced)))
+                writeFailed(backup, out.diskFull());
             table.packedSize += quint64(produced);
         } while (z.avail_out == 0);
     } while (flush != Z_FINISH);
@@ -239,9 +247,15 @@ void inflateInto(QFile& in, const Table& table, QIODevice* out, const QString& b
         if (produced > table.size)
             damaged(backup, table.name);
         crc = crc32(crc, reinterpret_cast<const Bytef*>(output.constData()), static_cast<uInt>(n));
-        if (out->write(output.constData(), n) != n)
-            throw EngineError(EngineError::General,
-                              QStringLiteral("Die Tabelle „%1“ konnte nicht geschrieben werden.").arg(table.name));
+        if (out->write(output.constData(), n) != n) {
+            const bool full = qobject_cast<QFileDevice*>(out) &&
+                              static_cast<QFileDevice*>(out)->error() == QFileDevice::ResourceError;
+            throw EngineError(full ? EngineError::DiskFull : EngineError::General,
+                              full ? QStringLiteral("Der Datenträger ist voll: Die Tabelle „%1“ konnte nicht "
+                                                    "geschrieben werden; es wurde nichts wiederhergestellt.")
+                                         .arg(table.name)
+                                   : QStringLiteral("Die Tabelle „%1“ konnte nicht geschrieben werden.").arg(table.name));
+        }
     }
     if (left != 0 || z.avail_in != 0 || produced != table.size || crc != table.crc)
         damaged(backup, table.name);
@@ -320,8 +334,8 @@ quint64 Info::unpackedSize() const
     return BackupFile::unpackedSize(tables);
 }
 
-void write(const QString& file, const QString& description, const QDateTime& created, const QString& folder,
-           const QStringList& tables, Session* session, int level)
+QString write(const QString& file, const QString& description, const QDateTime& created, const QString& folder,
+              const QStringList& tables, Session* session, int level)
 {
     Info info;
     info.description = description;
@@ -331,7 +345,7 @@ void write(const QString& file, const QString& description, const QDateTime& cre
         throw EngineError(EngineError::General, QStringLiteral("Beschreibung oder Tabellenliste der Datensicherung ist ungültig."));
     AtomicFile out(file);
     if (!out.open())
-        throw EngineError(EngineError::General, out.errorString());
+        throw EngineError(out.diskFull() ? EngineError::DiskFull : EngineError::General, out.errorString());
     QStringList snapshots;
     auto removeSnapshots = qScopeGuard([&snapshots] {
         for (const QString& snapshot : std::as_const(snapshots))
@@ -350,10 +364,11 @@ void write(const QString& file, const QString& description, const QDateTime& cre
     if (!out.write(encodeHeader(info)))
         writeFailed(file);
     for (qsizetype i = 0; i < info.tables.size(); ++i)
-        deflateInto(snapshots.at(i), out.device(), level, info.tables[i], file);
+        deflateInto(snapshots.at(i), out, level, info.tables[i], file);
     // The sizes are known now; the header keeps its length.
     if (!out.device()->seek(0) || !out.write(encodeHeader(info)) || !out.commit())
-        writeFailed(file);
+        writeFailed(file, out.diskFull());
+    return out.warning();
 }
 
 Info read(const QString& file)
@@ -365,7 +380,7 @@ Info read(const QString& file)
     return readHeader(in, file);
 }
 
-void restore(const QString& file, const QString& folder, const QStringList& tables, const TableCheck& check)
+RestoreResult restore(const QString& file, const QString& folder, const QStringList& tables, const TableCheck& check)
 {
     Q_ASSERT(check);
     QFile in(file);
@@ -374,39 +389,53 @@ void restore(const QString& file, const QString& folder, const QStringList& tabl
                           QStringLiteral("Die Datensicherung „%1“ kann nicht gelesen werden.").arg(QDir::toNativeSeparators(file)));
     const Info info = readHeader(in, file);
     const QList<Table> wanted = chosen(info, tables, file);
-    if (!QFileInfo(folder).isDir())
-        throw EngineError(EngineError::FolderNotFound,
-                          QStringLiteral("Der Ordner „%1“ wurde nicht gefunden.").arg(QDir::toNativeSeparators(folder)));
+    // The folder by handle, never through a link: nothing is written outside it.
+    const auto target = std::make_shared<FolderHandle>(FolderHandle::open(folder, FolderHandle::Last::NoFollow));
+    if (!target->isValid()) {
+        if (target->errorCode() == ENOENT)
+            throw EngineError(EngineError::FolderNotFound,
+                              QStringLiteral("Der Ordner „%1“ wurde nicht gefunden.").arg(QDir::toNativeSeparators(folder)));
+        throw EngineError(EngineError::General, target->errorString());
+    }
     requirePlausibleSize(wanted);
     requireSpace(folder, wanted);
 
-    // From the first write to the last rename no program has a table of the folder open.
-    const PresenceLock hold = PresenceLock::exclusiveFolder(folder);
-    AtomicFileBatch batch; // nothing is replaced before every table has arrived and passed the check
-    QStringList targets;
+    // From the first write to the last rename no program has a table of the folder open. A
+    // refused restore leaves no lock file where there was none.
+    PresenceLock hold = PresenceLock::exclusiveFolder(folder);
+    auto dropNewLock = qScopeGuard([&hold] { hold.removeIfCreated(); });
+    RestoreResult result;
+    result.recovered = AtomicFileBatch::putBack(*target); // a restore a kill interrupted comes first
+    TableWorkFolder work(target);
+    // Nothing is replaced before every table has arrived and passed the check; a kill meanwhile
+    // is put back whole by the next open.
+    AtomicFileBatch batch(target);
     qint64 offset = in.pos();
     for (const Table& table : info.tables) {
         const qint64 start = offset;
         offset += qint64(table.packedSize);
         if (!wanted.contains(table))
             continue;
-        targets.append(targetFile(folder, table.name));
+        const QString name = QFileInfo(targetFile(folder, table.name)).fileName();
         // A journal of the replaced table would be rolled back into the restored one; until then
         // it may still be needed by the old one.
-        batch.addOldCompanion(targets.last(), TableFile::journalPathOf(targets.last()));
-        AtomicFile out(targets.last(), &batch);
+        batch.addOldCompanion(name, TableFile::journalPathOf(name));
+        AtomicFile out(target, name, &batch, work.folder());
         if (!out.open())
-            throw EngineError(EngineError::General, out.errorString());
+            throw EngineError(out.diskFull() ? EngineError::DiskFull : EngineError::General, out.errorString());
         if (!in.seek(start))
             damaged(file, table.name);
         inflateInto(in, table, out.device(), file);
         const QString written = out.temporaryName();
         if (!out.commit())
-            throw EngineError(EngineError::General, out.errorString());
+            throw EngineError(out.diskFull() ? EngineError::DiskFull : EngineError::General, out.errorString());
         check(written, table.name);
     }
     if (!batch.commit())
         throw EngineError(EngineError::General, batch.errorString());
+    dropNewLock.dismiss();
+    result.warning = batch.warning();
+    return result;
 }
 
 } // namespace BackupFile

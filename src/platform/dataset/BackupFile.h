@@ -37,8 +37,10 @@ struct Info {
     quint64 unpackedSize() const;
 };
 
-// Writes the backup of the named tables of folder into file, replacing it only when complete.
-void write(const QString& file, const QString& description, const QDateTime& created, const QString& folder,
+// Writes the backup of the named tables of folder into file, replacing it only when complete. A
+// table that is a link, or cannot be read whole, refuses the backup. Answers a warning when the
+// backup is written but its folder could not be synced.
+QString write(const QString& file, const QString& description, const QDateTime& created, const QString& folder,
            const QStringList& tables, Session* session, int level = 9);
 
 // The backup's description, date and tables; throws when it is no usable backup.
@@ -53,7 +55,13 @@ using TableCheck = std::function<void(const QString& path, const QString& table)
 // a backup can hold for its packed size (UnpackLimit), too little free space, or another
 // program using the folder (it is held exclusively until the last rename). Nothing is replaced
 // until every table has arrived complete and unchanged (sizes and CRC) and passed check; a
-// failure leaves the folder as it was.
-void restore(const QString& file, const QString& folder, const QStringList& tables, const TableCheck& check);
+// failure leaves the folder as it was, also without a lock file it made. The tables are written in
+// a work folder of our own and renamed into place together (AtomicFileBatch, with its record in
+// folder); a restore a kill interrupted there is put back first. folder itself must not be a link.
+struct RestoreResult {
+    QStringList recovered; // tables an interrupted restore had replaced, put back as they were
+    QString warning;       // restored, but the folder could not be synced
+};
+RestoreResult restore(const QString& file, const QString& folder, const QStringList& tables, const TableCheck& check);
 
 } // namespace BackupFile

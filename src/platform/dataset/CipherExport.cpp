@@ -3,6 +3,7 @@
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/DialectFunctions.h"
 #include "platform/dataset/EngineError.h"
+#include "platform/dataset/SqliteFileGuard.h"
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
@@ -21,6 +22,7 @@ class Handle {
         if (!QFile::exists(path))
             throw EngineError(EngineError::TableNotFound,
                               QStringLiteral("Die Tabellendatei „%1“ wurde nicht gefunden.").arg(path));
+        SqliteFileGuard::install();
         // An attached file inherits the flags: the export's target is created.
         check(sqlite3_open_v2(name.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                               nullptr));
@@ -72,11 +74,12 @@ class Handle {
 
 } // namespace
 
-void exportFile(const QString& source, const QString& sourcePassword, const QString& target,
-                const QString& targetPassword, int busyTimeoutMs)
+FileIdentity exportFile(const QString& source, const QString& sourcePassword, const QString& target,
+                        const QString& targetPassword, int busyTimeoutMs)
 {
     Handle handle(source, sourcePassword, busyTimeoutMs);
     handle.attach(target, "zb_export", targetPassword);
+    const FileIdentity written = SqliteFileGuard::opened(handle.raw(), "zb_export");
     // The target is a temporary that an interrupted export leaves only to be removed: without a
     // journal of its own the export's commit needs no super-journal beside the source either.
     handle.exec("PRAGMA zb_export.journal_mode=OFF");
@@ -93,6 +96,7 @@ void exportFile(const QString& source, const QString& sourcePassword, const QStr
         throw;
     }
     handle.exec("DETACH DATABASE zb_export");
+    return written;
 }
 
 } // namespace CipherExport

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/FileIdentity.h"
+
 #include <QString>
 
 // SQLCipher's export of a whole database file into a new file under another key (or none):
@@ -8,8 +10,9 @@
 namespace CipherExport {
 
 // Writes target (which must not exist) from source, read with sourcePassword and written with
-// targetPassword (empty: unencrypted). Holds an exclusive lock on the source meanwhile.
-void exportFile(const QString& source, const QString& sourcePassword, const QString& target,
+// targetPassword (empty: unencrypted). Holds an exclusive lock on the source meanwhile. Answers
+// the file written (SqliteFileGuard), for the check before it is renamed into place.
+FileIdentity exportFile(const QString& source, const QString& sourcePassword, const QString& target,
                 const QString& targetPassword, int busyTimeoutMs = 5000);
 
 } // namespace CipherExport

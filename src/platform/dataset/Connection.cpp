@@ -2,6 +2,7 @@
 
 #include "platform/dataset/DialectFunctions.h"
 #include "platform/dataset/Session.h"
+#include "platform/dataset/SqliteFileGuard.h"
 #include "platform/dataset/Statement.h"
 #include "platform/dataset/TableFile.h"
 
@@ -34,6 +35,7 @@ QString quotedName(const QString& path)
 
 Connection::Connection(int busyTimeoutMs)
 {
+    SqliteFileGuard::install();
     const int rc = sqlite3_open_v2(
         ":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
         nullptr);
@@ -269,40 +271,25 @@ const Connection::Attachment& Connection::acquire(const QString& path, Session* 
     // Taken before the file is attached: a table that is being replaced is attached only when it
     // is complete, and it is not replaced while attached here.
     std::shared_ptr<PresenceLock> presence = presenceFor(key, readOnly, exclusive);
-    switch (TableFile::probe(key)) {
-    case TableFile::Kind::Missing:
-        throw EngineError(
-            EngineError::TableNotFound,
-            QStringLiteral("Die Tabelle %1 wurde nicht gefunden:\n%2").arg(quotedName(path), key));
-    case TableFile::Kind::Unreadable:
-        throw EngineError(
-            EngineError::TableNotFound,
-            QStringLiteral("Die Tabelle %1 kann nicht gelesen werden:\n%2").arg(quotedName(path), key));
-    case TableFile::Kind::Foreign:
-        throw EngineError(
-            EngineError::NotATable,
-            QStringLiteral("Die Datei %1 ist keine Tabelle dieses Programms (kein SQLite-Format) und "
-                           "wird nicht verändert:\n%2")
-                .arg(quotedName(path), key));
-    case TableFile::Kind::Plain: {
-        const QString schema = nextSchema();
+    const QString schema = nextSchema();
+    if (TableFile::requireUsable(key) == TableFile::Kind::Plain) {
         if (!tryAttach(key, schema, QString(), readOnly))
             throw EngineError(
                 EngineError::NotATable,
                 QStringLiteral("Die Datei %1 ist keine lesbare SQLite-Datei und wird nicht verändert:\n%2")
                     .arg(quotedName(path), key));
-        found = attachments_.insert(key, Attachment{schema, key, {}, readOnly, false, 0, presence, {}});
-        break;
-    }
-    case TableFile::Kind::Encrypted: {
-        const QString schema = nextSchema();
+    } else {
         attachWithPasswords(key, schema, session, readOnly, ask);
-        found = attachments_.insert(key, Attachment{schema, key, {}, readOnly, false, 0, presence, {}});
-        break;
     }
-    }
+    found = attachments_.insert(key, Attachment{schema, key, {}, readOnly, false, 0, presence, {}});
     try {
-        found->file = FileIdentity::of(key); // under the presence lock: nobody replaces it meanwhile
+        // The file SQLite opened, which must be the one the name holds: the presence lock keeps our
+        // own program from replacing it, but another user may have swapped the name meanwhile.
+        found->file = SqliteFileGuard::opened(db_, found->schema.toUtf8().constData());
+        if (found->file != FileIdentity::of(key))
+            throw EngineError(EngineError::Replaced,
+                              QStringLiteral("Die Tabelle %1 wurde beim Öffnen ersetzt und wird nicht verwendet:\n%2")
+                                  .arg(quotedName(path), key));
         found->tableName = TableFile::verify(*this, found->schema, TableFile::tableNameOf(key));
         if (!readOnly) {
             try {

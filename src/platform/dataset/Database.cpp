@@ -5,9 +5,9 @@
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/EngineError.h"
 #include "platform/dataset/Statement.h"
+#include "platform/dataset/SqliteFileGuard.h"
 #include "platform/dataset/TableFile.h"
-#include "platform/system/FileRights.h"
-#include "platform/system/FolderSync.h"
+#include "platform/dataset/TableWorkFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -115,19 +115,17 @@ QString Database::tableFileName(const QString& tableName) const
     return directory_ + name + QStringLiteral(".dat");
 }
 
-void Database::createTable(const QString& tableName, const TableDef& def, const QString& password)
+QString Database::createTable(const QString& tableName, const TableDef& def, const QString& password)
 {
     const QString path = tableFileName(tableName);
     if (directory_.isEmpty() || !QFileInfo(directory_).isDir())
         throw EngineError(EngineError::FolderNotFound,
                           QStringLiteral("Der Datenbankordner „%1“ wurde nicht gefunden.").arg(directory_));
     refuseExisting(path);
-    const QString temporary = TableFile::temporaryPathOf(path);
-    auto removeTemporary = [&temporary] {
-        QFile::remove(temporary);
-        QFile::remove(TableFile::journalPathOf(temporary));
-    };
-    removeTemporary(); // left by an interrupted create
+    TableFile::removeWithJournal(TableFile::temporaryPathOf(path)); // left by an interrupted create of an older version
+    auto folder = std::make_shared<FolderHandle>(FolderHandle::open(directory_, FolderHandle::Last::NoFollow));
+    TableWorkFolder work(folder);
+    const QString fileName = QFileInfo(path).fileName();
     std::unique_ptr<Connection> own;
     Connection* connection = connection_.get();
     if (!connection) {
@@ -135,12 +133,13 @@ void Database::createTable(const QString& tableName, const TableDef& def, const 
         connection = own.get();
     }
     QString schema;
+    FileIdentity written;
     try {
-        schema = connection->attachNew(temporary, password);
+        schema = connection->attachNew(work.pathFor(fileName), password);
+        written = SqliteFileGuard::opened(connection->handle(), schema.toUtf8().constData());
         TableFile::create(*connection, schema, TableFile::tableNameOf(path), def);
         connection->detach(schema);
         schema.clear();
-        moveIntoPlace(temporary, path);
     } catch (...) {
         if (!schema.isEmpty()) {
             try {
@@ -148,9 +147,10 @@ void Database::createTable(const QString& tableName, const TableDef& def, const 
             } catch (const EngineError&) {
             }
         }
-        removeTemporary();
         throw;
     }
+    refuseExisting(path); // written meanwhile by someone else
+    return work.replace(fileName, written);
 }
 
 void Database::refuseExisting(const QString& path)
@@ -159,23 +159,6 @@ void Database::refuseExisting(const QString& path)
         throw EngineError(EngineError::TableExists,
                           QStringLiteral("Die Tabelle „%1“ existiert bereits und wird nicht überschrieben.")
                               .arg(TableFile::tableNameOf(path)));
-}
-
-void Database::moveIntoPlace(const QString& temporary, const QString& path)
-{
-    refuseExisting(path); // written meanwhile by someone else
-    FileRights::takeOver(temporary, path); // the empty file's rights, or those the folder gives a new one
-    // An empty file holds nothing; a journal beside it would be rolled back into the new table.
-    if (QFileInfo::exists(path) && !QFile::remove(path))
-        throw EngineError(
-            EngineError::General,
-            QStringLiteral("Die leere Tabellendatei „%1“ kann nicht ersetzt werden.").arg(path));
-    QFile::remove(TableFile::journalPathOf(path));
-    if (!QFile::rename(temporary, path))
-        throw EngineError(EngineError::General,
-                          QStringLiteral("Die Tabellendatei „%1“ konnte nicht angelegt werden.").arg(path));
-    if (!FolderSync::syncParentOf(path))
-        throw EngineError(EngineError::General, FolderSync::failureText(QFileInfo(path).absolutePath()));
 }
 
 void Database::startTransaction()

@@ -48,10 +48,11 @@ class Database {
     // Whether a table file and its folder can be written (else it opens read-only).
     static bool writableFile(const QString& path);
 
-    // Writes a new table file under a temporary name and renames it when complete;
-    // refuses to replace a file that holds anything (an empty one is replaced). An
-    // empty password leaves the file unencrypted.
-    void createTable(const QString& tableName, const TableDef& def, const QString& password = {});
+    // Writes a new table file in a work folder of our own (TableWorkFolder) and renames it into
+    // place when complete; refuses to replace a file that holds anything (an empty one is
+    // replaced). An empty password leaves the file unencrypted. Answers a warning when the table
+    // is there but its folder could not be synced.
+    QString createTable(const QString& tableName, const TableDef& def, const QString& password = {});
 
     // Every table of the folder is reachable from SQL inside the transaction.
     void startTransaction();
@@ -69,7 +70,6 @@ class Database {
   private:
     void requireConnected() const;
     static void refuseExisting(const QString& path);
-    static void moveIntoPlace(const QString& temporary, const QString& path);
     void unpin();
     void widenCache(const QString& schema);
 

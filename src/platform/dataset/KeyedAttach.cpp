@@ -3,9 +3,11 @@
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/EngineError.h"
 #include "platform/dataset/Session.h"
+#include "platform/dataset/SqliteFileGuard.h"
 #include "platform/dataset/Statement.h"
 #include "platform/dataset/TableFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -16,25 +18,6 @@ namespace {
 QString quotedName(const QString& path)
 {
     return QStringLiteral("„%1“").arg(TableFile::tableNameOf(path));
-}
-
-void refuseUnusable(const QString& path, TableFile::Kind kind)
-{
-    switch (kind) {
-    case TableFile::Kind::Missing:
-        throw EngineError(EngineError::TableNotFound,
-                          QStringLiteral("Die Tabelle %1 wurde nicht gefunden:\n%2").arg(quotedName(path), path));
-    case TableFile::Kind::Unreadable:
-        throw EngineError(EngineError::TableNotFound,
-                          QStringLiteral("Die Tabelle %1 kann nicht gelesen werden:\n%2").arg(quotedName(path), path));
-    case TableFile::Kind::Foreign:
-        throw EngineError(EngineError::NotATable,
-                          QStringLiteral("Die Datei %1 ist keine Tabelle dieses Programms (kein SQLite-Format) und "
-                                         "wird nicht verändert:\n%2")
-                              .arg(quotedName(path), path));
-    default:
-        break;
-    }
 }
 
 bool tryAll(Connection& connection, const QString& path, const QString& schema, Session* session,
@@ -54,6 +37,11 @@ bool tryAll(Connection& connection, const QString& path, const QString& schema, 
 
 } // namespace
 
+bool attachedInPlace(Connection& connection, const QString& path, const QString& schema)
+{
+    return SqliteFileGuard::opened(connection.handle(), schema.toUtf8().constData()) == FileIdentity::of(path);
+}
+
 bool tryAttach(Connection& connection, const QString& path, const QString& schema, const QString& password,
                bool readOnly)
 {
@@ -70,6 +58,12 @@ bool tryAttach(Connection& connection, const QString& path, const QString& schem
         if (error.code() == EngineError::NotATable)
             return false;
         throw;
+    }
+    if (!attachedInPlace(connection, path, schema)) {
+        detachQuietly(connection, schema);
+        throw EngineError(EngineError::Replaced,
+                          QStringLiteral("Die Datei „%1“ wurde beim Öffnen ersetzt und wird nicht verwendet.")
+                              .arg(QDir::toNativeSeparators(path)));
     }
     try {
         // A wrong key shows on the first read of the schema.
@@ -88,8 +82,7 @@ bool tryAttach(Connection& connection, const QString& path, const QString& schem
 QString attach(Connection& connection, const QString& path, const QString& schema, Session* session,
                bool readOnly, bool ask)
 {
-    const TableFile::Kind kind = TableFile::probe(path);
-    refuseUnusable(path, kind);
+    const TableFile::Kind kind = TableFile::requireUsable(path);
     // A save killed at its commit leaves a hot journal, which only a connection that may write
     // rolls back; until then a read-only one finds the table refused as read-only.
     if (readOnly && QFileInfo::exists(TableFile::journalPathOf(path)))

@@ -18,9 +18,13 @@ namespace KeyedAttach {
 QString attach(Connection& connection, const QString& path, const QString& schema, Session* session,
                bool readOnly, bool ask);
 
-// Attaches with one known password; false when it does not read the file.
+// Attaches with one known password; false when it does not read the file. Throws Replaced when the
+// file SQLite opened is not the one the name holds now (another user swapped it meanwhile).
 bool tryAttach(Connection& connection, const QString& path, const QString& schema, const QString& password,
                bool readOnly);
+
+// Whether the file attached as schema is the one path names now.
+bool attachedInPlace(Connection& connection, const QString& path, const QString& schema);
 
 // Detaches, ignoring a schema that is not attached.
 void detachQuietly(Connection& connection, const QString& schema);

@@ -156,6 +156,13 @@ PresenceLock& PresenceLock::operator=(PresenceLock&& other) noexcept
     return *this;
 }
 
+void PresenceLock::removeIfCreated()
+{
+    if (lock_.created())
+        lock_.removeIfCreated();
+    release();
+}
+
 void PresenceLock::release()
 {
     if (!exclusiveFolder_.isEmpty()) {

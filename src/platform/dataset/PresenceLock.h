@@ -45,6 +45,9 @@ class PresenceLock {
     // where none is held.
     bool stillNamed() const;
     void release();
+    // Releases the hold; a lock file that this hold created is removed first, while still held:
+    // an operation that was refused leaves no lock file where there was none.
+    void removeIfCreated();
 
   private:
     FileLock lock_;

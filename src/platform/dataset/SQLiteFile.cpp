@@ -1,6 +1,7 @@
 #include "platform/dataset/SQLiteFile.h"
 
 #include "platform/dataset/Connection.h"
+#include "platform/dataset/SqliteFileGuard.h"
 #include "platform/dataset/SqliteValue.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -87,6 +88,7 @@ void SQLiteFile::open(const QString& path, Mode mode, const QString& key)
     if (mode != Mode::Create && !QFileInfo(path).isFile())
         throw EngineError(EngineError::TableNotFound,
                           QStringLiteral("Die Datei „%1“ wurde nicht gefunden.").arg(path));
+    SqliteFileGuard::install();
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db_));

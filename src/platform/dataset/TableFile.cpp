@@ -4,6 +4,7 @@
 #include "platform/dataset/DialectFunctions.h"
 #include "platform/dataset/EngineError.h"
 #include "platform/dataset/Statement.h"
+#include "platform/system/TrustedPath.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,12 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -86,11 +92,17 @@ void removeSuperJournals(const QString& path)
 
 Kind probe(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
-        return Kind::Missing;
-    if (!file.open(QIODevice::ReadOnly))
+    // Never through a link: what another user put there is not what the name should hold.
+    const int fd = TrustedPath::openFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return errno == ENOENT ? Kind::Missing : errno == ELOOP ? Kind::Link : Kind::Unreadable;
+    QFile file;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return Kind::Unreadable;
+    }
     const qint64 size = file.size();
     const QByteArray head = file.read(1024);
     if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
@@ -99,6 +111,34 @@ Kind probe(const QString& path)
     if (size < 1024 || size % 512 != 0 || head.count('\0') > 24)
         return Kind::Foreign;
     return Kind::Encrypted;
+}
+
+Kind requireUsable(const QString& path)
+{
+    const QString name = QStringLiteral("„%1“").arg(tableNameOf(path));
+    const Kind kind = probe(path);
+    switch (kind) {
+    case Kind::Missing:
+        throw EngineError(EngineError::TableNotFound,
+                          QStringLiteral("Die Tabelle %1 wurde nicht gefunden:\n%2").arg(name, path));
+    case Kind::Link:
+        throw EngineError(EngineError::NotATable,
+                          QStringLiteral("Die Tabelle %1 ist eine symbolische Verknüpfung oder liegt hinter einer, "
+                                         "die ein anderer Benutzer angelegt haben kann; sie wird nicht geöffnet:\n%2")
+                              .arg(name, path));
+    case Kind::Unreadable:
+        throw EngineError(EngineError::TableNotFound,
+                          QStringLiteral("Die Tabelle %1 kann nicht gelesen werden:\n%2").arg(name, path));
+    case Kind::Foreign:
+        throw EngineError(EngineError::NotATable,
+                          QStringLiteral("Die Datei %1 ist keine Tabelle dieses Programms (kein SQLite-Format) und "
+                                         "wird nicht verändert:\n%2")
+                              .arg(name, path));
+    case Kind::Plain:
+    case Kind::Encrypted:
+        break;
+    }
+    return kind;
 }
 
 QString tableNameOf(const QString& path)
@@ -113,8 +153,10 @@ QString temporaryPathOf(const QString& path)
 
 bool hasContent(const QString& path)
 {
-    const QFileInfo file(path);
-    return file.exists() && (!file.isFile() || file.size() > 0);
+    struct stat info {};
+    if (!TrustedPath::statOf(path, &info))
+        return errno != ENOENT; // what cannot be looked at is not taken for empty
+    return !S_ISREG(info.st_mode) || info.st_size > 0;
 }
 
 QString journalPathOf(const QString& path)

@@ -16,12 +16,17 @@ inline constexpr int kLayoutVersion = 1;
 
 enum class Kind {
     Missing,
+    Link,      // a symbolic link, or a name behind one another user may have put (TrustedPath): never opened
     Unreadable,
     Plain,     // starts with the SQLite header
     Encrypted, // looks like an encrypted SQLite file (random pages)
     Foreign,   // anything else: never opened by SQLite, never written
 };
 Kind probe(const QString& path);
+// The kind of a table file that SQLite may open (Plain or Encrypted); throws EngineError naming the
+// file for any other: TableNotFound for a missing or unreadable one, NotATable for a link or a
+// file of another format.
+Kind requireUsable(const QString& path);
 
 // "…/zeitbuch.dat" -> "zeitbuch"
 QString tableNameOf(const QString& path);

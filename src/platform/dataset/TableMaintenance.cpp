@@ -7,19 +7,22 @@
 #include "platform/dataset/PresenceLock.h"
 #include "platform/dataset/Statement.h"
 #include "platform/dataset/TableFile.h"
+#include "platform/dataset/SqliteFileGuard.h"
 #include "platform/dataset/TableSalvage.h"
-#include "platform/system/AtomicFile.h"
+#include "platform/dataset/TableWorkFolder.h"
 #include "platform/system/Clock.h"
 #include "platform/system/FileRights.h"
-#include "platform/system/FolderSync.h"
+#include "platform/system/FolderHandle.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace TableMaintenance {
 
@@ -138,26 +141,22 @@ std::function<void()>& beforeReplace()
     return call;
 }
 
-// Renames the complete new file over the table file in one step; it takes the old file's rights,
-// so every user of the folder keeps them. A journal left beside the table belongs to the old file
-// and would be rolled back into the new one.
-void replaceWith(const QString& temporary, const QString& path)
+// The table's folder, opened once: the rewrite happens there by handle, never through a link.
+SharedFolder folderOf(const QString& path)
+{
+    auto folder = std::make_shared<FolderHandle>(
+        FolderHandle::open(QFileInfo(path).absolutePath(), FolderHandle::Last::NoFollow));
+    if (!folder->isValid())
+        throw EngineError(EngineError::General, folder->errorString());
+    return folder;
+}
+
+// Puts the complete new file in place of the table in one step, with the old file's rights.
+QString replaceWith(TableWorkFolder& work, const QString& path, const FileIdentity& written)
 {
     if (beforeReplace())
         beforeReplace()();
-    FileRights::takeOver(temporary, path);
-    QFile::remove(TableFile::journalPathOf(path));
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(temporary.toStdU16String()),
-                            std::filesystem::path(path.toStdU16String()), error);
-    if (error) {
-        TableFile::removeWithJournal(temporary);
-        throw EngineError(EngineError::General,
-                          QStringLiteral("Die Tabellendatei „%1“ konnte nicht ersetzt werden; sie ist unverändert.")
-                              .arg(QDir::toNativeSeparators(path)));
-    }
-    if (!FolderSync::syncParentOf(path))
-        throw EngineError(EngineError::General, FolderSync::failureText(QFileInfo(path).absolutePath()));
+    return work.replace(QFileInfo(path).fileName(), written);
 }
 
 // A full disk named with the file that could not be written; other errors as they are.
@@ -171,20 +170,60 @@ void replaceWith(const QString& temporary, const QString& path)
     throw error;
 }
 
-// The copy is on the disk, under the table's rights, before the table is replaced.
-void keepOriginal(const QString& path, const QString& kept)
+bool copyContent(int from, int to)
 {
-    QFile::remove(kept);
-    const bool copied = QFile::copy(path, kept);
-    if (copied)
-        FileRights::takeOver(kept, path);
-    if (!copied || !AtomicFile::syncFile(kept) || !FolderSync::syncParentOf(kept)) {
-        QFile::remove(kept);
-        throw EngineError(EngineError::General,
-                          QStringLiteral("Die beschädigte Tabelle „%1“ kann nicht aufbewahrt werden; sie wird "
-                                         "deshalb nicht ersetzt.")
-                              .arg(path));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(from, buffer, sizeof buffer);
+        if (n == 0)
+            return ::fsync(to) == 0;
+        if (n < 0 || ::write(to, buffer, size_t(n)) != n)
+            return false;
     }
+}
+
+// A second name for the damaged original, which keeps its content once the table is replaced: a
+// hard link (the same file with the same rights), else a copy with the table's rights.
+bool keepAside(const FolderHandle& folder, const QByteArray& table, const QByteArray& kept)
+{
+    if (::linkat(folder.fd(), table.constData(), folder.fd(), kept.constData(), 0) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    const int in = ::openat(folder.fd(), table.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int out = in < 0 ? -1
+                           : ::openat(folder.fd(), kept.constData(),
+                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const bool copied = out >= 0 && copyContent(in, out) && FileRights::takeOverAt(out, folder.fd(), table).isEmpty();
+    if (in >= 0)
+        ::close(in);
+    if (out >= 0)
+        ::close(out);
+    if (!copied && out >= 0)
+        ::unlinkat(folder.fd(), kept.constData(), 0);
+    return copied;
+}
+
+// The copy is on the disk before the table is replaced; a name taken already gets a number.
+QString keepOriginal(const FolderHandle& folder, const QString& path, const QString& kept)
+{
+    const QByteArray table = FolderHandle::encoded(QFileInfo(path).fileName());
+    for (int attempt = 1; attempt <= 9; ++attempt) {
+        const QString name = attempt == 1 ? kept : kept.chopped(7) + QStringLiteral("-%1.defekt").arg(attempt);
+        const QByteArray keptName = FolderHandle::encoded(QFileInfo(name).fileName());
+        if (keepAside(folder, table, keptName)) {
+            if (folder.sync())
+                return name;
+            ::unlinkat(folder.fd(), keptName.constData(), 0);
+            break;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    throw EngineError(EngineError::General,
+                      QStringLiteral("Die beschädigte Tabelle „%1“ kann nicht aufbewahrt werden; sie wird "
+                                     "deshalb nicht ersetzt.")
+                          .arg(path));
 }
 
 QStringList fieldNames(const TableDef& def)
@@ -195,24 +234,25 @@ QStringList fieldNames(const TableDef& def)
     return names;
 }
 
-// Writes the new file beside the table; true when every row could be read.
-bool writeFresh(Attached& old, const QString& path, const QList<IndexDef>& indexes, qint64* rows)
+// Writes the new file in the work folder; true when every row could be read. written: the file
+// SQLite wrote.
+bool writeFresh(Attached& old, TableWorkFolder& work, const QString& path, const QList<IndexDef>& indexes,
+                qint64* rows, FileIdentity* written)
 {
     Connection& c = old.connection();
-    const QString temporary = TableFile::temporaryPathOf(path);
+    const QString fresh = work.pathFor(QFileInfo(path).fileName());
     const QString table = TableFile::verify(c, kOld, TableFile::tableNameOf(path));
     TableDef def = TableFile::read(c, kOld, table);
     if (!indexes.isEmpty())
         def.indexes = indexes;
-    TableFile::removeWithJournal(temporary);
-    if (!KeyedAttach::tryAttach(c, temporary, kNew, old.password(), false))
+    if (!KeyedAttach::tryAttach(c, fresh, kNew, old.password(), false))
         throw EngineError(EngineError::General, QStringLiteral("Die Tabellendatei konnte nicht angelegt werden."));
-    auto removeNew = qScopeGuard([&] {
+    auto detachNew = qScopeGuard([&] {
         c.rollbackQuietly();
         KeyedAttach::detachQuietly(c, kNew);
-        TableFile::removeWithJournal(temporary);
     });
     try {
+        *written = SqliteFileGuard::opened(c.handle(), kNew.toUtf8().constData());
         c.exec(QStringLiteral("BEGIN EXCLUSIVE"));
         TableFile::create(c, kNew, table, def);
         const TableSalvage::Result copied = TableSalvage::copyRows(c, kOld, kNew, table, fieldNames(def));
@@ -221,8 +261,6 @@ bool writeFresh(Attached& old, const QString& path, const QList<IndexDef>& index
         if (!integrityProblems(c, kNew, Check::Quick).isEmpty())
             throw EngineError(EngineError::General,
                               QStringLiteral("Die neu geschriebene Tabelle ist nicht lesbar; die Tabelle ist unverändert."));
-        KeyedAttach::detachQuietly(c, kNew);
-        removeNew.dismiss();
         *rows = copied.rowsCopied;
         return copied.complete;
     } catch (const EngineError& error) {
@@ -311,24 +349,19 @@ void upgrade(const QString& path, Session* session, int busyMs)
 RepairResult repair(const QString& path, Session* session, const QList<IndexDef>& indexes, int busyMs)
 {
     RepairResult result;
-    const QString temporary = TableFile::temporaryPathOf(path);
     // Held until the new file is in place: no other program has the table open meanwhile.
     Attached old(path, session, false, busyMs, Hold::Exclusive);
     // Held until the new file is in place: nobody writes to the old one meanwhile.
     old.connection().exec(QStringLiteral("PRAGMA %1.locking_mode=EXCLUSIVE").arg(q(kOld)));
+    const SharedFolder folder = folderOf(path);
+    TableWorkFolder work(folder);
+    FileIdentity written;
     result.damaged = !integrityProblems(old.connection(), kOld).isEmpty();
-    result.damaged = !writeFresh(old, path, indexes, &result.rowsKept) || result.damaged;
-    if (result.damaged) {
-        result.keptOriginal = keptOriginalName(path, Clock::now());
-        try {
-            keepOriginal(path, result.keptOriginal);
-        } catch (...) {
-            TableFile::removeWithJournal(temporary);
-            throw;
-        }
-    }
+    result.damaged = !writeFresh(old, work, path, indexes, &result.rowsKept, &written) || result.damaged;
+    if (result.damaged)
+        result.keptOriginal = keepOriginal(*folder, path, keptOriginalName(path, Clock::now()));
     KeyedAttach::detachQuietly(old.connection(), kOld);
-    replaceWith(temporary, path);
+    result.warning = replaceWith(work, path, written);
     return result;
 }
 
@@ -363,7 +396,7 @@ void writeProperties(const QString& path, Session* session, const TablePropertie
     c.exec(QStringLiteral("COMMIT"));
 }
 
-void setPassword(const QString& path, Session* session, const QString& newPassword, int busyMs)
+QString setPassword(const QString& path, Session* session, const QString& newPassword, int busyMs)
 {
     // From the first read to the rename no program writes to the table: a save landing in the old
     // file after the export would be thrown away with it.
@@ -377,15 +410,17 @@ void setPassword(const QString& path, Session* session, const QString& newPasswo
         Statement count(file.connection(), QStringLiteral("SELECT count(*) FROM %1.%2").arg(q(kOld), q(table)));
         rows = count.step() ? count.columnInt64(0) : 0;
     }
-    const QString temporary = TableFile::temporaryPathOf(path);
-    TableFile::removeWithJournal(temporary);
-    // Left beside the table or the temporary by a password change of an older version that was killed.
+    // Left beside the table by a password change of an older version that was killed.
+    TableFile::removeWithJournal(TableFile::temporaryPathOf(path));
     TableFile::removeSuperJournals(path);
-    TableFile::removeSuperJournals(temporary);
+    TableFile::removeSuperJournals(TableFile::temporaryPathOf(path));
+    TableWorkFolder work(folderOf(path));
+    const QString fresh = work.pathFor(QFileInfo(path).fileName());
+    FileIdentity written;
     try {
-        CipherExport::exportFile(path, current, temporary, newPassword, busyMs);
+        written = CipherExport::exportFile(path, current, fresh, newPassword, busyMs);
         Connection check(busyMs);
-        if (!KeyedAttach::tryAttach(check, temporary, kNew, newPassword, true))
+        if (!KeyedAttach::tryAttach(check, fresh, kNew, newPassword, true))
             throw EngineError(EngineError::General,
                               QStringLiteral("Die neu verschlüsselte Tabelle ist nicht lesbar; die Tabelle ist unverändert."));
         const QString table = TableFile::verify(check, kNew, TableFile::tableNameOf(path));
@@ -400,13 +435,9 @@ void setPassword(const QString& path, Session* session, const QString& newPasswo
         }
         check.detach(kNew);
     } catch (const EngineError& error) {
-        TableFile::removeWithJournal(temporary);
         rethrowNamed(error, path);
-    } catch (...) {
-        TableFile::removeWithJournal(temporary);
-        throw;
     }
-    replaceWith(temporary, path);
+    return replaceWith(work, path, written);
 }
 
 void requireTable(const QString& path, const QString& table, const QList<FieldDef>& fields, Session* session,

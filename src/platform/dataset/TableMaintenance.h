@@ -33,11 +33,14 @@ struct RepairResult {
     qint64 rowsKept = 0;
     bool damaged = false;    // the integrity check failed or a part could not be read
     QString keptOriginal;    // where the damaged original was kept; empty when sound
+    QString warning;         // the new file is in place, but its folder could not be synced
 };
 // Writes the table afresh: every row that can be read is copied into a new file with the
 // indexes rebuilt (indexes: the definitions to build, primary first; empty keeps the file's
 // own), and the new file replaces the old one. A damaged original is kept beside it as
-// "<file>.<yyyyMMdd-HHmmss>.defekt".
+// "<file>.<yyyyMMdd-HHmmss>.defekt" (with "-2" and on where that name is taken). The new file is
+// written in a work folder of our own (TableWorkFolder): nothing another user puts in the table's
+// folder is written through or renamed into place.
 RepairResult repair(const QString& path, Session* session, const QList<IndexDef>& indexes = {},
                     int busyMs = kBusyMs);
 
@@ -52,7 +55,8 @@ TableProperties readProperties(const QString& path, Session* session, int busyMs
 // Encrypts the file with newPassword (an empty one stores it unencrypted): SQLCipher exports it
 // into a new file, which replaces the old one only when complete and readable with the new
 // password. The current password must be among the session's (or given by its callback).
-void setPassword(const QString& path, Session* session, const QString& newPassword, int busyMs = kBusyMs);
+// Answers a warning when the new file is in place but its folder could not be synced.
+QString setPassword(const QString& path, Session* session, const QString& newPassword, int busyMs = kBusyMs);
 
 // Whether a file that no program uses yet (a restore's temporary) opens as the table `table` of
 // ours: the table with its properties, every one of fields (name without regard to case, same

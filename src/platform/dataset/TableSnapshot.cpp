@@ -5,10 +5,18 @@
 #include "platform/dataset/KeyedAttach.h"
 #include "platform/dataset/PresenceLock.h"
 #include "platform/dataset/TableFile.h"
+#include "platform/system/RandomName.h"
+#include "platform/system/SystemErrorText.h"
+#include "platform/system/TrustedPath.h"
 
 #include <sqlcipher/sqlite3.h>
 
-#include <QRandomGenerator>
+#include <QDir>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace TableSnapshot {
 
@@ -32,15 +40,29 @@ void runBackup(Connection& from, Connection& to)
         to.fail(finish, QStringLiteral("(Sicherungskopie)"));
 }
 
+// The target made empty and exclusively, so SQLite writes into a file of ours and nowhere else.
+void createTarget(const QString& target)
+{
+    const int fd = TrustedPath::openFile(target, O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) {
+        const int error = errno;
+        throw EngineError(error == ENOSPC || error == EDQUOT ? EngineError::DiskFull : EngineError::General,
+                          QStringLiteral("Die Sicherungskopie „%1“ kann nicht angelegt werden: %2")
+                              .arg(QDir::toNativeSeparators(target), SystemErrorText::of(error)));
+    }
+    ::close(fd);
+}
+
 } // namespace
 
 QString copy(const QString& source, const QString& target, Session* session, int busyTimeoutMs)
 {
-    TableFile::removeWithJournal(target);
+    TableFile::removeWithJournal(target); // left by an earlier copy
     const PresenceLock hold = PresenceLock::shared(source, busyTimeoutMs);
     Connection from(busyTimeoutMs);
     const QString password = KeyedAttach::attach(from, source, kSource, session, true, false);
     Connection to(busyTimeoutMs);
+    createTarget(target);
     try {
         if (!KeyedAttach::tryAttach(to, target, kTarget, password, false))
             throw EngineError(EngineError::General,
@@ -63,11 +85,8 @@ QString copy(const QString& source, const QString& target, Session* session, int
 
 QString temporaryBeside(const QString& file, const QString& table)
 {
-    static const char letters[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnpqrstuvwxyz23456789";
-    QString name;
-    for (int i = 0; i < 6; ++i)
-        name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
-    return file + QLatin1Char('.') + table + QLatin1Char('.') + name + QStringLiteral(".zbtmp");
+    return file + QLatin1Char('.') + table + QLatin1Char('.') + QString::fromLatin1(RandomName::letters()) +
+           QStringLiteral(".zbtmp");
 }
 
 } // namespace TableSnapshot

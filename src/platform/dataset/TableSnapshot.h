@@ -9,8 +9,10 @@ class Session;
 // all, and the file's own connection may stay open meanwhile.
 namespace TableSnapshot {
 
-// Writes the copy to target (a file of the caller's, replaced when there). The copy keeps the
-// source's encryption and password; returns that password (empty for a plain file).
+// Writes the copy to target, made anew and exclusively (a file there goes first; SQLite never
+// writes into anything another user put under that name). The
+// copy keeps the source's encryption and password; returns that password (empty for a plain file).
+// A source that is a link is refused (TableFile::requireUsable).
 QString copy(const QString& source, const QString& target, Session* session, int busyTimeoutMs = 5000);
 
 // A name for a snapshot of table beside file: "<file>.<table>.<6 letters>.zbtmp", the form of our

@@ -3,74 +3,71 @@
 #include "platform/system/AtomicFileBatch.h"
 #include "platform/system/FileRights.h"
 #include "platform/system/FolderSync.h"
+#include "platform/system/RandomName.h"
+#include "platform/system/SystemErrorText.h"
+#include "platform/system/TrustedPath.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#include <windows.h>
-#else
-#include <cstdio>
+#include <cerrno>
+#include <climits>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace {
 
 const QString Suffix = QStringLiteral(".zbtmp");
 constexpr int NameLetters = 6;
 constexpr qint64 SafeAgeSeconds = 60 * 60;
+constexpr int MaxLinks = 40;
 
-QString randomLetters()
+QString folderOf(const QString& path)
 {
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString s;
-    for (int i = 0; i < NameLetters; ++i)
-        s += QLatin1Char(alphabet[QRandomGenerator::global()->bounded(int(sizeof alphabet) - 1)]);
-    return s;
+    return QFileInfo(path).absolutePath();
 }
 
-// The file a write lands in: a symbolic link is written through, so the link stays.
-QString resolvedTarget(const QString& target)
+// The folder of a trusted link's target, for a link written through.
+QString linkTarget(int folder, const QByteArray& name, const QString& path)
 {
-    const QFileInfo info(target);
-    return info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+    char target[PATH_MAX];
+    const ssize_t n = ::readlinkat(folder, name.constData(), target, sizeof target - 1);
+    if (n <= 0)
+        return {};
+    const QString to = QFile::decodeName(QByteArray(target, n));
+    return QDir::isAbsolutePath(to) ? QDir::cleanPath(to) : QDir::cleanPath(folderOf(path) + QLatin1Char('/') + to);
 }
 
-bool syncToDisk(QFile& file)
+// The folder, open for reading where it may be read (a sync needs that), else as found.
+int readableFolder(int found)
 {
-#ifdef Q_OS_WIN
-    return _commit(file.handle()) == 0;
-#else
-    return ::fsync(file.handle()) == 0;
-#endif
+    const int readable = ::openat(found, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (readable < 0)
+        return found;
+    ::close(found);
+    return readable;
 }
 
 } // namespace
 
-AtomicFile::AtomicFile(const QString& target, AtomicFileBatch* batch)
-    : target_(resolvedTarget(target))
+AtomicFile::AtomicFile(const QString& target, AtomicFileBatch* batch, Links links)
+    : path_(QFileInfo(target).absoluteFilePath())
+    , links_(links)
     , batch_(batch)
 {
 }
 
-bool AtomicFile::syncFile(const QString& fileName)
+AtomicFile::AtomicFile(SharedFolder folder, const QString& name, AtomicFileBatch* batch, SharedFolder work)
+    : path_(folder ? folder->pathOf(name) : name)
+    , folder_(std::move(folder))
+    , name_(FolderHandle::encoded(name))
+    , work_(std::move(work))
+    , batch_(batch)
 {
-    QFile file(fileName);
-    return file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) && syncToDisk(file);
-}
-
-bool AtomicFile::replace(const QString& from, const QString& to)
-{
-#ifdef Q_OS_WIN
-    return MoveFileExW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(from).utf16()),
-                       reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(to).utf16()),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-#else
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-#endif
 }
 
 AtomicFile::~AtomicFile()
@@ -78,66 +75,163 @@ AtomicFile::~AtomicFile()
     cancel();
 }
 
+QString AtomicFile::target() const
+{
+    return path_;
+}
+
+QString AtomicFile::temporaryName() const
+{
+    const SharedFolder& in = work_ ? work_ : folder_;
+    return in && !temporary_.isEmpty() ? in->pathOf(QFile::decodeName(temporary_)) : QString();
+}
+
 bool AtomicFile::fail(const QString& message)
 {
-    error_ = message.arg(QDir::toNativeSeparators(target_));
+    error_ = message.arg(QDir::toNativeSeparators(path_));
     return false;
+}
+
+bool AtomicFile::failWithSystemError(const QString& message, int error)
+{
+    full_ = full_ || error == ENOSPC || error == EDQUOT;
+    return fail(message + QLatin1Char(' ') + SystemErrorText::of(error));
+}
+
+// The folder of the target, opened once; a trusted link written through is followed to its end.
+bool AtomicFile::resolveFolder()
+{
+    if (folder_)
+        return folder_->isValid() || failWithSystemError(QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden:"),
+                                                          folder_->errorCode());
+    QString path = path_;
+    for (int link = 0; link <= MaxLinks; ++link) {
+        QByteArray name;
+        const int found = TrustedPath::openParent(path, &name);
+        if (found < 0)
+            return failWithSystemError(QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden:"), errno);
+        const bool follow = links_ == Links::FollowTrusted && TrustedPath::trustedLink(found, name.constData());
+        const QString next = follow ? linkTarget(found, name, path) : QString();
+        if (next.isEmpty() || !follow) {
+            folder_ = std::make_shared<FolderHandle>(FolderHandle::adopt(readableFolder(found), folderOf(path)));
+            name_ = name;
+            path_ = path;
+            return true;
+        }
+        ::close(found);
+        path = next;
+    }
+    return failWithSystemError(QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden:"), ELOOP);
+}
+
+bool AtomicFile::checkTarget()
+{
+    if (name_.isEmpty() || name_ == "." || name_ == "..")
+        return fail(QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden: Der Name ist kein Dateiname."));
+    struct stat info {};
+    if (::fstatat(folder_->fd(), name_.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT || failWithSystemError(QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden:"), errno);
+    if (S_ISLNK(info.st_mode))
+        return fail(QStringLiteral("Die Datei „%1“ ist eine symbolische Verknüpfung und wird nicht überschrieben."));
+    if (S_ISDIR(info.st_mode))
+        return fail(QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden: Unter diesem Namen besteht ein Ordner."));
+    if (!S_ISREG(info.st_mode))
+        return fail(QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden: Unter diesem Namen liegt keine "
+                                   "gewöhnliche Datei."));
+    if (::faccessat(folder_->fd(), name_.constData(), W_OK, AT_EACCESS) != 0)
+        return fail(QStringLiteral("Die Datei „%1“ ist schreibgeschützt."));
+    return true;
+}
+
+bool AtomicFile::createTemporary()
+{
+    const SharedFolder& in = work_ ? work_ : folder_;
+    if (!in->isValid())
+        return failWithSystemError(QStringLiteral("Die Datei „%1“ kann nicht angelegt werden:"), in->errorCode());
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temporary_ = name_ + '.' + RandomName::letters(NameLetters) + Suffix.toLatin1();
+        fd = ::openat(in->fd(), temporary_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        const int error = errno;
+        temporary_.clear();
+        return failWithSystemError(QStringLiteral("Die Datei „%1“ kann nicht angelegt werden:"), error);
+    }
+    written_ = FileIdentity::ofHandle(fd);
+    FileRights::takeOverAt(fd, folder_->fd(), name_);
+    if (!file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        removeTemporary();
+        return fail(QStringLiteral("Die Datei „%1“ kann nicht angelegt werden."));
+    }
+    open_ = true;
+    return true;
 }
 
 bool AtomicFile::open()
 {
     cancel();
     full_ = false;
-    const QFileInfo target(target_);
-    if (target.isDir())
-        return fail(QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden: Unter diesem Namen besteht ein Ordner."));
-    if (target.exists() && !target.isWritable())
-        return fail(QStringLiteral("Die Datei „%1“ ist schreibgeschützt."));
-    const QString stem = target.absoluteFilePath() + QLatin1Char('.');
-    for (int attempt = 0; attempt < 16 && !open_; ++attempt) {
-        file_.setFileName(stem + randomLetters() + Suffix);
-        open_ = file_.open(QIODevice::WriteOnly | QIODevice::NewOnly);
-        if (!open_ && !file_.exists())
-            break;
-    }
-    if (!open_)
-        return fail(QStringLiteral("Die Datei „%1“ kann nicht angelegt werden."));
-    FileRights::takeOver(file_.fileName(), target_);
+    error_.clear();
+    warning_.clear();
+    if (!resolveFolder() || !checkTarget() || !createTemporary())
+        return false;
+    const SharedFolder& in = work_ ? work_ : folder_;
+    struct stat fresh {};
+    const QDateTime now = ::fstat(int(file_.handle()), &fresh) == 0
+                              ? QDateTime::fromSecsSinceEpoch(fresh.st_mtim.tv_sec)
+                              : QDateTime();
     if (batch_)
-        batch_->removeStaleOnce(target.absolutePath(), file_.fileName());
+        batch_->removeStaleOnce(in, temporary_, now);
     else
-        removeStale(target.absolutePath(), QFileInfo(file_.fileName()).lastModified(), file_.fileName());
+        removeStale(*in, now, temporary_);
     return true;
 }
 
 bool AtomicFile::write(const QByteArray& bytes)
 {
-    return open_ && file_.write(bytes) == bytes.size();
+    if (!open_)
+        return false;
+    if (file_.write(bytes) == bytes.size())
+        return true;
+    full_ = diskFull();
+    return false;
 }
 
 bool AtomicFile::commit()
 {
     if (!open_)
         return fail(QStringLiteral("Die Datei „%1“ ist nicht zum Schreiben geöffnet."));
-    const bool written = file_.flush() && (batch_ || syncToDisk(file_)) && file_.error() == QFileDevice::NoError;
-    full_ = diskFull();
+    const bool written = file_.flush() && (batch_ || ::fsync(int(file_.handle())) == 0) &&
+                         file_.error() == QFileDevice::NoError;
+    full_ = full_ || diskFull() || (!written && (errno == ENOSPC || errno == EDQUOT));
     file_.close();
+    open_ = false;
+    const SharedFolder& in = work_ ? work_ : folder_;
     if (written && batch_) {
-        batch_->add(file_.fileName(), target_);
-        open_ = false;
+        batch_->add({in, temporary_, folder_, name_, written_});
+        temporary_.clear();
         return true;
     }
-    if (!written || !replace(file_.fileName(), target_)) {
-        cancel();
-        return fail(
-            full_ ? QStringLiteral("Der Datenträger ist voll: Die Datei „%1“ kann nicht geschrieben werden.")
-                  : QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden."));
+    if (!written) {
+        removeTemporary();
+        return fail(full_ ? QStringLiteral("Der Datenträger ist voll: Die Datei „%1“ kann nicht geschrieben werden.")
+                          : QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden."));
     }
-    open_ = false;
-    if (!FolderSync::syncParentOf(target_)) {
-        error_ = FolderSync::failureText(QFileInfo(target_).absolutePath());
-        return false;
+    // Only the file written goes into place, not one another user put under the temporary's name.
+    if (!in->holds(QFile::decodeName(temporary_), written_) ||
+        ::renameat(in->fd(), temporary_.constData(), folder_->fd(), name_.constData()) != 0) {
+        const int error = errno;
+        removeTemporary();
+        return failWithSystemError(QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden:"), error);
     }
+    temporary_.clear();
+    const bool synced = folder_->sync() && (!work_ || work_->sync());
+    if (!synced)
+        warning_ = FolderSync::failureText(folder_->path());
     return true;
 }
 
@@ -146,18 +240,25 @@ bool AtomicFile::diskFull() const
     return full_ || file_.error() == QFileDevice::ResourceError; // Qt's word for ENOSPC
 }
 
-void AtomicFile::cancel()
+void AtomicFile::removeTemporary()
 {
-    if (!open_)
-        return;
-    file_.close();
-    file_.remove();
-    open_ = false;
+    const SharedFolder& in = work_ ? work_ : folder_;
+    if (in && !temporary_.isEmpty() && in->holds(QFile::decodeName(temporary_), written_))
+        ::unlinkat(in->fd(), temporary_.constData(), 0);
+    temporary_.clear();
 }
 
-bool AtomicFile::writeAll(const QString& target, const QByteArray& bytes)
+void AtomicFile::cancel()
 {
-    AtomicFile file(target);
+    if (open_)
+        file_.close();
+    open_ = false;
+    removeTemporary();
+}
+
+bool AtomicFile::writeAll(const QString& target, const QByteArray& bytes, Links links)
+{
+    AtomicFile file(target, nullptr, links);
     return file.open() && file.write(bytes) && file.commit();
 }
 
@@ -168,17 +269,26 @@ bool AtomicFile::isOurTemporary(const QString& fileName)
     return pattern.match(fileName).hasMatch();
 }
 
-void AtomicFile::removeStale(const QString& folder, const QDateTime& now, const QString& keep)
+void AtomicFile::removeStale(const FolderHandle& folder, const QDateTime& now, const QByteArray& keep)
 {
-    if (folder.isEmpty() || !now.isValid())
+    if (!folder.isValid() || !now.isValid())
         return;
-    const QDateTime limit = now.addSecs(-SafeAgeSeconds);
-    const QFileInfoList candidates =
-        QDir(folder).entryInfoList({QLatin1Char('*') + Suffix}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& info : candidates) {
-        if (info.isSymLink() || !isOurTemporary(info.fileName()) || info.absoluteFilePath() == keep)
-            continue;
-        if (info.lastModified() < limit)
-            QFile::remove(info.absoluteFilePath());
+    const qint64 limit = now.toSecsSinceEpoch() - SafeAgeSeconds;
+    const int copy = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* list = copy < 0 ? nullptr : ::fdopendir(copy);
+    if (!list) {
+        if (copy >= 0)
+            ::close(copy);
+        return;
     }
+    while (const dirent* entry = ::readdir(list)) {
+        const QByteArray name(entry->d_name);
+        if (name == keep || !name.endsWith(Suffix.toLatin1()) || !isOurTemporary(QFile::decodeName(name)))
+            continue;
+        struct stat info {};
+        if (::fstatat(folder.fd(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            info.st_mtim.tv_sec < limit)
+            ::unlinkat(folder.fd(), name.constData(), 0);
+    }
+    ::closedir(list);
 }

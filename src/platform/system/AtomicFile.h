@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/system/FileIdentity.h"
+#include "platform/system/FolderHandle.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QString>
@@ -7,56 +10,80 @@
 class AtomicFileBatch;
 
 // Writes a file through a temporary of our own beside it, renamed over the target by
-// commit(), so a failed or killed write never leaves a half-written target. The
-// temporary is named "<target name>.<6 letters or digits>.zbtmp". A kill leaves only
-// the temporary; open() removes every temporary of that form in the target's folder
-// that has not been written to for an hour (judged by the folder's own clock, so a
-// shared folder on another machine counts alike). A running writer keeps writing, so
+// commit(), so a failed or killed write never leaves a half-written target. The target's folder
+// is opened once (TrustedPath: no link another user may have put on the way is followed) and
+// everything after is done by handle. The temporary, "<target name>.<6 letters or digits>.zbtmp",
+// is created exclusively and never through a link, and is renamed only while its name still
+// holds the file written. A kill leaves only the temporary; open() removes every temporary of
+// that form in the folder that has not been written to for an hour (judged by the folder's own
+// clock, so a shared folder on another machine counts alike). A running writer keeps writing, so
 // its temporary stays; files named in any other way are never touched. Inside a batch
 // (AtomicFileBatch) the batch looks for stale temporaries once per folder and publishes the
 // file together with the others.
 class AtomicFile {
 public:
-    explicit AtomicFile(const QString& target, AtomicFileBatch* batch = nullptr);
+    // A target that is a symbolic link: refused (in data, database and backup folders another
+    // user may have put it there), or, for the user's own settings file, written through where
+    // TrustedPath would follow it, so the link stays.
+    enum class Links { Refuse, FollowTrusted };
+
+    explicit AtomicFile(const QString& target, AtomicFileBatch* batch = nullptr, Links links = Links::Refuse);
+    // The file name in an open folder; the temporary goes to work when given (a folder of our
+    // own on the same file system), else beside the target.
+    AtomicFile(SharedFolder folder, const QString& name, AtomicFileBatch* batch = nullptr, SharedFolder work = {});
     ~AtomicFile(); // a temporary not committed is removed
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // Refused when the target is a folder or an existing file that is not writable.
+    // Refused when the target is a folder, a link, no regular file or an existing file that is
+    // not writable.
     bool open();
     QIODevice* device() { return &file_; }
     bool write(const QByteArray& bytes);
-    // Flushes, syncs and renames the temporary over the target, and syncs the folder; false
-    // also when that last sync fails, though the target is replaced. The temporary takes the
-    // rights of the target it replaces, or those its folder gives a new file, when it is
-    // opened. In a batch it flushes and closes the complete temporary and leaves the sync and
-    // the rename to the batch.
+    // Flushes, syncs and renames the temporary over the target, then syncs the folder: true once
+    // the target is replaced. A folder that could not be synced leaves durable() false and a
+    // warning(): the new content is there, but a power cut may still undo the rename. The
+    // temporary takes the rights of the target it replaces, or those its folder gives a new file,
+    // when it is opened. In a batch it flushes and closes the complete temporary and leaves the
+    // sync and the rename to the batch.
     bool commit();
     void cancel();
 
-    QString temporaryName() const { return file_.fileName(); }
+    // The temporary's path, for a program that must open it by name (SQLite).
+    QString temporaryName() const;
+    QString target() const;
     QString errorString() const { return error_; }
+    bool durable() const { return warning_.isEmpty(); }
+    QString warning() const { return warning_; }
     // Whether a write failed for want of room on the disk.
     bool diskFull() const;
 
     // Writes the whole file in one go.
-    static bool writeAll(const QString& target, const QByteArray& bytes);
+    static bool writeAll(const QString& target, const QByteArray& bytes, Links links = Links::Refuse);
     // Whether the file name has the form of our temporaries.
     static bool isOurTemporary(const QString& fileName);
-    // Removes our temporaries in folder last modified before now minus the safe age.
-    static void removeStale(const QString& folder, const QDateTime& now, const QString& keep = {});
-    // Writes an existing file's content through to the disk.
-    static bool syncFile(const QString& fileName);
-    // Renames from over to in one step (replacing to), written through where the system can.
-    static bool replace(const QString& from, const QString& to);
+    // Removes our temporaries in the open folder last modified before now minus the safe age.
+    static void removeStale(const FolderHandle& folder, const QDateTime& now, const QByteArray& keep = {});
 
 private:
     bool fail(const QString& message);
+    bool failWithSystemError(const QString& message, int error);
+    bool resolveFolder();
+    bool checkTarget();
+    bool createTemporary();
+    void removeTemporary();
 
-    QString target_;
+    QString path_;
+    Links links_ = Links::Refuse;
+    SharedFolder folder_;
+    QByteArray name_;
+    SharedFolder work_;
     AtomicFileBatch* batch_ = nullptr;
     QFile file_;
+    QByteArray temporary_;
+    FileIdentity written_;
     QString error_;
+    QString warning_;
     bool open_ = false;
     bool full_ = false;
 };

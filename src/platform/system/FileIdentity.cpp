@@ -6,6 +6,9 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include "platform/system/TrustedPath.h"
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #endif
 
@@ -49,7 +52,17 @@ FileIdentity FileIdentity::of(const QString& path)
 {
     FileIdentity identity;
     struct stat named {};
-    identity.valid_ = ::stat(QFile::encodeName(path).constData(), &named) == 0;
+    identity.valid_ = TrustedPath::statOf(path, &named, TrustedPath::Last::Follow);
+    identity.device_ = quint64(named.st_dev);
+    identity.file_ = quint64(named.st_ino);
+    return identity;
+}
+
+FileIdentity FileIdentity::ofEntry(int folder, const QByteArray& name)
+{
+    FileIdentity identity;
+    struct stat named {};
+    identity.valid_ = ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0;
     identity.device_ = quint64(named.st_dev);
     identity.file_ = quint64(named.st_ino);
     return identity;

@@ -8,11 +8,16 @@
 class FileIdentity {
   public:
     FileIdentity() = default;
-    // Invalid when the name names nothing that can be looked at.
+    // Invalid when the name names nothing that can be looked at. The way there is resolved as
+    // TrustedPath does (a link another user may have put there is not followed).
     static FileIdentity of(const QString& path);
     static FileIdentity ofHandle(qintptr handle);
+    // The entry name of an open folder, a link not followed.
+    static FileIdentity ofEntry(int folder, const QByteArray& name);
 
     bool isValid() const { return valid_; }
+    quint64 device() const { return device_; }
+    quint64 file() const { return file_; }
     // Two invalid identities are never the same file.
     bool operator==(const FileIdentity& other) const
     {

@@ -2,6 +2,7 @@
 
 #include "platform/system/FileRights.h"
 #include "platform/system/SystemErrorText.h"
+#include "platform/system/TrustedPath.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,22 +62,48 @@ std::function<void()>& betweenOpenAndLock()
 }
 
 #ifndef Q_OS_WIN
-// Opens the lock file; a new one gets the folder's read and write bits and its group, so the
-// other users of a shared folder can lock it too.
-int openLockFile(const QString& path, bool write, bool mayCreate)
+// Opens the lock file in its folder, never through a link (TrustedPath) and only as a regular file;
+// a new one gets the folder's read and write bits and its group, so the other users of a shared
+// folder can lock it too. -1 with errno set; ENXIO for a name that holds no regular file.
+int openLockFile(const QString& path, bool write, bool mayCreate, bool* created)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int access = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOFOLLOW;
+    QByteArray name;
+    const int folder = TrustedPath::openParent(path, &name);
+    if (folder < 0)
+        return -1;
+    const int access = (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    int fd = -1;
     if (mayCreate && write) {
-        const int created = ::open(name.constData(), access | O_CREAT | O_EXCL, 0600);
-        if (created >= 0) {
-            FileRights::fitNew(created, QFileInfo(path).absolutePath());
-            return created;
+        fd = ::openat(folder, name.constData(), access | O_CREAT | O_EXCL, 0600);
+        if (fd >= 0) {
+            FileRights::fitNew(fd, folder, path);
+            *created = true;
         }
-        if (errno != EEXIST)
-            return -1;
     }
-    return ::open(name.constData(), access);
+    if (fd < 0 && (!mayCreate || !write || errno == EEXIST))
+        fd = ::openat(folder, name.constData(), access);
+    const int error = errno;
+    ::close(folder);
+    struct stat info {};
+    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd);
+        errno = ENXIO;
+        return -1;
+    }
+    errno = error;
+    return fd;
+}
+
+QString unusableText(const QString& path, int error)
+{
+    if (error == ELOOP)
+        return QStringLiteral("Die Sperrdatei „%1“ ist eine symbolische Verknüpfung oder liegt hinter einer, die ein "
+                              "anderer Benutzer angelegt haben kann; sie wird nicht verwendet.")
+            .arg(native(path));
+    if (error == ENXIO || error == ENODEV)
+        return QStringLiteral("Die Sperrdatei „%1“ ist keine gewöhnliche Datei; sie wird nicht verwendet.")
+            .arg(native(path));
+    return QStringLiteral("Die Sperrdatei „%1“ kann nicht geöffnet werden: %2").arg(native(path), SystemErrorText::of(error));
 }
 
 // An open file description's lock where the kernel has them, else the process's.
@@ -104,7 +131,7 @@ FileLock::~FileLock()
 
 FileLock::FileLock(FileLock&& other) noexcept
     : handle_(other.handle_), error_(std::move(other.error_)), path_(std::move(other.path_)),
-      held_(other.held_), busyHere_(other.busyHere_)
+      held_(other.held_), busyHere_(other.busyHere_), created_(other.created_)
 {
     other.handle_ = -1;
     other.held_ = FileIdentity();
@@ -119,6 +146,7 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept
         path_ = std::move(other.path_);
         held_ = other.held_;
         busyHere_ = other.busyHere_;
+        created_ = other.created_;
         other.handle_ = -1;
         other.held_ = FileIdentity();
     }
@@ -142,6 +170,7 @@ void FileLock::noteHeld()
 FileLock::Result FileLock::tryLock(const QString& path, Mode mode, bool mayCreate)
 {
     unlock();
+    created_ = false;
     error_.clear();
     busyHere_ = false;
     path_ = path;
@@ -200,12 +229,12 @@ void FileLock::unlock()
 
 FileLock::Result FileLock::attempt(const QString& path, Mode mode, bool mayCreate)
 {
-    int fd = openLockFile(path, true, mayCreate);
+    bool created = false;
+    int fd = openLockFile(path, true, mayCreate, &created);
     if (fd < 0 && mode == Mode::Shared && (errno == EACCES || errno == EROFS || errno == EPERM))
-        fd = openLockFile(path, false, false); // a read lock needs only reading
+        fd = openLockFile(path, false, false, &created); // a read lock needs only reading
     if (fd < 0) {
-        error_ = QStringLiteral("Die Sperrdatei „%1“ kann nicht geöffnet werden: %2")
-                     .arg(native(path), SystemErrorText::of(errno));
+        error_ = unusableText(path, errno);
         return Result::Unavailable;
     }
     if (betweenOpenAndLock())
@@ -222,7 +251,22 @@ FileLock::Result FileLock::attempt(const QString& path, Mode mode, bool mayCreat
         return Result::Unavailable;
     }
     handle_ = fd;
+    created_ = created;
     return Result::Locked;
+}
+
+bool FileLock::removeIfCreated()
+{
+    if (handle_ < 0 || !created_)
+        return false;
+    QByteArray name;
+    const int folder = TrustedPath::openParent(path_, &name);
+    const bool removed = folder >= 0 && FileIdentity::ofEntry(folder, name) == FileIdentity::ofHandle(handle_) &&
+                         ::unlinkat(folder, name.constData(), 0) == 0;
+    if (folder >= 0)
+        ::close(folder);
+    unlock();
+    return removed;
 }
 
 bool FileLock::stillNamedBy(const QString& path) const

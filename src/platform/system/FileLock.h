@@ -26,7 +26,9 @@ class FileLock {
     // One attempt, without waiting. Creates the lock file when missing (with the permissions of
     // its folder, so every user of a shared folder can lock it). Busy: another holder conflicts.
     // Unavailable: the file cannot be opened as the mode needs (missing folder, read-only place
-    // for an exclusive lock, missing file where it may not be created); errorString() tells.
+    // for an exclusive lock, missing file where it may not be created, a link or anything but a
+    // regular file under its name: no link is followed on the way, see TrustedPath);
+    // errorString() tells.
     Result tryLock(const QString& path, Mode mode, bool mayCreate = true);
     void unlock();
     bool isLocked() const { return handle_ >= 0; }
@@ -36,6 +38,11 @@ class FileLock {
     bool busyInThisProcess() const { return busyHere_; }
     // Whether the locked file is still the one its name names (nobody removed or replaced it).
     bool stillNamed() const { return isLocked() && stillNamedBy(path_); }
+    // Whether this lock created its file (nobody had locked there before).
+    bool created() const { return isLocked() && created_; }
+    // Removes the lock file this lock created, while it still holds it, then unlocks: for an
+    // operation that was refused and should leave no trace in a folder it did not make.
+    bool removeIfCreated();
 
     // For tests: a call between opening the lock file and locking it; empty: none.
     static void setBetweenOpenAndLockForTest(std::function<void()> call);
@@ -50,4 +57,5 @@ class FileLock {
     QString path_;
     FileIdentity held_; // the locked file, as this process's locks know it
     bool busyHere_ = false;
+    bool created_ = false;
 };

@@ -1,44 +1,39 @@
 #include "platform/system/FileRights.h"
 
+#include "platform/system/FolderHandle.h"
+#include "platform/system/TrustedPath.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <deque>
+#include <cerrno>
+#include <cstring>
+#include <vector>
 
-#ifndef Q_OS_WIN
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace FileRights {
 
-#ifdef Q_OS_WIN
-
-void takeOver(const QString&, const QString&) {}
-void fitNew(const QString&, const QString&) {}
-void fitNew(int, const QString&) {}
-
-#else
-
 namespace {
 
-QString folderOf(const QString& path)
+constexpr int kMaxDepth = 128;
+
+QString groupName(gid_t gid)
 {
-    return QFileInfo(path).absolutePath();
+    const group* found = ::getgrgid(gid);
+    return found ? QString::fromLocal8Bit(found->gr_name) : QString::number(gid);
 }
 
-bool statOf(const QString& path, struct stat* info)
+QString userName(uid_t uid)
 {
-    return ::stat(QFile::encodeName(path).constData(), info) == 0;
-}
-
-// An entry of our own, opened without following a link; -1 when it cannot be.
-int openOwn(const QString& path)
-{
-    return ::open(QFile::encodeName(path).constData(),
-                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const passwd* found = ::getpwuid(uid);
+    return found ? QString::fromLocal8Bit(found->pw_name) : QString::number(uid);
 }
 
 // The bits that pass from one entry to another: a file's set-user-ID bit would now name another owner.
@@ -48,26 +43,36 @@ mode_t passing(const struct stat& from, bool toFolder)
 }
 
 // The group, and as the superuser the owner, first: a change of either may clear bits of the mode.
-// False where the file system refused a part; the rest is set all the same.
-bool apply(int fd, uid_t owner, gid_t group, mode_t mode)
+// Names what the file system refused; the rest is set all the same.
+QString apply(int fd, uid_t owner, gid_t group, mode_t mode, const QString& name)
 {
     struct stat now {};
     if (::fstat(fd, &now) != 0)
-        return false;
+        return QStringLiteral("Die Rechte von „%1“ können nicht gelesen werden.").arg(name);
     const uid_t newOwner = ::geteuid() == 0 && now.st_uid != owner ? owner : uid_t(-1);
-    bool kept = true;
+    QStringList missing;
     // Where the owner may not be set (a share that maps the superuser to nobody) the group may.
-    if (newOwner != uid_t(-1) || now.st_gid != group)
-        kept = ::fchown(fd, newOwner, group) == 0 ||
-               (newOwner != uid_t(-1) && ::fchown(fd, uid_t(-1), group) == 0);
-    return ::fchmod(fd, mode) == 0 && kept;
+    if (newOwner != uid_t(-1) || now.st_gid != group) {
+        if (::fchown(fd, newOwner, group) != 0) {
+            if (newOwner != uid_t(-1))
+                missing << QStringLiteral("der Besitzer „%1“").arg(userName(owner));
+            if (::fchown(fd, uid_t(-1), group) != 0)
+                missing << QStringLiteral("die Gruppe „%1“").arg(groupName(group));
+        }
+    }
+    if (::fchmod(fd, mode) != 0)
+        missing << QStringLiteral("die Zugriffsrechte %1").arg(QString::number(mode & 07777, 8));
+    if (missing.isEmpty())
+        return {};
+    return QStringLiteral("Die Rechte von „%1“ konnten nicht ganz übernommen werden: %2 fehlt.")
+        .arg(name.isEmpty() ? QStringLiteral("?") : QDir::toNativeSeparators(name),
+             missing.join(QStringLiteral(", ")));
 }
 
-void fitTo(int fd, const struct stat& folder)
+// What a new entry of the kind own gets in a folder of the status folder.
+struct stat fitted(const struct stat& own, const struct stat& folder)
 {
-    struct stat own {};
-    if (::fstat(fd, &own) != 0)
-        return;
+    struct stat rights = own;
     const bool isFolder = S_ISDIR(own.st_mode);
     mode_t mode = own.st_mode & 07777;
     mode |= folder.st_mode & (S_IRUSR | S_IRGRP | S_IROTH);
@@ -75,66 +80,163 @@ void fitTo(int fd, const struct stat& folder)
         mode |= folder.st_mode & (S_IWGRP | S_IWOTH);
     if (isFolder)
         mode |= folder.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH | S_ISGID);
-    apply(fd, own.st_uid, folder.st_gid, mode);
+    rights.st_mode = (own.st_mode & S_IFMT) | mode;
+    rights.st_gid = folder.st_gid;
+    return rights;
+}
+
+// The rights an entry gets: its model's where that is of its kind, else what its folder gives.
+struct stat wanted(const struct stat& own, const struct stat* model, const struct stat& folder)
+{
+    if (model && S_ISDIR(model->st_mode) == S_ISDIR(own.st_mode) && !S_ISLNK(model->st_mode)) {
+        struct stat rights = *model;
+        rights.st_mode = (own.st_mode & S_IFMT) | passing(*model, S_ISDIR(own.st_mode));
+        return rights;
+    }
+    return fitted(own, folder);
+}
+
+QString applyWanted(int fd, const struct stat& rights, const QString& name)
+{
+    struct stat own {};
+    if (::fstat(fd, &own) != 0)
+        return QStringLiteral("Die Rechte von „%1“ können nicht gelesen werden.").arg(name);
+    return apply(fd, rights.st_uid, rights.st_gid, rights.st_mode & 07777, name);
+}
+
+// An entry of our own, opened without following a link; -1 when it cannot be.
+int openEntry(int folder, const char* name)
+{
+    return ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+std::vector<QByteArray> namesIn(int folder)
+{
+    std::vector<QByteArray> names;
+    const int copy = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* list = copy < 0 ? nullptr : ::fdopendir(copy);
+    if (!list) {
+        if (copy >= 0)
+            ::close(copy);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(list))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    ::closedir(list);
+    return names;
+}
+
+// The entries of fresh take their rights, a folder's contents before the folder: fresh's own
+// rights (rights) are what its entries fit where they are new. model: the matching folder or -1.
+void treeBelow(int fresh, int model, const struct stat& rights, const QString& path, int depth, QStringList& problems)
+{
+    if (depth > kMaxDepth)
+        return;
+    for (const QByteArray& name : namesIn(fresh)) {
+        const QString entryPath = path + QLatin1Char('/') + QFile::decodeName(name);
+        const int fd = openEntry(fresh, name.constData());
+        if (fd < 0)
+            continue; // a link, or gone
+        struct stat own {};
+        struct stat old {};
+        const bool hasModel = model >= 0 && ::fstatat(model, name.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+        if (::fstat(fd, &own) == 0 && (S_ISREG(own.st_mode) || S_ISDIR(own.st_mode))) {
+            const struct stat entryRights = wanted(own, hasModel ? &old : nullptr, rights);
+            if (S_ISDIR(own.st_mode)) {
+                const int below = hasModel && S_ISDIR(old.st_mode)
+                                      ? ::openat(model, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                                      : -1;
+                treeBelow(fd, below, entryRights, entryPath, depth + 1, problems);
+                if (below >= 0)
+                    ::close(below);
+            }
+            const QString problem = applyWanted(fd, entryRights, entryPath);
+            if (!problem.isEmpty())
+                problems.append(problem);
+        }
+        ::close(fd);
+    }
 }
 
 } // namespace
 
-void takeOver(const QString& path, const QString& model)
+QString takeOverAt(int fd, int folder, const QByteArray& model, const QString& name)
 {
-    struct stat old {};
-    if (!statOf(model, &old))
-        return fitNew(path, folderOf(model));
-    const int fd = openOwn(path);
-    if (fd < 0)
-        return;
     struct stat own {};
-    if (::fstat(fd, &own) == 0)
-        apply(fd, old.st_uid, old.st_gid, passing(old, S_ISDIR(own.st_mode)));
-    ::close(fd);
+    struct stat old {};
+    struct stat where {};
+    if (::fstat(fd, &own) != 0 || ::fstat(folder, &where) != 0)
+        return QStringLiteral("Die Rechte von „%1“ können nicht gelesen werden.").arg(name);
+    const bool hasModel = ::fstatat(folder, model.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    return applyWanted(fd, wanted(own, hasModel ? &old : nullptr, where), name);
 }
 
-void fitNew(const QString& path, const QString& folder)
+QString fitNew(int fd, int folder, const QString& name)
 {
-    const int fd = openOwn(path);
-    if (fd < 0)
-        return;
-    fitNew(fd, folder.isEmpty() ? folderOf(path) : folder);
-    ::close(fd);
+    struct stat own {};
+    struct stat where {};
+    if (::fstat(fd, &own) != 0 || ::fstat(folder, &where) != 0)
+        return QStringLiteral("Die Rechte von „%1“ können nicht gelesen werden.").arg(name);
+    return applyWanted(fd, fitted(own, where), name);
 }
 
-void fitNew(int fd, const QString& folder)
+QString takeOver(const QString& path, const QString& model)
 {
-    struct stat info {};
-    if (statOf(folder, &info))
-        fitTo(fd, info);
+    QByteArray modelName;
+    const int modelFolder = TrustedPath::openParent(model, &modelName);
+    const int fd = TrustedPath::openFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    QString problem;
+    if (modelFolder < 0 || fd < 0)
+        problem = QStringLiteral("Die Rechte von „%1“ können nicht übernommen werden.").arg(path);
+    else
+        problem = takeOverAt(fd, modelFolder, modelName, path);
+    if (fd >= 0)
+        ::close(fd);
+    if (modelFolder >= 0)
+        ::close(modelFolder);
+    return problem;
 }
 
-#endif
-
-void takeOverTree(const QString& fresh, const QString& model)
+QString fitNew(const QString& path, const QString& folder)
 {
-    takeOver(fresh, model);
-    std::deque<QString> folders{QString()}; // below fresh, each ending in "/"; a folder before its entries
-    while (!folders.empty()) {
-        const QString below = folders.front();
-        folders.pop_front();
-        const QFileInfoList entries =
-            QDir(fresh + QLatin1Char('/') + below)
-                .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QFileInfo& entry : entries) {
-            if (entry.isSymLink())
-                continue;
-            const QString name = below + entry.fileName();
-            const QFileInfo old(model + QLatin1Char('/') + name);
-            if (old.exists() && !old.isSymLink() && old.isDir() == entry.isDir())
-                takeOver(entry.filePath(), old.filePath());
-            else
-                fitNew(entry.filePath());
-            if (entry.isDir())
-                folders.push_back(name + QLatin1Char('/'));
-        }
-    }
+    const int where = TrustedPath::openFolder(folder.isEmpty() ? QFileInfo(path).absolutePath() : folder);
+    const int fd = TrustedPath::openFile(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    QString problem;
+    if (where < 0 || fd < 0)
+        problem = QStringLiteral("Die Rechte von „%1“ können nicht gesetzt werden.").arg(path);
+    else
+        problem = fitNew(fd, where, path);
+    if (fd >= 0)
+        ::close(fd);
+    if (where >= 0)
+        ::close(where);
+    return problem;
+}
+
+QStringList takeOverTree(const FolderHandle& fresh, const FolderHandle& model, const FolderHandle& where)
+{
+    QStringList problems;
+    struct stat own {};
+    struct stat old {};
+    struct stat parent {};
+    if (!fresh.isValid() || ::fstat(fresh.fd(), &own) != 0 || !where.isValid() || ::fstat(where.fd(), &parent) != 0)
+        return {QStringLiteral("Die Rechte von „%1“ können nicht übernommen werden.").arg(fresh.path())};
+    const bool hasModel = model.isValid() && ::fstat(model.fd(), &old) == 0;
+    const struct stat rights = wanted(own, hasModel ? &old : nullptr, parent);
+    treeBelow(fresh.fd(), hasModel ? model.fd() : -1, rights, fresh.path(), 0, problems);
+    const QString problem = applyWanted(fresh.fd(), rights, fresh.path());
+    if (!problem.isEmpty())
+        problems.append(problem);
+    return problems;
+}
+
+QStringList takeOverTree(const QString& fresh, const QString& model)
+{
+    const FolderHandle freshFolder = FolderHandle::open(fresh);
+    const FolderHandle modelFolder = FolderHandle::open(model);
+    const FolderHandle where = FolderHandle::open(QFileInfo(model).absolutePath(), FolderHandle::Last::Follow);
+    return takeOverTree(freshFolder, modelFolder, where);
 }
 
 } // namespace FileRights

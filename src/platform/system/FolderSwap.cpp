@@ -1,16 +1,11 @@
 #include "platform/system/FolderSwap.h"
 
-#include "platform/system/FolderSync.h"
+#include "platform/system/FolderHandle.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
-#ifdef Q_OS_LINUX
 #include <cerrno>
 #include <cstdio>
+
 #include <fcntl.h>
-#endif
 
 namespace {
 
@@ -19,15 +14,14 @@ std::function<void()> betweenStepsHook;
 
 enum class Exchange { Done, Unsupported, Failed };
 
-Exchange exchange(const QString& a, const QString& b)
+Exchange exchange(const FolderSwap::Place& a, const FolderSwap::Place& b)
 {
 #ifdef Q_OS_LINUX
     if (!twoStepsForced) {
-        if (::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD,
-                        QFile::encodeName(b).constData(), RENAME_EXCHANGE) == 0)
+        if (::renameat2(a.folder.fd(), FolderHandle::encoded(a.name).constData(), b.folder.fd(),
+                        FolderHandle::encoded(b.name).constData(), RENAME_EXCHANGE) == 0)
             return Exchange::Done;
-        return errno == EINVAL || errno == ENOSYS || errno == ENOTSUP ? Exchange::Unsupported
-                                                                      : Exchange::Failed;
+        return errno == EINVAL || errno == ENOSYS || errno == ENOTSUP ? Exchange::Unsupported : Exchange::Failed;
     }
 #else
     Q_UNUSED(a);
@@ -36,37 +30,44 @@ Exchange exchange(const QString& a, const QString& b)
     return Exchange::Unsupported;
 }
 
-bool syncFolders(const QString& a, const QString& b)
+bool move(const FolderSwap::Place& from, const FolderSwap::Place& to)
 {
-    const bool synced = FolderSync::syncParentOf(a);
-    if (QFileInfo(a).absolutePath() == QFileInfo(b).absolutePath())
+    return ::renameat(from.folder.fd(), FolderHandle::encoded(from.name).constData(), to.folder.fd(),
+                      FolderHandle::encoded(to.name).constData()) == 0;
+}
+
+// Both folders whose entries changed, each once; false when either could not be synced.
+bool syncFolders(const FolderHandle& a, const FolderHandle& b)
+{
+    const bool synced = a.sync();
+    if (a.identity() == b.identity())
         return synced;
-    return FolderSync::syncParentOf(b) && synced;
+    return b.sync() && synced;
 }
 
 } // namespace
 
-FolderSwap::Result FolderSwap::replace(const QString& target, const QString& fresh, const QString& aside)
+FolderSwap::Result FolderSwap::replace(const Place& target, const Place& fresh, const Place& aside)
 {
     switch (exchange(fresh, target)) {
     case Exchange::Done:
-        return syncFolders(target, fresh) ? Result::Exchanged : Result::NotDurable;
+        return syncFolders(target.folder, fresh.folder) ? Result::Exchanged : Result::NotDurable;
     case Exchange::Failed:
         return Result::TargetKept;
     case Exchange::Unsupported:
         break;
     }
-    if (!QDir().rename(target, aside))
+    if (!move(target, aside))
         return Result::TargetKept;
-    const bool asideDurable = syncFolders(target, aside);
+    const bool asideDurable = syncFolders(target.folder, aside.folder);
     if (betweenStepsHook)
         betweenStepsHook();
-    if (!QDir().rename(fresh, target)) {
-        if (QDir().rename(aside, target))
-            syncFolders(target, aside);
+    if (!move(fresh, target)) {
+        if (move(aside, target))
+            static_cast<void>(syncFolders(target.folder, aside.folder));
         return Result::FreshRefused;
     }
-    return syncFolders(target, fresh) && asideDurable ? Result::Renamed : Result::NotDurable;
+    return syncFolders(target.folder, fresh.folder) && asideDurable ? Result::Renamed : Result::NotDurable;
 }
 
 bool FolderSwap::renamesFoldersInUse()

@@ -34,6 +34,19 @@ bool sync(const QString& folder)
 #endif
 }
 
+bool syncOpen(int fd, const QString& folder)
+{
+    if (testHook)
+        return testHook(folder);
+#ifdef Q_OS_WIN
+    Q_UNUSED(fd);
+    Q_UNUSED(folder);
+    return true;
+#else
+    return fd >= 0 && ::fsync(fd) == 0;
+#endif
+}
+
 bool syncParentOf(const QString& path)
 {
     return sync(QFileInfo(path).absolutePath());

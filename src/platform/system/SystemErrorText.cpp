@@ -22,8 +22,20 @@ QString of(int error)
     case ENOTDIR:
         return QStringLiteral("Ein Teil des Pfads ist kein Ordner.");
     case EMLINK:
-    case ELOOP:
         return QStringLiteral("Zu viele Verknüpfungen.");
+    case ELOOP:
+        return QStringLiteral("Der Pfad führt über eine symbolische Verknüpfung; ihr wird nicht gefolgt.");
+    case ENXIO:
+    case ENODEV:
+        return QStringLiteral("Unter diesem Namen liegt keine gewöhnliche Datei.");
+    case EEXIST:
+    case ENOTEMPTY:
+        return QStringLiteral("Unter diesem Namen besteht bereits eine Datei oder ein Ordner.");
+    case EXDEV:
+        return QStringLiteral("Die Datei liegt auf einem anderen Datenträger.");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("Die Datei oder der Ordner wird gerade verwendet.");
     case EISDIR:
         return QStringLiteral("Unter diesem Namen besteht ein Ordner.");
     case ENAMETOOLONG:

@@ -1,20 +1,32 @@
 #include "platform/system/TextFile.h"
 
+#include "platform/system/TrustedPath.h"
+
 #include <QFile>
-#include <QFileInfo>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace TextFile {
 
 Content read(const QString& fileName, qint64 maxBytes)
 {
     Content content;
-    const QFileInfo info(fileName);
-    if (!info.exists()) {
+    // A link is followed only where nobody else can have put it (TrustedPath).
+    const int fd = TrustedPath::openFile(fileName, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0, TrustedPath::Last::Follow);
+    if (fd < 0 && errno == ENOENT) {
         content.status = Status::Missing;
         return content;
     }
-    QFile file(fileName);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         content.status = Status::Unreadable;
         return content;
     }

@@ -66,7 +66,8 @@ class TableMaintenanceTest : public EngineFixture {
 
     QStringList leftovers() const
     {
-        return QDir(dir.path()).entryList({QStringLiteral("*.zbnew*"), QStringLiteral("*-journal")}, QDir::Files);
+        return QDir(dir.path()).entryList({QStringLiteral("*.zbnew*"), QStringLiteral("*-journal"), QStringLiteral(".zbwork-*")},
+                                          QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
     QStringList indexNames(const QString& path)
@@ -109,9 +110,10 @@ TEST_F(TableMaintenanceTest, RepairKeepsEveryReadableRowAndTheDamagedOriginalBes
     EXPECT_EQ(Database::tableNamesIn(dir.path()), QStringList{QStringLiteral("events")});
 }
 
-// A folder that cannot be synced fails the repair. The damaged original's copy has to be on the
-// disk before the table is replaced: the table then stays as it was, with no copy beside it.
-TEST_F(TableMaintenanceTest, ARepairWhoseFolderCannotBeSyncedFails)
+// A folder that cannot be synced: the damaged original's copy has to be on the disk before the
+// table is replaced, so a damaged table stays as it was, with no copy beside it. A sound table is
+// replaced all the same; the repair is done, with a warning that names the folder.
+TEST_F(TableMaintenanceTest, ARepairWhoseFolderCannotBeSyncedKeepsADamagedTableAndWarnsForASoundOne)
 {
     for (const bool damaged : {true, false}) {
         SCOPED_TRACE(damaged ? "damaged" : "sound");
@@ -120,7 +122,13 @@ TEST_F(TableMaintenanceTest, ARepairWhoseFolderCannotBeSyncedFails)
             damagePages(file(), 0.5, 4);
         const QByteArray before = bytes(file());
         FolderSync::setHookForTest([](const QString&) { return false; });
-        EXPECT_THROW(TableMaintenance::repair(file(), &session), EngineError);
+        if (damaged) {
+            EXPECT_THROW(TableMaintenance::repair(file(), &session), EngineError);
+        } else {
+            const TableMaintenance::RepairResult result = TableMaintenance::repair(file(), &session);
+            EXPECT_TRUE(result.warning.contains(QDir::toNativeSeparators(dir.path().chopped(1))))
+                << result.warning.toStdString();
+        }
         FolderSync::setHookForTest(nullptr);
         if (damaged) {
             EXPECT_EQ(bytes(file()), before);

@@ -198,7 +198,7 @@ TEST(AtomicFile, ABatchWhoseSecondRenameFailsPutsBackWhatItReplaced)
             dir.write("a.txt-journal", "alt journal");
         }
         AtomicFileBatch batch;
-        batch.addOldCompanion(dir.file("a.txt"), dir.file("a.txt-journal"));
+        batch.addOldCompanion("a.txt", "a.txt-journal");
         for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
             AtomicFile file(dir.file(name), &batch);
             ASSERT_TRUE(file.open());
@@ -221,15 +221,17 @@ TEST(AtomicFile, ABatchWhoseSecondRenameFailsPutsBackWhatItReplaced)
     }
 }
 
-// A rename that cannot be made durable is no success, though the target is replaced.
-TEST(AtomicFile, AWriteWhoseFolderCannotBeSyncedFails)
+// A rename whose folder cannot be synced has replaced the target all the same: it is reported as
+// done, with a warning that names the folder, never as a write that failed.
+TEST(AtomicFile, AWriteWhoseFolderCannotBeSyncedIsDoneWithAWarning)
 {
     TempDir dir;
     FolderSync::setHookForTest([](const QString&) { return false; });
     AtomicFile file(dir.file("x.txt"));
     const bool written = file.open() && file.write("neu") && file.commit();
     FolderSync::setHookForTest(nullptr);
-    EXPECT_FALSE(written);
-    EXPECT_TRUE(file.errorString().contains(QDir::toNativeSeparators(dir.path().chopped(1))))
-        << file.errorString().toStdString();
+    EXPECT_TRUE(written);
+    EXPECT_FALSE(file.durable());
+    EXPECT_EQ(readBytes(dir.file("x.txt")), "neu");
+    EXPECT_TRUE(file.warning().contains(QDir::toNativeSeparators(dir.path().chopped(1)))) << file.warning().toStdString();
 }

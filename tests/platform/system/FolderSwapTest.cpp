@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/system/FolderHandle.h"
 #include "platform/system/FolderSwap.h"
 #include "platform/system/FolderSync.h"
 #include "support/TempDir.h"
@@ -61,7 +62,9 @@ TEST(FolderSwap, PutsTheNewFolderInPlaceAndTheOldWhereTheResultSays)
             synced << QDir(dir.path()).relativeFilePath(folder);
             return !c.syncFails;
         });
-        EXPECT_EQ(FolderSwap::replace(dir.file("Schule"), dir.file("neu"), dir.file("weg/vorher")), c.result);
+        const FolderHandle top = FolderHandle::open(dir.path());
+        const FolderHandle away = FolderHandle::open(dir.file("weg"));
+        EXPECT_EQ(FolderSwap::replace({top, "Schule"}, {top, "neu"}, {away, "vorher"}), c.result);
         FolderSync::setHookForTest(nullptr);
         FolderSwap::forceTwoStepsForTest(nullptr);
         EXPECT_EQ(readBytes(dir.file(c.oldAt)), "alt");
