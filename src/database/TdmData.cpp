@@ -229,8 +229,8 @@ bool TdmData::DBOpen()
 }
 
 // Before the database opens, while no other program has it open: files an interrupted restore of an
-// engine backup replaced get their former content back, and the read-only state of its files is
-// cleared. Where another program has it open, it has done so already.
+// engine backup replaced get their former content back, what killed runs left in their work
+// folders goes, and the read-only state of its files is cleared. Where another program has it open, it has done so already.
 void TdmData::prepareFolder()
 {
     PresenceLock hold;
@@ -242,6 +242,7 @@ void TdmData::prepareFolder()
     const FolderHandle folder = FolderHandle::open(DBDir());
     QString left;
     const QStringList putBack = AtomicFileBatch::putBack(folder, &left);
+    TableWorkFolder::removeLeftovers(folder);
     MakeDirFilesWritable(folder);
     hold.release();
     if (!putBack.isEmpty())

@@ -4,10 +4,14 @@
 #include "database/DBFolderBackup.h"
 #include "database/DBZipRestore.h"
 #include "database/InterruptedRestore.h"
+#include "platform/dataset/BackupFile.h"
+#include "platform/dataset/Database.h"
 #include "platform/dataset/PresenceLock.h"
+#include "platform/dataset/Query.h"
 #include "platform/system/FolderSwap.h"
 #include "platform/system/FolderSync.h"
 #include "platform/widgets/UserDoor.h"
+#include "support/RenameKill.h"
 
 #include <QDir>
 #include <QFile>
@@ -197,6 +201,72 @@ TEST_F(InterruptedRestoreTest, ARestoreWhoseFolderCannotBeSyncedIsDoneWithAWarni
             << restore.warnings().join(' ').toStdString();
         EXPECT_TRUE(restoreFolders().isEmpty());
     }
+}
+
+// A put-back whose folder cannot be synced is not told: a power cut may still undo it. Its restore
+// folder stays, so nothing of the old database is removed before the put-back is on the disk.
+TEST_F(InterruptedRestoreTest, APutBackWhoseFolderCannotBeSyncedTellsNothingAndKeepsTheRestoreFolder)
+{
+    killedRestore();
+    UserDoor::clear();
+    FolderSync::setHookForTest([](const QString&) { return false; });
+    open(QStringLiteral("Musterschule"));
+    FolderSync::setHookForTest(nullptr);
+    EXPECT_EQ(noticesShown(), 0) << prompts().join('\n').toStdString();
+    EXPECT_EQ(restoreFolders().size(), 1);
+    EXPECT_EQ(contents(dbDir()), before);
+    dmData->DBClose();
+}
+
+// An engine backup of two tables restored into the database, killed between its two renames: one
+// table new, the other old. The next open puts both back as they were before the restore, says so
+// once, and leaves no second name or record of the restore behind.
+TEST_F(InterruptedRestoreTest, AKillBetweenTheRenamesOfTwoTablesIsPutBackWholeAtTheNextOpen)
+{
+    {
+        Database db;
+        db.setDirectory(dbDir());
+        TableDef modules;
+        modules.fields = {{QStringLiteral("Kuerzel"), FieldType::String, 20, false}};
+        db.createTable(QStringLiteral("Textbausteine"), modules);
+    }
+    const QString bkp = temp.file(QStringLiteral("ZTB_Musterschule.bkp"));
+    BackupFile::write(bkp, QStringLiteral("Musterschule # Datenbanksicherung"), QDateTime::currentDateTime(), dbDir(),
+                      {QStringLiteral("zeitbuch"), QStringLiteral("Textbausteine")}, nullptr);
+    addEvents(QStringLiteral("Musterschule"), {{QStringLiteral("Nach der Sicherung"), QDateTime::currentDateTime(), {}, {}}});
+    {
+        Database db;
+        db.setDirectory(dbDir());
+        db.connect();
+        Query insert(&db);
+        insert.setSql(QStringLiteral("INSERT INTO Textbausteine (Kuerzel) VALUES ('neu')"));
+        insert.execSql();
+    }
+    const QMap<QString, QByteArray> old = contents(dbDir());
+
+    const pid_t child = fork();
+    if (child == 0) {
+        RenameKill::atRename(2);
+        BackupFile::restore(bkp, dbDir(), {}, [](const QString&, const QString&) {});
+        _exit(1); // the restore got past its second rename
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    const QMap<QString, QByteArray> killed = contents(dbDir());
+    EXPECT_NE(killed.value(QStringLiteral("zeitbuch.dat")), old.value(QStringLiteral("zeitbuch.dat")));
+    EXPECT_EQ(killed.value(QStringLiteral("Textbausteine.dat")), old.value(QStringLiteral("Textbausteine.dat")));
+
+    UserDoor::clear();
+    ASSERT_TRUE(open(QStringLiteral("Musterschule")));
+    dmData->DBClose();
+    EXPECT_EQ(prompts().filter(QStringLiteral("unterbrochene Wiederherstellung")).size(), 1)
+        << prompts().join('\n').toStdString();
+    EXPECT_EQ(contents(dbDir()), old);
+    UserDoor::clear();
+    ASSERT_TRUE(open(QStringLiteral("Musterschule")));
+    dmData->DBClose();
+    EXPECT_TRUE(prompts().filter(QStringLiteral("unterbrochene Wiederherstellung")).isEmpty());
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "platform/dataset/TableFile.h"
 #include "platform/dataset/TableMaintenance.h"
 #include "platform/system/Clock.h"
+#include "support/NoiseBytes.h"
+#include "support/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,6 +140,35 @@ TEST_F(TdmDataMaintenanceTest, EngineBackupOfTheOpenDatabaseIsASnapshotAndRestor
     EXPECT_EQ(rawRow(tableFile(QStringLiteral("Musterschule")), QStringLiteral("SELECT count(*) FROM zeitbuch")),
               QVariantList{2});
     EXPECT_TRUE(prompts().isEmpty()) << prompts().join('\n').toStdString();
+}
+
+// A backup that does not fit says that the disk is full, leaves no file and the tables as they were:
+// the engine backup into its folder of the data folder and the ZIP backup into a file chosen.
+TEST_F(TdmDataMaintenanceTest, ABackupOntoAFullDiskSaysSo)
+{
+    Clock::setFixed(QDateTime(QDate(2024, 3, 3), QTime(14, 5)));
+    const QString full = temp.file(QStringLiteral("voll"));
+    const SmallDisk disk(full, 256);
+    ASSERT_TRUE(disk.mounted()) << "mounting needs the rights of the superuser";
+    disk.fillUpTo(8);
+    QXProgObj->setBackupDir(full);
+    ASSERT_TRUE(open(QStringLiteral("Musterschule")));
+    dmData->DataBaseBackup();
+    ASSERT_EQ(prompts().size(), 1);
+    EXPECT_TRUE(prompts().first().contains(QStringLiteral("Der Datenträger ist voll"))) << prompts().first().toStdString();
+
+    // The tables' snapshots beside the archive, and the archive itself (of a file that packs badly).
+    temp.write(QStringLiteral("Daten/Musterschule/Notizen.txt"), noiseBytes(64 * 1024));
+    for (const QStringList& masks : {DBFolderBackup::masks(true), QStringList{QStringLiteral("*.txt")}}) {
+        SCOPED_TRACE(masks.join(' ').toStdString());
+        const DBFolderBackup::Result zip = DBFolderBackup::write(
+            {full + QStringLiteral("/Sicherung.zip"), dataDir(), QStringLiteral("Musterschule"), QStringLiteral("x"),
+             masks, &dmData->Session});
+        EXPECT_EQ(zip.outcome, DBFolderBackup::Outcome::Failed);
+        EXPECT_TRUE(zip.error.contains(QStringLiteral("Datenträger ist voll"))) << zip.error.toStdString();
+    }
+    EXPECT_EQ(QDir(full).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ballast")});
+    dmData->DBClose();
 }
 
 TEST_F(TdmDataMaintenanceTest, RestoreDecidesItsFolderAndRefusesWhatIsNoBackup)

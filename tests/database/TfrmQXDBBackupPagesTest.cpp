@@ -11,8 +11,10 @@
 #include "platform/dataset/Query.h"
 #include "platform/dataset/Session.h"
 #include "platform/dataset/TableFile.h"
+#include "platform/system/FileLock.h"
 #include "platform/widgets/PromptKind.h"
 #include "support/LaunchRecorder.h"
+#include "support/OpenGate.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -27,6 +29,8 @@
 #include <QTreeWidget>
 
 #include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -359,6 +363,33 @@ TEST_F(TfrmQXDBBackupPagesTest, TheDataModulesDeletionDropsTheTablesWithoutAskin
     deleteWithTheDataModule(QStringLiteral("Andere"));
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_EQ(UserDoor::shown().size(), 1) << shownKinds().join(QLatin1Char('\n')).toStdString();
+}
+
+// The deletion removes the folder while it still holds the database exclusively: another program
+// that comes in the middle of the removal (stopped here at the removal's first open of a folder
+// inside) finds the database held, never a folder half gone without its lock.
+TEST_F(TfrmQXDBBackupPagesTest, ADeletionHoldsTheDatabaseUntilTheFolderIsGone)
+{
+    const QString folder = dataDir() + QStringLiteral("Andere");
+    temp.write(QStringLiteral("Daten/Andere/Dokumente/E1/Brief.txt"), "Brief");
+    int other = -1;
+    {
+        const OpenGate gate(folder + QStringLiteral("/Dokumente"), [&] {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                FileLock lock;
+                _exit(int(lock.tryLock(PresenceLock::lockFileIn(folder), FileLock::Mode::Exclusive, false)));
+            }
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            other = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        });
+        ASSERT_TRUE(gate.armed()) << "fanotify needs the rights of the superuser";
+        deleteWithTheDataModule(QStringLiteral("Andere"));
+        EXPECT_TRUE(gate.passed());
+    }
+    EXPECT_EQ(other, int(FileLock::Result::Busy));
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 // A deletion that cannot remove everything (a file still in use; here one with a file system

@@ -436,7 +436,7 @@ void ZipArchive::extractFile(const ZipEntry& entry, const SharedFolder& folder, 
         return refuse(entry, out.diskFull() ? QStringLiteral("der Datenträger ist voll, nicht entpackt")
                                             : QStringLiteral("die Datei kann nicht geschrieben werden"));
     int code = ZIP_ER_OK;
-    const ReadResult result = readEntry(entry, out.device(), &code);
+    const ReadResult result = readEntry(entry, &out, &code);
     if (result != ReadResult::Ok) {
         const bool full = out.diskFull();
         out.cancel();
@@ -452,7 +452,7 @@ void ZipArchive::extractFile(const ZipEntry& entry, const SharedFolder& folder, 
                                      : QStringLiteral("die Datei kann nicht geschrieben werden"));
 }
 
-ZipArchive::ReadResult ZipArchive::readEntry(const ZipEntry& entry, QIODevice* out, int* zipError)
+ZipArchive::ReadResult ZipArchive::readEntry(const ZipEntry& entry, AtomicFile* out, int* zipError)
 {
     const auto damaged = [zipError](int code) {
         *zipError = code;
@@ -481,7 +481,7 @@ ZipArchive::ReadResult ZipArchive::readEntry(const ZipEntry& entry, QIODevice* o
             zip_fclose(file);
             return damaged(ZIP_ER_INCONS);
         }
-        if (out && out->write(buffer.constData(), n) != n) {
+        if (out && !out->write(QByteArray::fromRawData(buffer.constData(), qsizetype(n)))) {
             zip_fclose(file);
             return ReadResult::WriteFailed;
         }

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class AtomicFile;
 class AtomicFileBatch;
 class QFileInfo;
 class QIODevice;
@@ -104,7 +105,7 @@ private:
     SharedFolder prepareFolder(const ZipEntry& entry, const QString& relative, Extraction& run);
     void extractEntry(const ZipEntry& entry, Extraction& run);
     void extractFile(const ZipEntry& entry, const SharedFolder& folder, const QString& name, AtomicFileBatch& batch);
-    ReadResult readEntry(const ZipEntry& entry, QIODevice* out, int* zipError);
+    ReadResult readEntry(const ZipEntry& entry, AtomicFile* out, int* zipError);
     bool writeArchive();
 
     zip* zip_ = nullptr;

@@ -214,7 +214,7 @@ void deflateInto(const QString& source, AtomicFile& out, int level, Table& table
 }
 
 // Unpacks one table into out; throws when it is not exactly what the header promised.
-void inflateInto(QFile& in, const Table& table, QIODevice* out, const QString& backup)
+void inflateInto(QFile& in, const Table& table, AtomicFile& out, const QString& backup)
 {
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
@@ -247,9 +247,8 @@ void inflateInto(QFile& in, const Table& table, QIODevice* out, const QString& b
         if (produced > table.size)
             damaged(backup, table.name);
         crc = crc32(crc, reinterpret_cast<const Bytef*>(output.constData()), static_cast<uInt>(n));
-        if (out->write(output.constData(), n) != n) {
-            const bool full = qobject_cast<QFileDevice*>(out) &&
-                              static_cast<QFileDevice*>(out)->error() == QFileDevice::ResourceError;
+        if (!out.write(QByteArray::fromRawData(output.constData(), n))) {
+            const bool full = out.diskFull();
             throw EngineError(full ? EngineError::DiskFull : EngineError::General,
                               full ? QStringLiteral("Der Datenträger ist voll: Die Tabelle „%1“ konnte nicht "
                                                     "geschrieben werden; es wurde nichts wiederhergestellt.")
@@ -425,7 +424,7 @@ RestoreResult restore(const QString& file, const QString& folder, const QStringL
             throw EngineError(out.diskFull() ? EngineError::DiskFull : EngineError::General, out.errorString());
         if (!in.seek(start))
             damaged(file, table.name);
-        inflateInto(in, table, out.device(), file);
+        inflateInto(in, table, out, file);
         const QString written = out.temporaryName();
         if (!out.commit())
             throw EngineError(out.diskFull() ? EngineError::DiskFull : EngineError::General, out.errorString());

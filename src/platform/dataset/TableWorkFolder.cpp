@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <limits>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -30,8 +31,10 @@ QString randomName()
     return QString::fromLatin1(kPrefix + RandomName::letters());
 }
 
+} // namespace
+
 // Work folders of runs that ended without removing them; one still in use was written to lately.
-void removeStale(const FolderHandle& folder)
+void TableWorkFolder::removeLeftovers(const FolderHandle& folder, Age age)
 {
     const int copy = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* list = copy < 0 ? nullptr : ::fdopendir(copy);
@@ -40,7 +43,7 @@ void removeStale(const FolderHandle& folder)
             ::close(copy);
         return;
     }
-    const qint64 limit = QDateTime::currentSecsSinceEpoch() - kStaleSeconds;
+    const qint64 limit = age == Age::Any ? std::numeric_limits<qint64>::max() : QDateTime::currentSecsSinceEpoch() - kStaleSeconds;
     QList<QByteArray> stale;
     while (const dirent* entry = ::readdir(list)) {
         const QByteArray name(entry->d_name);
@@ -54,13 +57,11 @@ void removeStale(const FolderHandle& folder)
         FolderTree::removeEntry(folder.fd(), name);
 }
 
-} // namespace
-
 TableWorkFolder::TableWorkFolder(SharedFolder tableFolder) : table_(std::move(tableFolder))
 {
     if (!table_ || !table_->isValid())
         throw EngineError(EngineError::General, table_ ? table_->errorString() : QString());
-    removeStale(*table_);
+    removeLeftovers(*table_, Age::Stale);
     for (int attempt = 0; attempt < 8 && !work_; ++attempt) {
         name_ = randomName();
         FolderHandle made = table_->makeBelow(name_, 0700);

@@ -21,6 +21,11 @@ class TableWorkFolder {
     // Where SQLite writes the new file for the table file tableFile ("zeitbuch.dat").
     QString pathFor(const QString& tableFile) const;
     const SharedFolder& folder() const { return work_; }
+    // Removes the work folders in tableFolder that runs which ended without removing them left, for
+    // a caller that holds that folder exclusively (then none is in use); limit: only those not
+    // written to for an hour, for one that does not.
+    enum class Age { Any, Stale };
+    static void removeLeftovers(const FolderHandle& tableFolder, Age age = Age::Any);
     // The table's folder of a file: the folder it lies in, or for a file in a work folder the
     // folder that holds that one (a password prompt names the database by it).
     static QString tableFolderOf(const QString& file);

@@ -162,6 +162,7 @@ bool AtomicFile::createTemporary()
     }
     written_ = FileIdentity::ofHandle(fd);
     FileRights::takeOverAt(fd, folder_->fd(), name_);
+    file_.lastError = 0;
     if (!file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         removeTemporary();
@@ -235,9 +236,19 @@ bool AtomicFile::commit()
     return true;
 }
 
+qint64 AtomicFile::File::writeData(const char* data, qint64 length)
+{
+    errno = 0;
+    const qint64 written = QFile::writeData(data, length);
+    if (written < length)
+        lastError = errno;
+    return written;
+}
+
 bool AtomicFile::diskFull() const
 {
-    return full_ || file_.error() == QFileDevice::ResourceError; // Qt's word for ENOSPC
+    return full_ || file_.lastError == ENOSPC || file_.lastError == EDQUOT ||
+           file_.error() == QFileDevice::ResourceError; // Qt's word for ENOSPC
 }
 
 void AtomicFile::removeTemporary()

@@ -66,6 +66,16 @@ public:
     static void removeStale(const FolderHandle& folder, const QDateTime& now, const QByteArray& keep = {});
 
 private:
+    // Qt takes a short write for no error; the system's reason is kept, so a full disk is told
+    // whoever writes through device().
+    class File : public QFile {
+      public:
+        int lastError = 0;
+
+      protected:
+        qint64 writeData(const char* data, qint64 length) override;
+    };
+
     bool fail(const QString& message);
     bool failWithSystemError(const QString& message, int error);
     bool resolveFolder();
@@ -79,7 +89,7 @@ private:
     QByteArray name_;
     SharedFolder work_;
     AtomicFileBatch* batch_ = nullptr;
-    QFile file_;
+    File file_;
     QByteArray temporary_;
     FileIdentity written_;
     QString error_;

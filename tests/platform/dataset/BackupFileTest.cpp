@@ -92,8 +92,10 @@ TEST_F(BackupFileTest, CarriesDescriptionDateAndTablesAndRestoresIntoAChosenFold
     table.close();
     writeBackup();
     BackupFile::restore(backup(), target, {QStringLiteral("events.dat")}, check);
+    // Looked at before anything opens the table: no journal, second name, record or work folder is left.
+    EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral(".zbpresence"), QStringLiteral("events.dat")}));
     EXPECT_EQ(titlesIn(target), (QStringList{"Alpha", "Beta", "Gamma", "Delta"}));
-    EXPECT_FALSE(QFile::exists(target + QStringLiteral("events.dat-journal")));
 }
 
 TEST_F(BackupFileTest, AnEncryptedTableComesBackEncrypted)

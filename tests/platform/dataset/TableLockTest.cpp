@@ -160,7 +160,8 @@ TEST_F(TableLocks, ARetriedDeleteNeverHitsTheNeighbour)
 }
 
 // A table file replaced under a writer (by another program that took no lock): a save is refused,
-// in a transaction at the latest by its commit, which is then rolled back. Either way nothing
+// in a transaction at the latest by its commit, which is then rolled back; the transaction wrote
+// its first row before the file was replaced. Either way nothing is reported saved, and nothing
 // lands in the file nobody sees any more.
 TEST_F(TableLocks, SavesIntoAReplacedFileAreRefusedAlsoAtTheCommitOfATransaction)
 {
@@ -178,8 +179,12 @@ TEST_F(TableLocks, SavesIntoAReplacedFileAreRefusedAlsoAtTheCommitOfATransaction
             codes << error.code();
             action = ErrorAction::Abort;
         };
-        if (transaction)
+        table.close(); // on the file in place now
+        table.open();
+        if (transaction) {
             database.startTransaction();
+            addEvent(QStringLiteral("{W}"), QStringLiteral("Vorher"), QStringLiteral("2024-04-30"));
+        }
         replaceFile();
         const int code = errorCode([&] {
             addEvent(QStringLiteral("{X}"), QStringLiteral("Verloren?"), QStringLiteral("2024-05-01"));
@@ -192,7 +197,7 @@ TEST_F(TableLocks, SavesIntoAReplacedFileAreRefusedAlsoAtTheCommitOfATransaction
             database.rollback();
         table.cancel();
         Query count(other.get());
-        count.addSql(QStringLiteral("SELECT count(*) AS n FROM events WHERE ID='{X}'"));
+        count.addSql(QStringLiteral("SELECT count(*) AS n FROM events WHERE ID='{W}' OR ID='{X}'"));
         count.open();
         EXPECT_EQ(count.fieldByName(QStringLiteral("n")).asInteger(), 0);
     }

@@ -9,10 +9,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <cstdio>
 #include <functional>
 #include <memory>
+
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -150,6 +157,74 @@ TEST(FileLockTest, ABusyLockTellsWhetherThisProcessHoldsTheFile)
         ASSERT_EQ(wanted.tryLock(path, Mode::Exclusive), Result::Busy);
         EXPECT_EQ(wanted.busyInThisProcess(), c.here);
     }
+}
+
+// A lock file must be a regular file of the folder: a link (followed nowhere, so nothing is made
+// or locked where it points), a socket, a pipe or a folder in its place is refused with a message
+// that says what lies there, and nothing waits on a pipe.
+TEST(FileLockTest, ALockFileThatIsNoRegularFileIsRefusedAndNamed)
+{
+    const TempDir dir;
+    const QString victim = dir.write(QStringLiteral("aussen/geheim"), "geheim");
+    struct Case {
+        const char* name;
+        std::function<bool(const QString& path)> make;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"link", [&](const QString& p) { return QFile::link(victim, p); }, "symbolische Verknüpfung"},
+        {"dangling link", [&](const QString& p) { return QFile::link(dir.file(QStringLiteral("fehlt")), p); },
+         "symbolische Verknüpfung"},
+        {"socket",
+         [](const QString& p) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::snprintf(address.sun_path, sizeof address.sun_path, "%s", QFile::encodeName(p).constData());
+             const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+             ::close(fd);
+             return bound;
+         },
+         "keine gewöhnliche Datei"},
+        {"pipe", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0666) == 0; },
+         "keine gewöhnliche Datei"},
+        {"folder", [](const QString& p) { return QDir().mkdir(p); }, "Ordner"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = dir.file(QString::fromLatin1(c.name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/.zbpresence");
+        ASSERT_TRUE(c.make(path));
+        for (const Mode mode : {Mode::Shared, Mode::Exclusive}) {
+            FileLock lock;
+            EXPECT_EQ(lock.tryLock(path, mode), Result::Unavailable);
+            EXPECT_TRUE(lock.errorString().contains(path)) << lock.errorString().toStdString();
+            EXPECT_TRUE(lock.errorString().contains(QString::fromUtf8(c.says))) << lock.errorString().toStdString();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("fehlt"))));
+    EXPECT_EQ(fileMode(victim), 0644);
+}
+
+// On a file system mounted read-only the lock file cannot be written: a shared lock is still taken
+// (for reading), an exclusive one is refused and says why.
+TEST(FileLockTest, AReadOnlyMountStillTakesTheSharedLock)
+{
+    const TempDir dir;
+    const QString folder = dir.file(QStringLiteral("nurlesen"));
+    const QString path = dir.write(QStringLiteral("nurlesen/.zbpresence"), "");
+    const QByteArray mountPoint = QFile::encodeName(folder);
+    ASSERT_EQ(::mount(mountPoint.constData(), mountPoint.constData(), nullptr, MS_BIND, nullptr), 0)
+        << "mounting needs the rights of the superuser";
+    const auto unmount = qScopeGuard([&] { ::umount2(mountPoint.constData(), MNT_DETACH); });
+    ASSERT_EQ(::mount(nullptr, mountPoint.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+    FileLock shared;
+    EXPECT_EQ(shared.tryLock(path, Mode::Shared), Result::Locked) << shared.errorString().toStdString();
+    shared.unlock();
+    FileLock exclusive;
+    EXPECT_EQ(exclusive.tryLock(path, Mode::Exclusive), Result::Unavailable);
+    EXPECT_TRUE(exclusive.errorString().contains(QStringLiteral("schreibgeschützt"))) << exclusive.errorString().toStdString();
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstdio>
+
 #include <unistd.h>
 
 #include "platform/system/FileRights.h"
+#include "support/AsOtherUser.h"
 #include "support/FileMode.h"
 #include "support/TempDir.h"
 
@@ -29,6 +32,7 @@ TEST(FileRights, AReplacementTakesTheRightsOfWhatItReplacesAndANewEntryThoseItsF
         bool replaces; // else: new in the folder
         Rights old;    // of what is replaced
         Rights expected;
+        bool oldOfOtherKind = false; // a file replaced by a folder: nothing of it passes
     };
     const Case cases[] = {
         {"replaces a file all may write", {0777, 0, 0}, false, true, {0666, 0, 0}, {0666, 0, 0}},
@@ -41,6 +45,8 @@ TEST(FileRights, AReplacementTakesTheRightsOfWhatItReplacesAndANewEntryThoseItsF
         {"new in a sticky folder: others may not write", {01777, 0, 0}, false, false, {}, {0644, 0, 0}},
         {"new in a private folder", {0700, 0, 0}, false, false, {}, {0600, 0, 0}},
         {"new folder in a folder of the group", {02775, 0, Nogroup}, true, false, {}, {02775, 0, Nogroup}},
+        {"a folder in place of a file gets a folder's rights", {02775, 0, Nogroup}, true, true, {0644, Nobody, 0},
+         {02775, 0, Nogroup}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,7 +62,7 @@ TEST(FileRights, AReplacementTakesTheRightsOfWhatItReplacesAndANewEntryThoseItsF
             ASSERT_TRUE(QFile(fresh).open(QIODevice::WriteOnly));
         ::umask(mask);
         if (c.replaces) {
-            if (c.newIsFolder)
+            if (c.newIsFolder != c.oldOfOtherKind)
                 ASSERT_TRUE(QDir().mkdir(target));
             else
                 ASSERT_TRUE(QFile(target).open(QIODevice::WriteOnly));
@@ -94,4 +100,29 @@ TEST(FileRights, ARestoredFolderTakesOverTheRightsOfTheOldOneEntryByEntry)
     };
     for (const auto& [name, rights] : expected)
         EXPECT_EQ(rightsOf(dir.file(name)), rights) << name;
+}
+
+// What cannot be given is told, naming the file and what is missing: a user who is no member of
+// the old file's group cannot give the new file that group.
+TEST(FileRights, ATakeOverThatCannotBeDoneNamesTheFileAndWhatIsMissing)
+{
+    const TempDir dir(TempDir::Reach::OtherUsers);
+    const QString folder = dir.file("geteilt");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(setRights(folder, {0777, 0, 0}));
+    const QString model = folder + "/zeitbuch.dat";
+    ASSERT_TRUE(QFile(model).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(setRights(model, {0640, 0, 0}));
+    const QString fresh = folder + "/neu";
+    const bool told = runAsOtherUser([&] {
+        if (!QFile(fresh).open(QIODevice::WriteOnly))
+            return false;
+        const QString problem = FileRights::takeOver(fresh, model);
+        if (::geteuid() == 0)
+            return problem.isEmpty(); // as the superuser everything can be given
+        std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
+        return problem.contains(fresh) && problem.contains(QStringLiteral("die Gruppe „root“"));
+    });
+    EXPECT_TRUE(told);
+    EXPECT_EQ(rightsOf(fresh).mode, 0640); // the rest is set all the same
 }

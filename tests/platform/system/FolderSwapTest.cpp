@@ -75,3 +75,24 @@ TEST(FolderSwap, PutsTheNewFolderInPlaceAndTheOldWhereTheResultSays)
         EXPECT_EQ(synced, c.synced);
     }
 }
+
+// The new folder may lie in another folder than the old one (the restore's own): a swap is durable
+// only when both folders are synced, so when only the new folder's one fails, in one step or in two,
+// the result says so.
+TEST(FolderSwap, ASwapIsNotDurableWhenOnlyTheNewFoldersParentCannotBeSynced)
+{
+    for (const bool twoSteps : {false, true}) {
+        SCOPED_TRACE(twoSteps ? "two steps" : "one step");
+        TempDir dir;
+        dir.write("Schule/db.txt", "alt");
+        dir.write("arbeit/neu/db.txt", "neu");
+        FolderSwap::forceTwoStepsForTest(twoSteps ? std::function<void()>([] {}) : nullptr);
+        FolderSync::setHookForTest([&](const QString& folder) { return !folder.endsWith("/arbeit"); });
+        const FolderHandle top = FolderHandle::open(dir.path());
+        const FolderHandle work = FolderHandle::open(dir.file("arbeit"));
+        EXPECT_EQ(FolderSwap::replace({top, "Schule"}, {work, "neu"}, {work, "vorher"}), FolderSwap::Result::NotDurable);
+        FolderSync::setHookForTest(nullptr);
+        FolderSwap::forceTwoStepsForTest(nullptr);
+        EXPECT_EQ(readBytes(dir.file("Schule/db.txt")), "neu");
+    }
+}
