@@ -206,7 +206,9 @@ TEST_F(BackupFileTest, BytesThatAreNoTableNeverReplaceTheOldOne)
             message = error.message();
         }
         EXPECT_TRUE(message.contains(c.says)) << message.toStdString();
-        EXPECT_EQ(filesIn(target), QStringList{QStringLiteral("events.dat")});
+        // Not even a lock file, which the folder did not have before, nor a work folder is left.
+        EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("events.dat")});
         EXPECT_EQ(bytes(target + QStringLiteral("events.dat")), old);
     }
     EXPECT_EQ(titlesIn(target), (QStringList{"Alpha", "Beta", "Gamma"}));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "platform/dataset/SQLiteFile.h"
 #include "support/Sqlite3Shell.h"
@@ -44,6 +46,49 @@ TEST_F(SQLiteFileTest, WritesAPlainFileThatTheSqliteShellReads)
     EXPECT_TRUE(columns[0].primaryKey);
     EXPECT_EQ(columns[1].declaredType, QStringLiteral("TEXT"));
     EXPECT_THROW(file.select(QStringLiteral("SELECT * FROM t"), {}, 1), EngineError);
+}
+
+// SQLite opens its files by name; it reaches them as the program does (TrustedPath): through a
+// link in a folder only this user writes, never through one in a folder others may write, neither
+// as the file's own name nor on the way, and then nothing is created where the link points.
+TEST_F(SQLiteFileTest, SqliteItselfFollowsNoLinkAnotherUserMayHavePut)
+{
+    const QString real = temp.file(QStringLiteral("echt/daten.db"));
+    QDir().mkpath(QFileInfo(real).absolutePath());
+    {
+        SQLiteFile file;
+        file.open(real, SQLiteFile::Mode::Create);
+        file.exec(QStringLiteral("CREATE TABLE t (n INTEGER)"));
+    }
+    const QString shared = temp.file(QStringLiteral("geteilt"));
+    QDir().mkpath(shared);
+    QFile::setPermissions(shared, QFileDevice::Permissions(0x7777));
+    ASSERT_TRUE(QFile::link(real, shared + QStringLiteral("/daten.db")));
+    ASSERT_TRUE(QFile::link(QFileInfo(real).absolutePath(), shared + QStringLiteral("/echt")));
+    ASSERT_TRUE(QFile::link(real, temp.file(QStringLiteral("eigener-verweis.db"))));
+    struct Case {
+        const char* path;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"eigener-verweis.db", true},
+        {"geteilt/daten.db", false},
+        {"geteilt/echt/daten.db", false},
+        {"geteilt/echt/neu.db", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        SQLiteFile file;
+        bool opened = true;
+        try {
+            file.open(temp.file(QString::fromLatin1(c.path)), SQLiteFile::Mode::Create);
+            file.tableNames();
+        } catch (const EngineError&) {
+            opened = false;
+        }
+        EXPECT_EQ(opened, c.opens);
+    }
+    EXPECT_FALSE(QFile::exists(temp.file(QStringLiteral("echt/neu.db"))));
 }
 
 TEST_F(SQLiteFileTest, AKeyEncryptsAndOnlyTheKeyOpens)
