@@ -13,6 +13,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/FileRights.h"
 #include "platform/system/FolderHandle.h"
+#include "platform/system/SecondName.h"
 
 #include <QDir>
 #include <QFile>
@@ -170,40 +171,6 @@ QString replaceWith(TableWorkFolder& work, const QString& path, const FileIdenti
     throw error;
 }
 
-bool copyContent(int from, int to)
-{
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(from, buffer, sizeof buffer);
-        if (n == 0)
-            return ::fsync(to) == 0;
-        if (n < 0 || ::write(to, buffer, size_t(n)) != n)
-            return false;
-    }
-}
-
-// A second name for the damaged original, which keeps its content once the table is replaced: a
-// hard link (the same file with the same rights), else a copy with the table's rights.
-bool keepAside(const FolderHandle& folder, const QByteArray& table, const QByteArray& kept)
-{
-    if (::linkat(folder.fd(), table.constData(), folder.fd(), kept.constData(), 0) == 0)
-        return true;
-    if (errno == EEXIST)
-        return false;
-    const int in = ::openat(folder.fd(), table.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    const int out = in < 0 ? -1
-                           : ::openat(folder.fd(), kept.constData(),
-                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    const bool copied = out >= 0 && copyContent(in, out) && FileRights::takeOverAt(out, folder.fd(), table).isEmpty();
-    if (in >= 0)
-        ::close(in);
-    if (out >= 0)
-        ::close(out);
-    if (!copied && out >= 0)
-        ::unlinkat(folder.fd(), kept.constData(), 0);
-    return copied;
-}
-
 // The copy is on the disk before the table is replaced; a name taken already gets a number.
 QString keepOriginal(const FolderHandle& folder, const QString& path, const QString& kept)
 {
@@ -211,7 +178,7 @@ QString keepOriginal(const FolderHandle& folder, const QString& path, const QStr
     for (int attempt = 1; attempt <= 9; ++attempt) {
         const QString name = attempt == 1 ? kept : kept.chopped(7) + QStringLiteral("-%1.defekt").arg(attempt);
         const QByteArray keptName = FolderHandle::encoded(QFileInfo(name).fileName());
-        if (keepAside(folder, table, keptName)) {
+        if (SecondName::make(folder.fd(), table, keptName)) {
             if (folder.sync())
                 return name;
             ::unlinkat(folder.fd(), keptName.constData(), 0);

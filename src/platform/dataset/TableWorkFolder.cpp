@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <limits>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,23 +35,17 @@ QString randomName()
 // Work folders of runs that ended without removing them; one still in use was written to lately.
 void TableWorkFolder::removeLeftovers(const FolderHandle& folder, Age age)
 {
-    const int copy = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* list = copy < 0 ? nullptr : ::fdopendir(copy);
-    if (!list) {
-        if (copy >= 0)
-            ::close(copy);
-        return;
-    }
-    const qint64 limit = age == Age::Any ? std::numeric_limits<qint64>::max() : QDateTime::currentSecsSinceEpoch() - kStaleSeconds;
+    const qint64 limit =
+        age == Age::Any ? std::numeric_limits<qint64>::max() : QDateTime::currentSecsSinceEpoch() - kStaleSeconds;
+    std::vector<QByteArray> names;
+    FolderTree::namesIn(folder.fd(), &names);
     QList<QByteArray> stale;
-    while (const dirent* entry = ::readdir(list)) {
-        const QByteArray name(entry->d_name);
+    for (const QByteArray& name : names) {
         struct stat info {};
         if (name.startsWith(kPrefix) && ::fstatat(folder.fd(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISDIR(info.st_mode) && info.st_mtim.tv_sec < limit)
             stale.append(name);
     }
-    ::closedir(list);
     for (const QByteArray& name : std::as_const(stale))
         FolderTree::removeEntry(folder.fd(), name);
 }

@@ -3,6 +3,7 @@
 #include "platform/system/AtomicFileBatch.h"
 #include "platform/system/FileRights.h"
 #include "platform/system/FolderSync.h"
+#include "platform/system/FolderTree.h"
 #include "platform/system/RandomName.h"
 #include "platform/system/SystemErrorText.h"
 #include "platform/system/TrustedPath.h"
@@ -14,7 +15,6 @@
 #include <cerrno>
 #include <climits>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -285,15 +285,9 @@ void AtomicFile::removeStale(const FolderHandle& folder, const QDateTime& now, c
     if (!folder.isValid() || !now.isValid())
         return;
     const qint64 limit = now.toSecsSinceEpoch() - SafeAgeSeconds;
-    const int copy = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* list = copy < 0 ? nullptr : ::fdopendir(copy);
-    if (!list) {
-        if (copy >= 0)
-            ::close(copy);
-        return;
-    }
-    while (const dirent* entry = ::readdir(list)) {
-        const QByteArray name(entry->d_name);
+    std::vector<QByteArray> names;
+    FolderTree::namesIn(folder.fd(), &names);
+    for (const QByteArray& name : names) {
         if (name == keep || !name.endsWith(Suffix.toLatin1()) || !isOurTemporary(QFile::decodeName(name)))
             continue;
         struct stat info {};
@@ -301,5 +295,4 @@ void AtomicFile::removeStale(const FolderHandle& folder, const QDateTime& now, c
             info.st_mtim.tv_sec < limit)
             ::unlinkat(folder.fd(), name.constData(), 0);
     }
-    ::closedir(list);
 }

@@ -2,14 +2,15 @@
 
 #include "platform/system/AtomicFile.h"
 #include "platform/system/FolderSync.h"
+#include "platform/system/FolderTree.h"
 #include "platform/system/RandomName.h"
+#include "platform/system/SecondName.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <cerrno>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -38,39 +39,6 @@ bool exists(int folder, const QByteArray& name)
 {
     struct stat info {};
     return ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
-bool copyInto(int from, int to)
-{
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(from, buffer, sizeof buffer);
-        if (n == 0)
-            return ::fsync(to) == 0;
-        if (n < 0 || ::write(to, buffer, size_t(n)) != n)
-            return false;
-    }
-}
-
-// A second name for a file's present content: a hard link where the file system has them, else a
-// copy; never over anything that is there.
-bool keepAside(int folder, const QByteArray& file, const QByteArray& kept)
-{
-    if (::linkat(folder, file.constData(), folder, kept.constData(), 0) == 0)
-        return true;
-    if (errno == EEXIST)
-        return false;
-    const int in = ::openat(folder, file.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (in < 0)
-        return false;
-    const int out = ::openat(folder, kept.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    const bool copied = out >= 0 && copyInto(in, out);
-    ::close(in);
-    if (out >= 0)
-        ::close(out);
-    if (!copied && out >= 0)
-        ::unlinkat(folder, kept.constData(), 0);
-    return copied;
 }
 
 // Whether the files are synced one by one: on a network share syncfs does not ask the server
@@ -224,21 +192,13 @@ bool readRecord(int folder, const QByteArray& name, QList<RecordEntry>* entries,
 
 QList<QByteArray> recordsIn(int folder)
 {
-    QList<QByteArray> names;
-    const int copy = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* list = copy < 0 ? nullptr : ::fdopendir(copy);
-    if (!list) {
-        if (copy >= 0)
-            ::close(copy);
-        return names;
-    }
-    while (const dirent* entry = ::readdir(list)) {
-        const QByteArray name(entry->d_name);
+    std::vector<QByteArray> names;
+    FolderTree::namesIn(folder, &names);
+    QList<QByteArray> records;
+    for (const QByteArray& name : names)
         if (name.startsWith(RecordPrefix) && name.size() == RecordPrefix.size() + 6)
-            names.append(name);
-    }
-    ::closedir(list);
-    return names;
+            records.append(name);
+    return records;
 }
 
 // Puts one entry of a complete record back; true when its target changed.
@@ -343,7 +303,7 @@ bool AtomicFileBatch::keepTargets(std::vector<Pending>& files)
         bool kept = false;
         for (int attempt = 0; attempt < 8 && !kept; ++attempt) {
             file.kept = randomName(file.target + '.', KeptSuffix);
-            kept = keepAside(file.to->fd(), file.target, file.kept);
+            kept = SecondName::make(file.to->fd(), file.target, file.kept);
         }
         if (!kept) {
             file.kept.clear();

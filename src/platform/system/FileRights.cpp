@@ -1,6 +1,7 @@
 #include "platform/system/FileRights.h"
 
 #include "platform/system/FolderHandle.h"
+#include "platform/system/FolderTree.h"
 #include "platform/system/TrustedPath.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -110,30 +110,15 @@ int openEntry(int folder, const char* name)
     return ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 
-std::vector<QByteArray> namesIn(int folder)
-{
-    std::vector<QByteArray> names;
-    const int copy = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* list = copy < 0 ? nullptr : ::fdopendir(copy);
-    if (!list) {
-        if (copy >= 0)
-            ::close(copy);
-        return names;
-    }
-    while (const dirent* entry = ::readdir(list))
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names.emplace_back(entry->d_name);
-    ::closedir(list);
-    return names;
-}
-
 // The entries of fresh take their rights, a folder's contents before the folder: fresh's own
 // rights (rights) are what its entries fit where they are new. model: the matching folder or -1.
 void treeBelow(int fresh, int model, const struct stat& rights, const QString& path, int depth, QStringList& problems)
 {
     if (depth > kMaxDepth)
         return;
-    for (const QByteArray& name : namesIn(fresh)) {
+    std::vector<QByteArray> names;
+    FolderTree::namesIn(fresh, &names);
+    for (const QByteArray& name : names) {
         const QString entryPath = path + QLatin1Char('/') + QFile::decodeName(name);
         const int fd = openEntry(fresh, name.constData());
         if (fd < 0)

@@ -16,27 +16,6 @@ namespace {
 
 constexpr int kMaxDepth = 128;
 
-// The names in the folder, read once before anything in it changes.
-bool namesIn(int folder, std::vector<QByteArray>* names)
-{
-    const int copy = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (copy < 0)
-        return false;
-    DIR* list = ::fdopendir(copy);
-    if (!list) {
-        ::close(copy);
-        return false;
-    }
-    errno = 0;
-    while (const dirent* entry = ::readdir(list)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names->emplace_back(entry->d_name);
-    }
-    const bool complete = errno == 0;
-    ::closedir(list);
-    return complete;
-}
-
 bool walkBelow(int folder, const QString& prefix, int depth, const std::function<void(const Entry&)>& visit,
                const std::function<bool(const Entry&)>& enter)
 {
@@ -65,6 +44,26 @@ bool walkBelow(int folder, const QString& prefix, int depth, const std::function
 }
 
 } // namespace
+
+bool namesIn(int folder, std::vector<QByteArray>* names)
+{
+    const int copy = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (copy < 0)
+        return false;
+    DIR* list = ::fdopendir(copy);
+    if (!list) {
+        ::close(copy);
+        return false;
+    }
+    errno = 0;
+    while (const dirent* entry = ::readdir(list)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names->emplace_back(entry->d_name);
+    }
+    const bool complete = errno == 0;
+    ::closedir(list);
+    return complete;
+}
 
 bool walk(int folder, const std::function<void(const Entry&)>& visit, const std::function<bool(const Entry&)>& enter)
 {

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -19,6 +20,10 @@ struct Entry {
     const QString& relative;  // its path below the walked folder
     const struct stat& info;  // its status, a link not followed
 };
+
+// The names in the open folder (not "." and ".."), read once before anything in it changes; false
+// when it could not be listed whole.
+bool namesIn(int folder, std::vector<QByteArray>* names);
 
 // Calls visit for every entry below folder (an open descriptor), a folder's entries before the
 // folder itself; a sub-folder's entries only where enter answers true for it (no enter: all).
