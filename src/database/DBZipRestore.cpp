@@ -5,7 +5,10 @@
 #include "database/InterruptedRestore.h"
 #include "frame/QXFile.h"
 #include "platform/archive/ZipEntryPath.h"
+#include "platform/dataset/Database.h"
 #include "platform/dataset/EngineError.h"
+#include "platform/dataset/TableFile.h"
+#include "platform/dataset/TableMaintenance.h"
 #include "platform/dataset/Session.h"
 #include "platform/system/FileRights.h"
 #include "platform/system/FolderSwap.h"
@@ -245,6 +248,12 @@ bool DBZipRestore::checkDatabase(const QString& folder)
     });
     try {
         EventTable::requireFile(table, session_);
+        // Every other table file comes back too: each must be a sound table of this program.
+        for (const QString& other : Database::tableNamesIn(folder)) {
+            if (other.compare(TableFile::tableNameOf(name), Qt::CaseInsensitive) != 0)
+                TableMaintenance::requireTable(folder + QLatin1Char('/') + other + QStringLiteral(".dat"), other, {},
+                                               session_);
+        }
     } catch (const EngineError& error) {
         return unusable(error.message());
     }

@@ -15,8 +15,9 @@ class Session;
 // before anything is written: every entry must lie inside one top folder, the database folder,
 // whose name must be a database name; the unpacked size must be plausible for the packed size
 // (UnpackLimit) and fit into the free space. The archive is then extracted into a temporary
-// folder of our own inside the data folder, and only when every entry arrived, is on the disk
-// and its event table opens as one of this program and reads whole does it replace the
+// folder of our own inside the data folder, and only when every entry arrived, is on the disk,
+// its event table opens as one of this program and reads whole, and every other table file
+// (".dat") of the database folder is a sound table of this program too, does it replace the
 // database folder of that name; a cancelled or failed run leaves the old database and its
 // documents as they were, and no folder of its own. From the first step to the last rename it
 // holds the database exclusively: while another program has it open, nothing is done.

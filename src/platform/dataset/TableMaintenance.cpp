@@ -104,11 +104,13 @@ QStringList integrityProblems(Connection& connection, const QString& schema, Che
     return problems;
 }
 
-// Reads every page of the file and every value of every row of the table. A count alone could be
-// answered from an index and leave the table's own pages unread, so a damaged table would pass.
+// Reads every page of the file, compares every index with its table and reads every value of every
+// row. A count alone could be answered from an index and leave the table's own pages unread, and
+// quick_check does not compare the indexes: a table whose index disagrees with it would pass, and
+// a key the index no longer finds could then be stored twice.
 void requireReadable(Connection& connection, const QString& schema, const QString& table)
 {
-    const QStringList problems = integrityProblems(connection, schema, Check::Quick);
+    const QStringList problems = integrityProblems(connection, schema, Check::Integrity);
     if (!problems.isEmpty())
         throw EngineError(EngineError::Corrupt, problems.join(QLatin1Char('\n')));
     Statement rows(connection, QStringLiteral("SELECT * FROM %1.%2").arg(q(schema), q(table)));

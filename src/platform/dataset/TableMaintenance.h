@@ -60,8 +60,8 @@ QString setPassword(const QString& path, Session* session, const QString& newPas
 
 // Whether a file that no program uses yet (a restore's temporary) opens as the table `table` of
 // ours: the table with its properties, every one of fields (name without regard to case, same
-// type), every page of the file sound (SQLite's quick check) and every row of the table readable
-// to its last value. An encrypted file opens with a password of the session,
+// type), the file sound by SQLite's integrity check (every page, and every index agreeing with its
+// table) and every row of the table readable to its last value. An encrypted file opens with a password of the session,
 // whose callback may ask. Throws EngineError with a German message naming the table otherwise:
 // PasswordRequired when no password fits, Corrupt, or NotATable. The file is only read.
 void requireTable(const QString& path, const QString& table, const QList<FieldDef>& fields, Session* session,
