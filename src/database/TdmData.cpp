@@ -20,6 +20,7 @@
 #include "platform/archive/ZipArchive.h"
 #include "platform/dataset/EngineError.h"
 #include "platform/dataset/PresenceLock.h"
+#include "platform/dataset/TableFile.h"
 #include "platform/dataset/TableWorkFolder.h"
 #include "platform/system/AtomicFileBatch.h"
 #include "platform/system/Clock.h"
@@ -305,7 +306,9 @@ void TdmData::closeEventTable()
 
 void TdmData::reportOpenError(const EngineError& error)
 {
-    const bool damaged = error.code() == EngineError::NotATable || error.code() == EngineError::Corrupt;
+    // A link in the table's place is no damage: the repair refuses it as well.
+    const bool damaged = (error.code() == EngineError::NotATable || error.code() == EngineError::Corrupt) &&
+                         TableFile::probe(PathJoin(DBDir(), eventTableName())) != TableFile::Kind::Link;
     QString content = QStringLiteral("Die Tabelle <b>") + eventTableName() + QStringLiteral("</b> der Datenbank <b>")
         + esc(QXProgObj->AFileName()) + QStringLiteral("</b> konnte nicht geöffnet werden:<br><br><i>")
         + esc(error.message()) + QStringLiteral("</i><br><br>");

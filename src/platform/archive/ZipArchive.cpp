@@ -127,8 +127,9 @@ bool ZipArchive::create(const QString& fileName)
     zip_error_t error;
     zip_error_init(&error);
     warning_.clear();
-    zip_source_t* output =
-        ZipOutputSource::create(fileName, &error, [this](const QString& warning) { warning_ = warning; });
+    zip_source_t* output = ZipOutputSource::create(
+        fileName, &error, [this](const QString& warning) { warning_ = warning; },
+        [this](const QString& reason) { sourceError_ = reason; });
     if (output) {
         zip_ = zip_open_from_source(output, ZIP_CREATE | ZIP_TRUNCATE, &error);
         if (!zip_)

@@ -15,6 +15,7 @@ struct State {
     AtomicFile file;
     zip_error_t error;
     std::function<void(const QString&)> warned;
+    std::function<void(const QString&)> refused;
 };
 
 zip_int64_t fail(State* s, int code, int systemError = 0)
@@ -56,7 +57,11 @@ zip_int64_t callback(void* userdata, void* data, zip_uint64_t len, zip_source_cm
     case ZIP_SOURCE_REMOVE: // an archive without entries leaves an older file alone
         return 0;
     case ZIP_SOURCE_BEGIN_WRITE:
-        return s->file.open() ? 0 : fail(s, ZIP_ER_TMPOPEN, s->file.diskFull() ? ENOSPC : 0);
+        if (s->file.open())
+            return 0;
+        if (!s->file.diskFull() && s->refused)
+            s->refused(s->file.errorString());
+        return fail(s, ZIP_ER_TMPOPEN, s->file.diskFull() ? ENOSPC : 0);
     case ZIP_SOURCE_WRITE:
         return write(s, data, len);
     case ZIP_SOURCE_SEEK_WRITE:
@@ -87,10 +92,12 @@ zip_int64_t callback(void* userdata, void* data, zip_uint64_t len, zip_source_cm
 
 } // namespace
 
-zip_source* create(const QString& fileName, zip_error* error, std::function<void(const QString&)> warned)
+zip_source* create(const QString& fileName, zip_error* error, std::function<void(const QString&)> warned,
+                   std::function<void(const QString&)> refused)
 {
     auto* s = new State(fileName);
     s->warned = std::move(warned);
+    s->refused = std::move(refused);
     zip_error_init(&s->error);
     zip_source* source = zip_source_function_create(callback, s, error);
     if (!source) {

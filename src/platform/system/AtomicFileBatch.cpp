@@ -41,6 +41,14 @@ bool exists(int folder, const QByteArray& name)
     return ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+// A second name this class made is a regular file, never a link: one a record names otherwise was
+// put there by someone else and is not put back.
+bool regular(int folder, const QByteArray& name)
+{
+    struct stat info {};
+    return ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+}
+
 // Whether the files are synced one by one: on a network share syncfs does not ask the server
 // to flush, an fsync of each file does. Also where that cannot be told.
 bool syncEachFile(const std::vector<AtomicFileBatch::Pending>& files)
@@ -205,7 +213,7 @@ QList<QByteArray> recordsIn(int folder)
 bool putBackEntry(int folder, const RecordEntry& entry, QStringList* left, const FolderHandle& handle)
 {
     bool changed = false;
-    if (!entry.kept.isEmpty() && exists(folder, entry.kept)) {
+    if (!entry.kept.isEmpty() && regular(folder, entry.kept)) {
         changed = FileIdentity::ofEntry(folder, entry.kept) != FileIdentity::ofEntry(folder, entry.target);
         if (::renameat(folder, entry.kept.constData(), folder, entry.target.constData()) != 0)
             left->append(QStringLiteral("„%1“ (sein voriger Inhalt liegt in „%2“)")
@@ -216,7 +224,7 @@ bool putBackEntry(int folder, const RecordEntry& entry, QStringList* left, const
     } else if (entry.kept.isEmpty() && identityText(FileIdentity::ofEntry(folder, entry.target)) == entry.written) {
         changed = ::unlinkat(folder, entry.target.constData(), 0) == 0;
     }
-    if (!entry.companionKept.isEmpty() && exists(folder, entry.companionKept))
+    if (!entry.companionKept.isEmpty() && regular(folder, entry.companionKept))
         ::renameat(folder, entry.companionKept.constData(), folder, entry.companion.constData());
     return changed;
 }

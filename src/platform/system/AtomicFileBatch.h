@@ -53,7 +53,8 @@ public:
     QString warning() const { return warning_; }
 
     // Puts back every batch whose record lies in folder: each target it replaced gets its former
-    // content again, a target it added goes, and its second names and record are removed. For a
+    // content again, a target it added goes, and its second names and record are removed (a second
+    // name that holds anything but a regular file is none of ours and is never put back). For a
     // caller that holds the folder exclusively. The names of the targets put back; an empty list
     // when no batch was interrupted. error: what could not be put back, where its content lies.
     static QStringList putBack(const FolderHandle& folder, QString* error = nullptr);

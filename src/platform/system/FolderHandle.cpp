@@ -70,9 +70,7 @@ FolderHandle FolderHandle::open(const QString& path, Last last)
 
 FolderHandle FolderHandle::openBelow(const QString& name) const
 {
-    const int fd = fd_ < 0 ? -1
-                           : ::openat(fd_, encoded(name).constData(),
-                                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = fd_ < 0 ? -1 : TrustedPath::openFolderAt(fd_, encoded(name).constData());
     return fd < 0 ? failed(pathOf(name), fd_ < 0 ? error_ : errno) : FolderHandle(fd, pathOf(name));
 }
 

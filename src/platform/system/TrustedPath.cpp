@@ -157,7 +157,19 @@ int openFolder(const char* path, Last last)
         return -1;
     if (name == ".")
         return closeAfter(folder, reopen(folder, O_RDONLY | O_DIRECTORY));
-    return closeAfter(folder, ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    return closeAfter(folder, openFolderAt(folder, name.c_str()));
+}
+
+int openFolderAt(int dirfd, const char* name)
+{
+    const int fd = ::openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOTDIR) {
+        // O_DIRECTORY answers a link with ENOTDIR; the message should name the link.
+        struct stat info {};
+        const bool link = ::fstatat(dirfd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+        errno = link ? ELOOP : ENOTDIR;
+    }
+    return fd;
 }
 
 int openFolder(const QString& path, Last last)

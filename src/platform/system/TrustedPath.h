@@ -21,6 +21,10 @@ enum class Last { Follow, NoFollow };
 int openFolder(const char* path, Last last = Last::Follow);
 int openFolder(const QString& path, Last last = Last::Follow);
 
+// The folder name right inside the open folder dirfd, for reading, never through a link: a link
+// there fails with ELOOP (as a file's open does), anything else that is no folder with ENOTDIR.
+int openFolderAt(int dirfd, const char* name);
+
 // The folder that holds the path's last part (open with O_PATH, good for the *at calls and
 // fstat), and that part's name. A last part that is a link is left to the caller; "/" and a
 // path ending in "." give the folder itself and the name ".".
