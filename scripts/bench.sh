@@ -108,6 +108,11 @@ echo
 # documents (ZB_BENCH_RESTORE_MB sets the size).
 run "bench_restore" "$dir/bench/bench_restore"
 echo
+# The check a restore makes of an event table from outside (integrity check and a read of every
+# row) beside SQLite's quick check, at 100,000 and 1,000,000 events, plain and encrypted (no
+# target, this only reports).
+run "bench_restore_check" "$dir/bench/bench_restore_check"
+echo
 # The exchange files: XML export and import and the SQLite export of 100,000 events beside
 # sqlite3 -json of the same table, every step a whole process and both sides' output synced.
 run "bench_exchange 100000" "$dir/bench/bench_exchange" 100000

@@ -16,6 +16,7 @@
 #include "platform/dataset/TableMaintenance.h"
 #include "platform/system/Clock.h"
 #include "platform/system/FileLock.h"
+#include "platform/system/FolderHandle.h"
 #include "platform/widgets/Ask.h"
 
 #include <QCursor>
@@ -24,6 +25,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScopeGuard>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -299,6 +305,13 @@ bool TdmData::DBDelete(const QString& sDataBase)
         Ask::warning(nullptr, QStringLiteral("Datenbank"), refusal);
         return false;
     }
+    // Opened before the question: the tables are removed from this folder, whatever its name
+    // names by the time the answer comes.
+    const FolderHandle opened = FolderHandle::open(folder);
+    if (!opened.isValid()) {
+        Ask::warning(nullptr, QStringLiteral("Datenbank"), opened.errorString());
+        return false;
+    }
     const QString title = QXDBStatusObj->DBTitle;
     QXMessageSound(QString());
     if (!Ask::yesNo(nullptr, QStringLiteral("Datenbank"),
@@ -311,7 +324,13 @@ bool TdmData::DBDelete(const QString& sDataBase)
     PresenceLock hold;
     try {
         hold = PresenceLock::exclusiveFolder(folder);
+        if (!opened.stillNamed())
+            throw EngineError(EngineError::General,
+                              QStringLiteral("Der Ordner „%1“ wurde inzwischen umbenannt oder ersetzt; es wurde nichts "
+                                             "gelöscht.")
+                                  .arg(QDir::toNativeSeparators(folder)));
     } catch (const EngineError& error) {
+        hold.release();
         if (current)
             DBOpen();
         Ask::error(nullptr, QStringLiteral("Datenbank"), error.message());
@@ -319,9 +338,8 @@ bool TdmData::DBDelete(const QString& sDataBase)
     }
     QStringList left;
     for (const QString& name : QXDBStatusObj->DBFiles) {
-        const QString file = AddBackslash(folder) + name;
-        QFile::remove(TableFile::journalPathOf(file));
-        if (QFileInfo::exists(file) && !QFile::remove(file))
+        ::unlinkat(opened.fd(), FolderHandle::encoded(TableFile::journalPathOf(name)).constData(), 0);
+        if (::unlinkat(opened.fd(), FolderHandle::encoded(name).constData(), 0) != 0 && errno != ENOENT)
             left.append(name);
     }
     hold.release();

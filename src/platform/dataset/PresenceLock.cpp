@@ -81,7 +81,7 @@ PresenceLock PresenceLock::shared(const QString& tablePath, int waitMs)
             return presence;
         // Busy: an exclusive holder works; unavailable: the folder may be away in the middle of a
         // swap, or the lock file not ours to open. Never used without the lock where one can be had.
-        if (deadline.hasExpired())
+        if (deadline.hasExpired() || presence.lock_.neverUsable())
             refuseUse(presence.lock_, result, folder);
         QThread::msleep(kPollMs);
     }

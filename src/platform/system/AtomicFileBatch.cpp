@@ -133,6 +133,22 @@ bool plainName(const QByteArray& name)
     return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
 }
 
+// Who may have a record carried out: in a sticky folder a user may rename and remove only their own
+// files, so a record there changes only files of its writer's (or of the superuser's or this user's
+// own records). Elsewhere every user of the folder could do the same by hand.
+struct Writer {
+    bool sticky = false;
+    uid_t owner = 0;
+
+    bool mayChange(int folder, const QByteArray& name) const
+    {
+        if (!sticky || owner == 0 || owner == ::geteuid())
+            return true;
+        struct stat info {};
+        return ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || info.st_uid == owner;
+    }
+};
+
 // One line of a record: target, kept, companion, companionKept, the new file's identity.
 struct RecordEntry {
     QByteArray target;
@@ -166,15 +182,20 @@ QByteArray identityText(const FileIdentity& identity)
                               : QByteArray("-");
 }
 
-// The record's lines, read with limits; false for a record that is no record of ours.
-bool readRecord(int folder, const QByteArray& name, QList<RecordEntry>* entries, bool* complete)
+// The record's lines, read with limits; false for a record that is no record of ours. writer: the
+// record's owner, and whether the folder is sticky.
+bool readRecord(int folder, const QByteArray& name, QList<RecordEntry>* entries, bool* complete, Writer* writer)
 {
     const int fd = ::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     QFile file;
     struct stat info {};
-    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= MaxRecordBytes;
+    struct stat where {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= MaxRecordBytes &&
+                         ::fstat(folder, &where) == 0;
+    writer->owner = info.st_uid;
+    writer->sticky = where.st_mode & S_ISVTX;
     if (!regular || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return false;
@@ -210,10 +231,13 @@ QList<QByteArray> recordsIn(int folder)
 }
 
 // Puts one entry of a complete record back; true when its target changed.
-bool putBackEntry(int folder, const RecordEntry& entry, QStringList* left, const FolderHandle& handle)
+bool putBackEntry(int folder, const RecordEntry& entry, const Writer& writer, QStringList* left,
+                  const FolderHandle& handle)
 {
     bool changed = false;
-    if (!entry.kept.isEmpty() && regular(folder, entry.kept)) {
+    if (!writer.mayChange(folder, entry.target))
+        return false;
+    if (!entry.kept.isEmpty() && regular(folder, entry.kept) && writer.mayChange(folder, entry.kept)) {
         changed = FileIdentity::ofEntry(folder, entry.kept) != FileIdentity::ofEntry(folder, entry.target);
         if (::renameat(folder, entry.kept.constData(), folder, entry.target.constData()) != 0)
             left->append(QStringLiteral("„%1“ (sein voriger Inhalt liegt in „%2“)")
@@ -224,7 +248,8 @@ bool putBackEntry(int folder, const RecordEntry& entry, QStringList* left, const
     } else if (entry.kept.isEmpty() && identityText(FileIdentity::ofEntry(folder, entry.target)) == entry.written) {
         changed = ::unlinkat(folder, entry.target.constData(), 0) == 0;
     }
-    if (!entry.companionKept.isEmpty() && regular(folder, entry.companionKept))
+    if (!entry.companionKept.isEmpty() && regular(folder, entry.companionKept) &&
+        writer.mayChange(folder, entry.companionKept) && writer.mayChange(folder, entry.companion))
         ::renameat(folder, entry.companionKept.constData(), folder, entry.companion.constData());
     return changed;
 }
@@ -480,14 +505,15 @@ QStringList AtomicFileBatch::putBack(const FolderHandle& folder, QString* error)
     for (const QByteArray& name : recordsIn(folder.fd())) {
         QList<RecordEntry> entries;
         bool complete = false;
-        if (!readRecord(folder.fd(), name, &entries, &complete))
+        Writer writer;
+        if (!readRecord(folder.fd(), name, &entries, &complete, &writer))
             continue; // not ours to judge
         QStringList leftHere;
         if (!complete) {
             dropUnstarted(folder.fd(), entries);
         } else {
             for (const RecordEntry& entry : std::as_const(entries))
-                if (putBackEntry(folder.fd(), entry, &leftHere, folder))
+                if (putBackEntry(folder.fd(), entry, writer, &leftHere, folder))
                     done.append(QFile::decodeName(entry.target));
         }
         // The record goes only once what it undid is on the disk; else the next run tries again.

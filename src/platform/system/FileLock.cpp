@@ -171,6 +171,7 @@ FileLock::Result FileLock::tryLock(const QString& path, Mode mode, bool mayCreat
 {
     unlock();
     created_ = false;
+    neverUsable_ = false;
     error_.clear();
     busyHere_ = false;
     path_ = path;
@@ -234,7 +235,9 @@ FileLock::Result FileLock::attempt(const QString& path, Mode mode, bool mayCreat
     if (fd < 0 && mode == Mode::Shared && (errno == EACCES || errno == EROFS || errno == EPERM))
         fd = openLockFile(path, false, false, &created); // a read lock needs only reading
     if (fd < 0) {
-        error_ = unusableText(path, errno);
+        const int reason = errno;
+        error_ = unusableText(path, reason);
+        neverUsable_ = reason == ELOOP || reason == ENXIO || reason == ENODEV || reason == EISDIR;
         return Result::Unavailable;
     }
     if (betweenOpenAndLock())

@@ -33,6 +33,9 @@ class FileLock {
     void unlock();
     bool isLocked() const { return handle_ >= 0; }
     QString errorString() const { return error_; }
+    // After Unavailable: whether what lies under the lock file's name (a link, a socket, a folder)
+    // can never be locked, so waiting for it is of no use.
+    bool neverUsable() const { return neverUsable_; }
     // After Busy: whether this process itself holds a lock on the file (another window or
     // operation of the same program), so the conflict is not only with others.
     bool busyInThisProcess() const { return busyHere_; }
@@ -58,4 +61,5 @@ class FileLock {
     FileIdentity held_; // the locked file, as this process's locks know it
     bool busyHere_ = false;
     bool created_ = false;
+    bool neverUsable_ = false;
 };

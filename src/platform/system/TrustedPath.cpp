@@ -99,7 +99,7 @@ int walk(const char* path, std::string* last, bool followLast)
     int links = 0;
     while (cur >= 0) {
         if (rest.empty()) {
-            *last = ".";
+            last->assign(1, '.'); // not = ".": GCC 12 warns wrongly of overlapping copies there
             return cur;
         }
         const std::string part = rest.front();

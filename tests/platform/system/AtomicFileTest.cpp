@@ -6,15 +6,18 @@
 
 #include <functional>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/system/AtomicFile.h"
 #include "platform/system/AtomicFileBatch.h"
+#include "platform/system/FolderHandle.h"
 #include "platform/system/FolderSync.h"
 #include "platform/system/IniFile.h"
 #include "platform/system/ShellLink.h"
 #include "platform/system/TextLines.h"
+#include "support/AsOtherUser.h"
 #include "support/FileAge.h"
 #include "support/TempDir.h"
 
@@ -234,4 +237,42 @@ TEST(AtomicFile, AWriteWhoseFolderCannotBeSyncedIsDoneWithAWarning)
     EXPECT_FALSE(file.durable());
     EXPECT_EQ(readBytes(dir.file("x.txt")), "neu");
     EXPECT_TRUE(file.warning().contains(QDir::toNativeSeparators(dir.path().chopped(1)))) << file.warning().toStdString();
+}
+
+// In a sticky shared folder another user may write a record of their own, but not change the
+// files of others: a forged record that would put their file in place of root's, or remove root's
+// file as one the batch added, changes nothing there.
+TEST(AtomicFile, AForgedRecordInAStickyFolderChangesNoFileOfAnotherUser)
+{
+    const TempDir dir(TempDir::Reach::OtherUsers);
+    const QString folder = dir.file("geteilt");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    const QString table = folder + "/zeitbuch.dat";
+    QFile file(table);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("die Tabelle");
+    file.close();
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(table).constData(), &info), 0);
+    const QByteArray written = QByteArray::number(quint64(info.st_dev)) + ':' + QByteArray::number(quint64(info.st_ino));
+    const QByteArray name = QByteArray("zeitbuch.dat").toHex();
+    const QList<QPair<const char*, QByteArray>> records{
+        {"their file in its place", name + ' ' + QByteArray("zeitbuch.dat.abcdef.zbalt").toHex() + " - - -"},
+        {"removed as one the batch added", name + " - - - " + written},
+    };
+    for (const auto& [what, line] : records) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(runAsOtherUser([&] {
+            QFile kept(folder + "/zeitbuch.dat.abcdef.zbalt");
+            QFile record(folder + "/.zbbatch-abcdef");
+            return kept.open(QIODevice::WriteOnly) && kept.write("fremd") > 0 && record.open(QIODevice::WriteOnly) &&
+                   record.write("ZBBATCH 1\n" + line + "\nEND\n") > 0;
+        }));
+        AtomicFileBatch::putBack(FolderHandle::open(folder));
+        EXPECT_EQ(readBytes(table), "die Tabelle");
+        QFile::remove(folder + "/zeitbuch.dat.abcdef.zbalt");
+        QFile::remove(folder + "/.zbbatch-abcdef");
+    }
 }
