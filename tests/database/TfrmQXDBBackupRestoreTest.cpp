@@ -591,6 +591,114 @@ TEST_F(TfrmQXDBBackupRestoreTest, DamagedEventTablesReplaceNothing)
     }
 }
 
+// Where a value lies in the file: its offset in a page of the kind given (0x0D: a table's rows,
+// 0x0A: an index's keys); -1 when it is in none.
+qsizetype offsetIn(const QByteArray& file, const PageLayout& layout, const QByteArray& value, char pageKind)
+{
+    for (qsizetype at = file.indexOf(value); at >= 0; at = file.indexOf(value, at + 1)) {
+        const qsizetype page = at / layout.pageSize;
+        if (file.at(page * layout.pageSize + (page == 0 ? 100 : 0)) == pageKind)
+            return at;
+    }
+    return -1;
+}
+
+QByteArray flipped(QByteArray bytes, qsizetype at)
+{
+    if (at >= 0)
+        bytes[at] = char(bytes.at(at) ^ 0x01);
+    return bytes;
+}
+
+// Damage that only SQLite's full integrity check finds, for its pages are all sound: an index and
+// its table disagree. Restored, such a table would let an import store an event it already holds a
+// second time, as the index no longer finds it. Each is refused from either kind of backup, and so
+// is a second table file that is junk or damaged; the database stays as it was, to the byte.
+TEST_F(TfrmQXDBBackupRestoreTest, TablesWhoseIndexesDisagreeWithThemReplaceNothing)
+{
+    const QByteArray plain = grownTable();
+    const PageLayout p = pageLayout(dbDir() + QStringLiteral("zeitbuch.dat"), {});
+    const QByteArray title("Titel 137");
+    const QByteArray start("2024-01-01 10:00:00");
+    const qsizetype inTable = offsetIn(plain, p, title, 0x0D);
+    const qsizetype inIndex = offsetIn(plain, p, title, 0x0A);
+    ASSERT_GE(inTable, 0);
+    ASSERT_GE(inIndex, 0);
+    // The index entry ends with its row's id; pointed at the next row, it names another event.
+    const qsizetype rowId = inIndex + title.size() + start.size();
+    ASSERT_EQ(plain.mid(inIndex + title.size(), start.size()), start);
+    QByteArray otherRow = plain;
+    otherRow[rowId + 1] = char(otherRow.at(rowId + 1) + 1); // the id's low byte (two bytes, big-endian)
+    // A second table of ours, "anhang", whose index disagrees with it the same way.
+    const QString second = temp.file(QStringLiteral("anhang/anhang.dat"));
+    QDir().mkpath(QFileInfo(second).path());
+    {
+        Session session;
+        Database other(&session);
+        other.setDirectory(QFileInfo(second).path());
+        other.createTable(QStringLiteral("anhang"), EventTable::definition());
+        Connection connection(1000);
+        const QString schema = connection.acquire(second, &session, false, false).schema;
+        connection.exec(QStringLiteral("INSERT INTO %1.anhang (ID, Ereignis, TStart) VALUES ('{1}', '%2', '%3')")
+                            .arg(schema, QString::fromLatin1(title), QString::fromLatin1(start)));
+        connection.release(second);
+    }
+    const QByteArray attached = contentsBelow(QFileInfo(second).path()).value(QStringLiteral("anhang.dat"));
+    const PageLayout a{p.pageSize, 0, 0, 0};
+    struct Case {
+        const char* name;
+        QList<RawEntry> files; // in the database folder
+        const char* table;     // the table the refusal names
+    };
+    const Case cases[] = {
+        {"a title changed in the table only", {{"Musterschule/zeitbuch.dat", flipped(plain, inTable + 6)}}, "zeitbuch"},
+        {"an index key changed", {{"Musterschule/zeitbuch.dat", flipped(plain, inIndex + 6)}}, "zeitbuch"},
+        {"an index entry pointing at another row", {{"Musterschule/zeitbuch.dat", otherRow}}, "zeitbuch"},
+        {"a junk table file beside a sound one",
+         {{"Musterschule/zeitbuch.dat", plain}, {"Musterschule/fremd.dat", noiseBytes(4096)}}, "fremd"},
+        {"a damaged table file beside a sound one",
+         {{"Musterschule/zeitbuch.dat", plain},
+          {"Musterschule/anhang.dat", flipped(attached, offsetIn(attached, a, title, 0x0A) + 6)}},
+         "anhang"},
+    };
+    const QString bkp = temp.file(QStringLiteral("ZTB_Musterschule_20240131-1745.bkp"));
+    const QMap<QString, QByteArray> before = treeBelow(dataDir());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restore(raw(QStringLiteral("beschädigt.zip"), c.files), {Restore});
+        EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Wiederherstellung fehlgeschlagen"));
+        EXPECT_TRUE(UserDoor::lastShown().detail.contains(QStringLiteral("keine verwendbare Datenbank „Musterschule“")))
+            << UserDoor::lastShown().detail.toStdString();
+        EXPECT_TRUE(UserDoor::lastShown().detail.contains(QStringLiteral("„%1“").arg(QString::fromLatin1(c.table))))
+            << UserDoor::lastShown().detail.toStdString();
+        EXPECT_EQ(treeBelow(dataDir()), before);
+        EXPECT_TRUE(leftovers().isEmpty());
+
+        QList<EngineBackupBytes::Table> tables;
+        for (const RawEntry& file : c.files)
+            tables.append({QFileInfo(QString::fromUtf8(file.name)).completeBaseName(), file.data});
+        temp.write(QFileInfo(bkp).fileName(),
+                   EngineBackupBytes::make(QStringLiteral("Musterschule # Datenbanksicherung 31.01.2024 17:45"), tables));
+        restoreEngineBackup(bkp, {});
+        EXPECT_EQ(UserDoor::lastShown().kind, PromptKind::Error);
+        const QString said = UserDoor::lastShown().text + UserDoor::lastShown().detail;
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Fehler beim Wiederherstellen der Datenbank\n\n")) &&
+                    said.contains(QStringLiteral("„%1“").arg(QString::fromLatin1(c.table))))
+            << said.toStdString();
+        EXPECT_EQ(treeBelow(dataDir()), before);
+    }
+    // The same table undamaged still restores from either kind of backup, beside a sound second one.
+    restore(raw(QStringLiteral("heil.zip"), {{"Musterschule/zeitbuch.dat", plain}}), {Restore});
+    EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Wiederherstellung ausgeführt"));
+    EXPECT_EQ(contentsBelow(dbDir()).value(QStringLiteral("zeitbuch.dat")), plain);
+    temp.write(QStringLiteral("Daten/Musterschule/zeitbuch.dat"), "überschrieben");
+    temp.write(QFileInfo(bkp).fileName(),
+               EngineBackupBytes::make(QStringLiteral("Musterschule # Datenbanksicherung 31.01.2024 17:45"),
+                                       {{QStringLiteral("zeitbuch"), plain}}));
+    restoreEngineBackup(bkp, {});
+    EXPECT_EQ(contentsBelow(dbDir()).value(QStringLiteral("zeitbuch.dat")), plain);
+}
+
 // A refused restore into a database that does not exist yet leaves no folder behind, which the
 // list of databases would show.
 TEST_F(TfrmQXDBBackupRestoreTest, RefusedRestoresIntoANewFolderLeaveTheDataFolderAsItWas)
