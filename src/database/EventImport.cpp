@@ -1,5 +1,7 @@
 #include "database/EventImport.h"
 
+#include "database/EventTable.h"
+#include "database/XmlCharacters.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/Database.h"
 #include "platform/dataset/DialectFunctions.h"
@@ -318,13 +320,17 @@ bool EventImport::apply(const ExchangeEvent& event)
         table_.append();
         field("ID").setAsString(event.id);
     }
-    field("Ereignis").setAsString(event.ereignis);
-    field("Kategorie").setAsString(event.kategorie);
-    field("Ort").setAsString(event.ort);
+    const auto setText = [&field, &event](const char* name, const QString& text) {
+        const QString label = EventTable::fieldLabel(QLatin1String(name));
+        field(name).setAsString(XmlCharacters::entered(text, label, event.ereignis));
+    };
+    setText("Ereignis", event.ereignis);
+    setText("Kategorie", event.kategorie);
+    setText("Ort", event.ort);
     field("M").setAsBoolean(event.mark);
     field("Internet").setAsBoolean(event.homepage);
-    field("Text").setAsString(event.text);
-    field("Bemerkung").setAsString(event.bemerkung);
+    setText("Text", event.text);
+    setText("Bemerkung", event.bemerkung);
     setDateAndTime(field("Startdatum"), field("Startzeit"), event.start);
     setDateAndTime(field("Enddatum"), field("Endzeit"), event.ende);
     table_.post();

@@ -13,9 +13,10 @@ class Table;
 // Takes the events of an XML event file into the event table one at a time, as they are read,
 // through the table and so through its rules, in one transaction that begins with the first
 // event. An event whose ID the table holds already (in any letter case, whatever the table's
-// filter) is updated and keeps the stored spelling of its ID; any other is appended. An event
-// that the table refuses (no title, a text too long, a value out of range) is left out and
-// counted; any other error passes on. Whatever ends the import before commit() (such an error,
+// filter) is updated and keeps the stored spelling of its ID; any other is appended. Its texts
+// enter as XmlCharacters::entered takes them. An event that the table refuses (no title, a text
+// too long, a value out of range, a character XML cannot carry) is left out and counted; any
+// other error passes on. Whatever ends the import before commit() (such an error,
 // a refusal of the file) undoes it whole. The table's filter and current record are as before
 // afterwards. What the import holds does not grow with the number of events.
 class EventImport {

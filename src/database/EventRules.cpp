@@ -14,7 +14,6 @@
 #include <QUuid>
 
 #include <limits>
-#include <utility>
 
 namespace {
 
@@ -53,13 +52,11 @@ const QString kNotSaved =
 // named as the event sheet labels them.
 void requireMemosFit(const Dataset& dataset)
 {
-    static const std::pair<QLatin1String, QString> memos[] = {
-        {QLatin1String("Bemerkung"), QStringLiteral("Beschreibung")},
-        {QLatin1String("Text"), QStringLiteral("Kurzbeschreibung")}};
-    for (const auto& [name, label] : memos) {
-        const qsizetype length = dataset.fieldByName(name).asString().size();
+    for (const char* name : {"Bemerkung", "Text"}) {
+        const qsizetype length = dataset.fieldByName(QLatin1String(name)).asString().size();
         if (length > EventTable::MaxMemoLength)
-            throw EngineError::fieldTooLong(label, length, EventTable::MaxMemoLength);
+            throw EngineError::fieldTooLong(EventTable::fieldLabel(QLatin1String(name)), length,
+                                            EventTable::MaxMemoLength);
     }
 }
 

@@ -78,6 +78,15 @@ void declareCalculatedFields(Table& table)
     }
 }
 
+QString fieldLabel(const QString& name)
+{
+    if (name == QLatin1String("Bemerkung"))
+        return QStringLiteral("Beschreibung");
+    if (name == QLatin1String("Text"))
+        return QStringLiteral("Kurzbeschreibung");
+    return name;
+}
+
 void applyDisplaySettings(Table& table)
 {
     for (const char* name : {"Startdatum", "Enddatum"})
@@ -85,6 +94,10 @@ void applyDisplaySettings(Table& table)
     for (const char* name : {"Startzeit", "Endzeit"})
         table.fieldByName(QLatin1String(name)).setDisplayFormat(QStringLiteral("hh:mm"));
     table.fieldByName(QStringLiteral("Kategorie")).setDisplayWidth(30);
+    for (const char* name : {"Bemerkung", "Text"}) {
+        Field& memo = table.fieldByName(QLatin1String(name));
+        memo.setDisplayLabel(fieldLabel(memo.name()));
+    }
 }
 
 } // namespace EventTable

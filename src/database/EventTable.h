@@ -34,7 +34,11 @@ void requireFile(const QString& path, Session* session);
 // declared once, before the table opens for the first time.
 void declareCalculatedFields(Table& table);
 
-// Display formats and widths of the stored fields; after the table is open.
+// A field as the event sheet labels it: "Bemerkung" is "Beschreibung", "Text" is
+// "Kurzbeschreibung", any other field its own name.
+QString fieldLabel(const QString& name);
+
+// Display formats, widths and labels of the stored fields; after the table is open.
 void applyDisplaySettings(Table& table);
 
 } // namespace EventTable

@@ -1,5 +1,7 @@
 #include "database/EventXmlWriter.h"
 
+#include "database/XmlCharacters.h"
+
 #include <QIODevice>
 
 #include <cmath>
@@ -12,14 +14,18 @@ constexpr int DateTimeLength = 19;
 const qint64 DayZero = QDate(1899, 12, 30).toJulianDay();
 
 // What an ASCII character becomes: nullptr for itself; "" for nothing, as control
-// characters cannot be carried by XML 1.0, not even as references.
+// characters cannot be carried by XML 1.0, not even as references; a line feed for the two
+// that stand for line breaks.
 struct Escapes {
     const char* text[128] = {};
     const char* attribute[128] = {};
     Escapes()
     {
-        for (int c = 0; c < 0x20; ++c)
-            text[c] = attribute[c] = "";
+        for (char32_t c = 0; c < 0x20; ++c) {
+            const bool lineBreak = XmlCharacters::isLineBreak(c);
+            text[c] = lineBreak ? "\n" : "";
+            attribute[c] = lineBreak ? "&#10;" : "";
+        }
         text['&'] = attribute['&'] = "&amp;";
         text['<'] = attribute['<'] = "&lt;";
         text['>'] = attribute['>'] = "&gt;";
@@ -33,8 +39,10 @@ struct Escapes {
 };
 
 // Appends the text as UTF-8 with the XML escapes (attribute: quotes and line ends too), in
-// one pass without a copy of its own: an export writes millions of texts.
-void appendEscaped(QByteArray& out, QStringView text, bool attribute)
+// one pass without a copy of its own: an export writes millions of texts. Each character that
+// XML cannot carry goes to changed(c) as well.
+template <typename Changed>
+void appendEscaped(QByteArray& out, QStringView text, bool attribute, Changed&& changed)
 {
     static const Escapes escapes;
     const char* const* table = attribute ? escapes.attribute : escapes.text;
@@ -47,6 +55,8 @@ void appendEscaped(QByteArray& out, QStringView text, bool attribute)
         char32_t c = *p;
         if (c < 0x80) {
             if (const char* escape = table[c]) {
+                if (c < 0x20 && !XmlCharacters::carries(c))
+                    changed(c);
                 while (*escape)
                     *at++ = *escape++;
             } else {
@@ -57,8 +67,9 @@ void appendEscaped(QByteArray& out, QStringView text, bool attribute)
         if (QChar::isHighSurrogate(c) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
             c = QChar::surrogateToUcs4(static_cast<char16_t>(c), p[1]);
             ++p;
-        } else if (QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF) {
-            continue; // no character XML can carry
+        } else if (!XmlCharacters::carries(c)) {
+            changed(c);
+            continue;
         }
         if (c < 0x800) {
             *at++ = static_cast<char>(0xC0 | (c >> 6));
@@ -138,6 +149,15 @@ QByteArray EventXmlWriter::dateTimeText(TDateTime value)
     return QByteArray(text, DateTimeLength);
 }
 
+void EventXmlWriter::escaped(const char* name, const QString& text, bool attribute)
+{
+    appendEscaped(buffer_, text, attribute, [this, name](char32_t c) {
+        const Change change{QLatin1String(name), c};
+        if (!changed_.contains(change))
+            changed_.append(change);
+    });
+}
+
 void EventXmlWriter::element(const char* indent, const char* name, const QString& text)
 {
     if (text.isEmpty()) {
@@ -145,7 +165,7 @@ void EventXmlWriter::element(const char* indent, const char* name, const QString
         return;
     }
     open(buffer_, indent, name);
-    appendEscaped(buffer_, text, false);
+    escaped(name, text, false);
     close(buffer_, name);
 }
 
@@ -178,8 +198,9 @@ bool EventXmlWriter::begin(const QString& programm, const QString& version)
 
 bool EventXmlWriter::write(const ExchangeEvent& event)
 {
+    changed_.clear();
     buffer_.append("    <Ereignis ID=\"");
-    appendEscaped(buffer_, event.id, true);
+    escaped("ID", event.id, true);
     buffer_.append("\">\n");
     const char* inner = "      ";
     element(inner, "Ereignis", event.ereignis);

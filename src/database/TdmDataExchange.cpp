@@ -7,6 +7,7 @@
 #include "database/ExportSelection.h"
 #include "database/TQXDBStatus.h"
 #include "database/TQXZeitbuch.h"
+#include "database/XmlExportChanges.h"
 #include "frame/QXProg.h"
 #include "platform/dataset/SQLiteFile.h"
 #include "platform/dataset/SilentAbort.h"
@@ -187,6 +188,7 @@ bool TdmData::DBExportXML(const QString& AExportFile, TDateTime ADatumA, TDateTi
         return false;
     QString error;
     int written = 0;
+    XmlExportChanges changes;
     {
         const auto cursor = waitCursor();
         AtomicFile file(AExportFile);
@@ -198,8 +200,9 @@ bool TdmData::DBExportXML(const QString& AExportFile, TDateTime ADatumA, TDateTi
         bool ok = writer.begin(QXProgObj->PName, QXProgObj->PVersion);
         try {
             written = selection(ADatumA, ADatumE, AKategorie, AOrt, AM, AHP)
-                          .forEach(DataBase, [&writer, &ok](const ExchangeEvent& event) {
+                          .forEach(DataBase, [&writer, &ok, &changes](const ExchangeEvent& event) {
                               ok = writer.write(event) && ok;
+                              changes.add(event, writer.changed());
                               return ok;
                           });
         } catch (const EngineError& e) {
@@ -222,10 +225,13 @@ bool TdmData::DBExportXML(const QString& AExportFile, TDateTime ADatumA, TDateTi
         return false;
     }
     const QFileInfo info(AExportFile);
-    Ask::information(nullptr, QString(),
-                     QStringLiteral("Die Daten wurden in die Datei\r\n\r\n") + info.fileName()
-                         + QStringLiteral("\r\n\r\nim Ordner\r\n\r\n") + nativePath(info.absolutePath())
-                         + QStringLiteral("\r\n\r\ngespeichert."));
+    const QString saved = QStringLiteral("Die Daten wurden in die Datei\r\n\r\n") + info.fileName()
+                          + QStringLiteral("\r\n\r\nim Ordner\r\n\r\n") + nativePath(info.absolutePath())
+                          + QStringLiteral("\r\n\r\ngespeichert.");
+    if (changes.isEmpty())
+        Ask::information(nullptr, QString(), saved);
+    else
+        Ask::warning(nullptr, QString(), saved + QStringLiteral("\r\n\r\n") + changes.text());
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/FieldLink.h"
 
+#include "database/XmlCharacters.h"
 #include "platform/dataset/Dataset.h"
 #include "platform/dataset/DatasetNotifier.h"
 #include "platform/widgets/ComboText.h"
@@ -10,9 +11,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
 
@@ -35,6 +39,31 @@ TDateTime stored(const QDate& date)
 TDateTime stored(const QTime& time)
 {
     return DateTimeValue::fromTime(time);
+}
+
+// Replaces part of the document in the same step of undo as the edit before.
+void replaceInLastStep(QTextDocument* document, const EditorText::Change& change)
+{
+    QTextCursor cursor(document);
+    cursor.joinPreviousEditBlock();
+    cursor.setPosition(static_cast<int>(change.from));
+    cursor.setPosition(static_cast<int>(change.to), QTextCursor::KeepAnchor);
+    cursor.insertText(change.inserted);
+    cursor.endEditBlock();
+}
+
+// Types Shift+Enter into a memo as a line feed: the editor's own would be a line separator
+// (U+2028), which no list, report or web page takes for a line break. True when it did.
+bool typedShiftEnter(QObject* watched, QEvent* event)
+{
+    auto* memo = qobject_cast<QPlainTextEdit*>(watched);
+    if (!memo || memo->isReadOnly() || event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!(key->modifiers() & Qt::ShiftModifier) || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter))
+        return false;
+    memo->insertPlainText(QStringLiteral("\n"));
+    return true;
 }
 
 } // namespace
@@ -125,6 +154,50 @@ bool FieldLink::write(const std::function<void(Field&)>& set, bool keepRefused)
     return ok;
 }
 
+QString FieldLink::storedText() const
+{
+    const Field* f = field();
+    return f ? f->asString() : QString();
+}
+
+std::optional<QString> FieldLink::writeChange(const QString& stored, const EditorText::Change& change,
+                                              bool keepRefused)
+{
+    QString written;
+    const bool ok = write(
+        [&](Field& f) {
+            EditorText::Change entered = change;
+            entered.inserted = XmlCharacters::entered(change.inserted, f.displayLabel());
+            written = entered.appliedTo(stored);
+            f.setAsString(written);
+        },
+        keepRefused);
+    if (!ok)
+        return std::nullopt;
+    return written;
+}
+
+std::optional<QString> FieldLink::writeText(const QString& text, bool keepRefused)
+{
+    const QString stored = storedText();
+    return writeChange(stored, EditorText::between(stored, text), keepRefused);
+}
+
+void FieldLink::takeMemo(QPlainTextEdit* editor)
+{
+    const QString stored = storedText();
+    const QString shown = editor->document()->toRawText();
+    const std::optional<QString> written = writeChange(stored, EditorText::inStored(stored, shown));
+    if (!written)
+        return;
+    const QString document = EditorText::documentOf(*written);
+    if (document == shown)
+        return;
+    // The line feeds that line breaks entered as.
+    QScopedValueRollback<bool> guard(showing_, true);
+    replaceInLastStep(editor->document(), EditorText::between(shown, document));
+}
+
 void FieldLink::watchTyping(QLineEdit* line)
 {
     connect(line, &QLineEdit::textEdited, this, [this] {
@@ -144,6 +217,8 @@ bool FieldLink::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusOut &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
         commit();
+    if (typedShiftEnter(watched, event))
+        return true;
     return QObject::eventFilter(watched, event);
 }
 
@@ -156,8 +231,14 @@ FieldLink* FieldLink::lineEdit(QLineEdit* editor, Dataset& dataset, const QStrin
             editor->setText(text);
     };
     link->setWritable_ = [editor](bool writable) { editor->setReadOnly(!writable); };
-    connect(editor, &QLineEdit::textEdited, link,
-            [link](const QString& text) { link->write([&text](Field& f) { f.setAsString(text); }); });
+    connect(editor, &QLineEdit::textEdited, link, [link, editor](const QString& text) {
+        const std::optional<QString> written = link->writeText(text);
+        if (written && *written != text) {
+            const int at = editor->cursorPosition();
+            editor->setText(*written);
+            editor->setCursorPosition(at);
+        }
+    });
     link->refresh();
     return link;
 }
@@ -166,18 +247,16 @@ FieldLink* FieldLink::memo(QPlainTextEdit* editor, Dataset& dataset, const QStri
 {
     auto* link = new FieldLink(editor, dataset, fieldName);
     link->show_ = [editor](Field* f) {
-        QString text = f ? f->asString() : QString();
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        if (editor->toPlainText() != text)
+        const QString text = f ? f->asString() : QString();
+        if (editor->document()->toRawText() != EditorText::documentOf(text))
             editor->setPlainText(text);
     };
     link->setWritable_ = [editor](bool writable) { editor->setReadOnly(!writable); };
     connect(editor, &QPlainTextEdit::textChanged, link, [link, editor] {
-        if (link->showing_)
-            return;
-        const QString text = editor->toPlainText();
-        link->write([&text](Field& f) { f.setAsString(text); });
+        if (!link->showing_)
+            link->takeMemo(editor);
     });
+    editor->installEventFilter(link);
     link->refresh();
     return link;
 }
@@ -196,9 +275,12 @@ FieldLink* FieldLink::comboBox(QComboBox* editor, Dataset& dataset, const QStrin
         if (const Field* f = link->field(); f && f->asString() == text)
             return;
         // Typed text stays after a refusal (too long for the field): it is not in the clipboard.
-        if (!link->write([&text](Field& f) { f.setAsString(text); }, true))
+        const std::optional<QString> written = link->writeText(text, true);
+        if (!written)
             QMetaObject::invokeMethod(editor, [editor] { editor->setFocus(Qt::OtherFocusReason); },
                                       Qt::QueuedConnection);
+        else if (*written != text)
+            ComboText::show(editor, *written);
     };
     if (line) {
         link->watchTyping(line);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ui/EditorText.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class Dataset;
 class DatasetNotifier;
@@ -24,8 +27,13 @@ class QWidget;
 // leaving the field, a pick from the list, or commit()). Text typed but not yet taken is
 // dropped when the cursor moves, so it never lands on another record. A text that the field
 // refuses (longer than its size, typed or pasted) is refused whole with the field's message and
-// the editor shows the field again; an editor never cuts it. The editor is read-only while the
-// dataset is closed or cannot be changed. The link belongs to its editor.
+// the editor shows the field again; an editor never cuts it. Only the part of a text that the
+// user changed is written anew, so the rest keeps every character it had, non-breaking spaces and
+// line separators in a memo too. What is typed or pasted enters as XmlCharacters::entered takes
+// it: line breaks in a character of their own become line feeds, which the editor then shows, and
+// a character that XML cannot carry is refused as a text too long is. Shift+Enter in a memo is a
+// line feed as Enter is. The editor is read-only while the dataset is closed or cannot be
+// changed. The link belongs to its editor.
 class FieldLink : public QObject {
     Q_OBJECT
   public:
@@ -58,6 +66,16 @@ class FieldLink : public QObject {
     // Writes through set, starting an edit when needed. A refused value gets the field's message; the editor then shows the field again, or with
     // keepRefused keeps what the user typed, for correcting, until the record moves or is saved.
     bool write(const std::function<void(Field&)>& set, bool keepRefused = false);
+    // The field's text, empty while there is none.
+    QString storedText() const;
+    // Writes stored with the change, its inserted text entered as XmlCharacters::entered takes
+    // it; the text written, or nothing when refused (as write()).
+    std::optional<QString> writeChange(const QString& stored, const EditorText::Change& change,
+                                       bool keepRefused = false);
+    // The editor's text written in place of the field's one.
+    std::optional<QString> writeText(const QString& text, bool keepRefused = false);
+    // Writes what the user changed in the memo and shows the line feeds entered.
+    void takeMemo(QPlainTextEdit* editor);
     // Typing marks the text pending and puts the record into edit mode.
     void watchTyping(QLineEdit* line);
     void watchFocusOut(QWidget* widget);

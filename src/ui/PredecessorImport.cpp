@@ -1,5 +1,7 @@
 #include "ui/PredecessorImport.h"
 
+#include "database/EventTable.h"
+#include "database/XmlCharacters.h"
 #include "platform/dataset/Database.h"
 #include "platform/dataset/EngineError.h"
 #include "platform/dataset/SilentAbort.h"
@@ -14,6 +16,13 @@ namespace {
 Field& field(const Dataset& dataset, const char* name)
 {
     return dataset.fieldByName(QLatin1String(name));
+}
+
+// The source's text as it enters the event table (XmlCharacters::entered).
+QString entered(const Dataset& source, const char* name)
+{
+    return XmlCharacters::entered(field(source, name).asString(), EventTable::fieldLabel(QLatin1String(name)),
+                                  field(source, "Ereignis").asString());
 }
 
 void copyDate(Field& to, const Field& from)
@@ -110,7 +119,13 @@ void PredecessorImport::importAll(Table& source, Outcome& outcome)
 
 void PredecessorImport::importRecord(const Table& source, Outcome& outcome)
 {
-    const QString title = field(source, "Ereignis").asString();
+    if (field(source, "Ereignis").asString().isEmpty()) {
+        ++outcome.skipped;
+        return;
+    }
+    const QString title = entered(source, "Ereignis");
+    const QString kategorie = entered(source, "Kategorie");
+    const QString bemerkung = entered(source, "Bemerkung");
     const TDateTime start =
         DateTimeValue::combine(field(source, "ADatum").asDateTime(), field(source, "AZeit").asDateTime());
     const bool existing = target_.locate(QStringLiteral("TStart;Ereignis"), {start, title});
@@ -125,14 +140,9 @@ void PredecessorImport::importRecord(const Table& source, Outcome& outcome)
                                              : field(source, "EDatum"));
     copyDate(field(target_, "Endzeit"), field(source, "EZeit"));
     field(target_, "Ereignis").setAsString(title);
-    field(target_, "Kategorie").setAsString(field(source, "Kategorie").asString());
+    field(target_, "Kategorie").setAsString(kategorie);
     field(target_, "Internet").setAsBoolean(field(source, "AL").asBoolean());
-    field(target_, "Bemerkung").setAsString(field(source, "Bemerkung").asString());
-    if (title.isEmpty()) {
-        target_.cancel();
-        ++outcome.skipped;
-        return;
-    }
+    field(target_, "Bemerkung").setAsString(bemerkung);
     target_.post();
     ++(existing ? outcome.updated : outcome.inserted);
 }

@@ -11,8 +11,9 @@ class Table;
 // one table file of our engine, opened read-only through a database of its own bound to the
 // file's folder, so the source file is never written. An event is found by its start (date
 // and time) and its exact title among all events, whatever the list's filter, and updated;
-// any other is appended. A source event without title is skipped. Events saved before an
-// error stay; the event being written when it happens is cancelled.
+// any other is appended. Its texts enter as XmlCharacters::entered takes them. A source event
+// without title is skipped. Events saved before an error (a text the table refuses, such as one
+// holding a character XML cannot carry) stay; the event being written when it happens is cancelled.
 class PredecessorImport {
 public:
     struct Outcome {

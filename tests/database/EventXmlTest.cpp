@@ -210,6 +210,58 @@ TEST(EventXml, LayoutOfTheFile)
     EXPECT_FALSE(xml.contains("<M>"));
 }
 
+// Texts stored by older versions may hold characters XML cannot carry: line breaks in a character
+// of their own are written as line feeds, the others left out, and changed() tells each once; what
+// XML carries, up to the edges of its ranges, is written as it is and not told.
+TEST(EventXml, CharactersXmlCannotCarryAreWrittenAsLineFeedsOrLeftOutAndTold)
+{
+    using Change = EventXmlWriter::Change;
+    const struct {
+        const char* name;
+        QString id;
+        QString text;      // of the element Bemerkung
+        QString readBack;  // of Bemerkung, as the reader gives it
+        QString idBack;
+        QList<Change> changed;
+    } cases[] = {
+        {"line breaks", "{A}", QStringLiteral("Zeile 1\vZeile 2\fEnde\v"), QStringLiteral("Zeile 1\nZeile 2\nEnde\n"),
+         "{A}", {{"Bemerkung", 0x0B}, {"Bemerkung", 0x0C}}},
+        {"control characters, each told once", "{B}", QStringLiteral("a\x01" "b\x1f" "c\x01"), QStringLiteral("abc"),
+         "{B}", {{"Bemerkung", 0x01}, {"Bemerkung", 0x1F}}},
+        {"non-characters and lone surrogates", "{C}",
+         QStringLiteral("a") + QChar(0xFFFE) + QChar(0xFFFF) + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00),
+         QStringLiteral("ab"), "{C}", {{"Bemerkung", 0xFFFE}, {"Bemerkung", 0xFFFF}, {"Bemerkung", 0xD800},
+                                      {"Bemerkung", 0xDC00}}},
+        {"the edges of what XML carries", "{D}",
+         QStringLiteral("\t\n ") + QChar(0xA0) + QChar(0x2028) + QChar(0xD7FF) + QChar(0xE000) + QChar(0xFFFD) +
+             QStringLiteral("\U0001F600\U0010FFFF"),
+         QStringLiteral("\t\n ") + QChar(0xA0) + QChar(0x2028) + QChar(0xD7FF) + QChar(0xE000) + QChar(0xFFFD) +
+             QStringLiteral("\U0001F600\U0010FFFF"),
+         "{D}", {}},
+        {"an ID", "{E\vF\x02}", QStringLiteral("Text"), QStringLiteral("Text"), "{E\nF}",
+         {{"ID", 0x0B}, {"ID", 0x02}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        EventXmlWriter writer(buffer);
+        ASSERT_TRUE(writer.begin(QStringLiteral("JWD Zeitbuch"), QStringLiteral("1")));
+        ExchangeEvent event;
+        event.id = c.id;
+        event.ereignis = QStringLiteral("Titel");
+        event.bemerkung = c.text;
+        ASSERT_TRUE(writer.write(event));
+        EXPECT_EQ(writer.changed(), c.changed);
+        ASSERT_TRUE(writer.finish());
+
+        const Read content = readBack(buffer.data());
+        ASSERT_EQ(content.events.size(), 1);
+        EXPECT_EQ(content.events[0].bemerkung, c.readBack);
+        EXPECT_EQ(content.events[0].id, c.idBack);
+    }
+}
+
 TEST(EventXml, ReaderTakesWhatOtherWritersMayWrite)
 {
     const QByteArray xml = "<?xml version=\"1.0\"?>\n<!-- von Hand -->\n<Zeitbuch><Daten>"

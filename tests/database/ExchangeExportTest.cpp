@@ -2,6 +2,7 @@
 
 #include "database/EventXmlReader.h"
 #include "database/EventXmlWriter.h"
+#include "database/XmlExportChanges.h"
 #include "platform/dataset/ValueCodec.h"
 #include "support/SmallDisk.h"
 #include "support/Sqlite3Shell.h"
@@ -109,6 +110,43 @@ TEST_F(ExchangeExport, XmlReportsWhereItWasSaved)
     ASSERT_TRUE(reader.readFile(target("ziel.xml"), [](const ExchangeEvent&) {})) << reader.error().toStdString();
     EXPECT_EQ(reader.programm(), QXProgObj->PName);
     EXPECT_EQ(reader.programmversion(), QXProgObj->PVersion);
+}
+
+// However many events had texts the export could not write as stored, it says so: the first ones
+// are named in the order of the file, the others counted.
+TEST_F(ExchangeExport, XmlNamesTheEventsItChangedAndCountsThoseBeyondTheList)
+{
+    const auto pasted = [](int day) {
+        return Entry{QStringLiteral("Aus Word %1").arg(day), at(2024, 5, day), "", QStringLiteral("Haus\vA"), false,
+                     false, {}, {}, {}};
+    };
+    const struct {
+        int events;
+        const char* more;
+    } cases[] = {{XmlExportChanges::MaxListed + 1, "… und 1 weiteres Ereignis."},
+                 {XmlExportChanges::MaxListed + 2, "… und 2 weitere Ereignisse."}};
+    int entered = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.events);
+        QList<Entry> more;
+        for (; entered < c.events; ++entered)
+            more.append(pasted(entered + 1));
+        enter(QStringLiteral("Schule"), more);
+        QStringList named;
+        for (int day = 1; day <= XmlExportChanges::MaxListed; ++day)
+            named.append(QStringLiteral("„Aus Word %1“ (%2.05.2024) – Ort: U+000B als Zeilenumbruch geschrieben")
+                             .arg(day)
+                             .arg(day, 2, 10, QLatin1Char('0')));
+        UserDoor::clear();
+        ASSERT_TRUE(dmData->DBExportXML(target("ziel.xml"), 0, 0, {}, {}, false, false));
+        ASSERT_EQ(prompts().size(), 1);
+        EXPECT_TRUE(prompts()[0].startsWith(QStringLiteral("warning: Die Daten wurden in die Datei")));
+        EXPECT_TRUE(prompts()[0].endsWith(QStringLiteral("gespeichert.\r\n\r\nZeichen, die eine XML-Datei nicht "
+                                                         "aufnehmen kann, wurden geändert:\r\n\r\n")
+                                          + named.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")
+                                          + QString::fromUtf8(c.more)))
+            << prompts()[0].toStdString();
+    }
 }
 
 TEST_F(ExchangeExport, SqliteFileAsAnySqliteToolSeesIt)

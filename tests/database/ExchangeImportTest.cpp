@@ -1,11 +1,13 @@
 #include "ExchangeFixture.h"
 
+#include "database/EventImport.h"
 #include "database/EventTable.h"
 #include "database/TQXZeitbuch.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/EngineError.h"
 #include "platform/dataset/Query.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -489,6 +491,85 @@ TEST_F(ExchangeImport, EventsBefore1900GoThroughAnExportedFileUnchanged)
     EXPECT_EQ(dates("Einweihung"), einweihung);
     EXPECT_EQ(dates("Der erste Tag"), QStringLiteral("01.01.0001|||"));
     EXPECT_EQ(dates("Vor dem Tag 0"), QStringLiteral("29.12.1899|23:59:00||"));
+}
+
+// A description stored by an older version, holding each character a paste from Word may bring,
+// goes through an exported file: what XML carries comes back as stored, vertical tab and form feed
+// come back as line feeds and every other control character is left out, and the export's message
+// names the event and each character it did not write as stored.
+TEST_F(ExchangeImport, TextsComeBackAsStoredOrAsTheExportSaid)
+{
+    struct Case {
+        char32_t character;
+        const char* back; // nullptr: as stored; "": left out
+    };
+    QList<Case> cases;
+    for (char32_t c = 0x01; c < 0x20; ++c) {
+        if (c != '\t' && c != '\n' && c != '\r')
+            cases.append({c, c == 0x0B || c == 0x0C ? "\n" : ""});
+    }
+    for (char32_t c : {0x00A0, 0x2028, 0x1F600})
+        cases.append({c, nullptr});
+    for (char32_t c : {0xFFFE, 0xFFFF})
+        cases.append({c, ""});
+    QString memo;
+    QString expected;
+    QStringList lineBreaks;
+    QStringList leftOut;
+    for (const Case& c : cases) {
+        const QString code = QStringLiteral("U+%1").arg(uint(c.character), 4, 16, QLatin1Char('0')).toUpper();
+        const QString character = QString::fromUcs4(&c.character, 1);
+        memo += code + QLatin1Char('[') + character + QStringLiteral("] ");
+        expected += code + QLatin1Char('[') + (c.back ? QString::fromUtf8(c.back) : character) + QStringLiteral("] ");
+        if (c.back)
+            (*c.back ? lineBreaks : leftOut).append(code);
+    }
+    enter(QStringLiteral("Schule"),
+          {{"Gedicht", at(2024, 5, 6), "", "", false, false, {}, memo, QStringLiteral("Seite 1\fSeite 2")}});
+    const QString file = temp.file(QStringLiteral("austausch.xml"));
+    UserDoor::clear();
+    ASSERT_TRUE(dmData->DBExportXML(file, 0, 0, {}, {}, false, false));
+    EXPECT_EQ(prompts(),
+              QStringList{QStringLiteral("warning: Die Daten wurden in die Datei\r\n\r\naustausch.xml\r\n\r\nim Ordner"
+                                         "\r\n\r\n%1\r\n\r\ngespeichert.\r\n\r\nZeichen, die eine XML-Datei nicht "
+                                         "aufnehmen kann, wurden geändert:\r\n\r\n„Gedicht“ (06.05.2024) – "
+                                         "Beschreibung: %2 als Zeilenumbruch geschrieben, %3 weggelassen; "
+                                         "Kurzbeschreibung: U+000C als Zeilenumbruch geschrieben")
+                              .arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath()),
+                                   lineBreaks.join(QStringLiteral(", ")), leftOut.join(QStringLiteral(", ")))});
+
+    makeDatabase(QStringLiteral("Ziel"));
+    ASSERT_TRUE(open(QStringLiteral("Ziel")));
+    UserDoor::clear();
+    ASSERT_TRUE(dmData->DBImportXMLFile(file));
+    EXPECT_TRUE(prompts().value(0).contains(QStringLiteral("Neue Ereignisse: 3\r\n"))) << prompts().join('\n').toStdString();
+    const QString id = idOf(QStringLiteral("Gedicht"));
+    EXPECT_EQ(stored(id, "Bemerkung"), expected);
+    EXPECT_EQ(stored(id, "Text"), QStringLiteral("Seite 1\nSeite 2"));
+}
+
+// Every import takes an event's texts as the sheet takes them: line breaks as line feeds, and an
+// event with any other character XML cannot carry left out with the reason.
+TEST_F(ExchangeImport, AnImportedTextHoldsLineFeedsForLineBreaksAndNoOtherControlCharacter)
+{
+    ExchangeEvent pasted;
+    pasted.id = QStringLiteral("{WORD}");
+    pasted.ereignis = QStringLiteral("Aus Word");
+    pasted.bemerkung = QStringLiteral("Zeile 1\vZeile 2\fEnde");
+    ExchangeEvent control = pasted;
+    control.id = QStringLiteral("{STEUER}");
+    control.ereignis = QStringLiteral("Mit Steuerzeichen");
+    control.ort = QStringLiteral("Aula\x1b");
+    EventImport import(dmData->tbDaten, dmData->DataBase, nullptr);
+    import.add(pasted);
+    import.add(control);
+    const EventImport::Summary summary = import.commit();
+    EXPECT_EQ(summary.added, 1);
+    EXPECT_EQ(summary.skipped, 1);
+    EXPECT_EQ(summary.firstRefusal, QStringLiteral("Das Ereignis „Mit Steuerzeichen“ enthält im Feld „Ort“ das Zeichen "
+                                                   "U+001B, das eine XML-Datei nicht aufnehmen kann."));
+    EXPECT_EQ(stored(pasted.id, "Bemerkung"), QStringLiteral("Zeile 1\nZeile 2\nEnde"));
+    EXPECT_EQ(stored(control.id, "Ereignis"), QStringLiteral("<none>"));
 }
 
 TEST_F(ExchangeImport, NothingWithoutAnOpenDatabase)

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -14,8 +15,12 @@
 #include <QStyleOptionComboBox>
 #include <QAbstractItemView>
 #include <QTabBar>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
 
 #include "database/EventTable.h"
 #include "database/TdmData.h"
@@ -736,6 +741,162 @@ TEST_F(TfrmDatenblattTest, TypedPlaceTooLongIsRefusedWhenTakenAndStaysForCorrect
                                                              .arg(typed.size())});
     EXPECT_EQ(fieldText("Ort"), before);
     EXPECT_EQ(sheet->dbOrt->currentText(), typed); // not in the clipboard: it must not vanish
+}
+
+// An edit writes the part of the description that the user changed; every other character stays
+// as it was stored: line ends of every kind, a non-breaking space, a line separator, an emoji, even
+// a vertical tab and a control character that entry would not take (stored by an older version).
+TEST_F(TfrmDatenblattTest, AnEditKeepsEveryCharacterOfTheDescriptionTheUserDidNotTouch)
+{
+    const QString stored = QStringLiteral("Grüße\u00A0an\u2028alle \U0001F600\r\nZeile 2\rZeile 3\nZeile 4\u2029"
+                                          "Zeile\v5\x01 Ende");
+    QPlainTextEdit* memo = sheet->dbBemerkung;
+    const auto placeAfter = [memo](const QString& text) {
+        QTextCursor found = memo->document()->find(text);
+        ASSERT_FALSE(found.isNull());
+        found.clearSelection();
+        memo->setTextCursor(found);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+        QString bemerkung;
+        QString text;
+    } cases[] = {
+        {"typed at the end", [&] { memo->moveCursor(QTextCursor::End); type(memo, "!"); }, stored + "!", ""},
+        {"typed at the start", [&] { memo->moveCursor(QTextCursor::Start); type(memo, "Liebe "); },
+         "Liebe " + stored, ""},
+        {"a word replaced", [&] { memo->setTextCursor(memo->document()->find("alle")); type(memo, "ihr"); },
+         QString(stored).replace("alle", "ihr"), ""},
+        // The new line feed must not become one line end with the carriage return before it.
+        {"a line after a lone carriage return", [&] { placeAfter("Zeile 2"); press(Qt::Key_Return, memo); },
+         QString(stored).replace("Zeile 2\rZeile 3", "Zeile 2\n\nZeile 3"), ""},
+        {"the title changed", [&] { type(sheet->dbEreignis, "!"); }, stored, ""},
+        {"the short description changed",
+         [&] {
+             sheet->tabHJ->setCurrentIndex(1);
+             type(sheet->dbText, "kurz");
+             sheet->tabHJ->setCurrentIndex(0);
+         },
+         stored, "kurz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        table().edit();
+        table().fieldByName("Bemerkung").setAsString(stored);
+        table().post();
+        ASSERT_EQ(memo->document()->blockCount(), 5);
+        memo->setFocus();
+        c.edit();
+        press(Qt::Key_F9, memo);
+        EXPECT_EQ(table().state(), DatasetState::Browse);
+        EXPECT_EQ(fieldText("Bemerkung"), c.bemerkung);
+        EXPECT_EQ(fieldText("Text"), c.text);
+        table().edit();
+        table().fieldByName("Ereignis").setAsString("Sportfest");
+        table().fieldByName("Text").clear();
+        table().post();
+    }
+    EXPECT_TRUE(prompts().isEmpty()) << prompts().join('\n').toStdString();
+}
+
+// Vertical tab and form feed, Word's manual line and page breaks, enter as line feeds however they
+// come (pasted, from an input method), and the editor shows the line breaks the field took; so does
+// Shift+Enter, which the editor itself would make a line separator.
+TEST_F(TfrmDatenblattTest, LineBreaksOfWordAndShiftEnterEnterAsLineFeeds)
+{
+    enum class How { Paste, InputMethod, ShiftEnter };
+    QPlainTextEdit* memo = sheet->dbBemerkung;
+    const struct {
+        const char* name;
+        QWidget* editor;
+        How how;
+        const char* field;
+    } cases[] = {
+        {"pasted into the description", memo, How::Paste, "Bemerkung"},
+        {"from an input method into the description", memo, How::InputMethod, "Bemerkung"},
+        {"Shift+Enter in the description", memo, How::ShiftEnter, "Bemerkung"},
+        {"pasted into the title", sheet->dbEreignis, How::Paste, "Ereignis"},
+        {"from an input method into the title", sheet->dbEreignis, How::InputMethod, "Ereignis"},
+        {"pasted into the place", sheet->dbOrt->lineEdit(), How::Paste, "Ort"},
+    };
+    const auto shown = [](QWidget* editor) {
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            return line->text();
+        return static_cast<QPlainTextEdit*>(editor)->toPlainText();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.editor->setFocus();
+        if (auto* line = qobject_cast<QLineEdit*>(c.editor))
+            line->clear();
+        const QString word = QStringLiteral("Zeile 1\vZeile 2\fEnde");
+        if (c.how == How::Paste) {
+            QGuiApplication::clipboard()->setText(word);
+            QMetaObject::invokeMethod(c.editor, "paste");
+        } else if (c.how == How::InputMethod) {
+            QInputMethodEvent commit;
+            commit.setCommitString(word);
+            QCoreApplication::sendEvent(c.editor, &commit);
+        } else {
+            type(c.editor, "Zeile 1");
+            QTest::keyClick(c.editor, Qt::Key_Return, Qt::ShiftModifier);
+            type(c.editor, "Zeile 2");
+            QTest::keyClick(c.editor, Qt::Key_Return, Qt::ShiftModifier);
+            type(c.editor, "Ende");
+        }
+        sheet->commitEditors();
+        EXPECT_EQ(fieldText(c.field), "Zeile 1\nZeile 2\nEnde");
+        EXPECT_EQ(shown(c.editor), "Zeile 1\nZeile 2\nEnde");
+        if (c.editor == memo) {
+            EXPECT_EQ(memo->document()->blockCount(), 3);
+            if (c.how == How::Paste) { // the paste and its line feeds are one step to undo
+                memo->undo();
+                EXPECT_EQ(memo->toPlainText(), "");
+                EXPECT_EQ(fieldText("Bemerkung"), "");
+            }
+        }
+        table().cancel();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(prompts().isEmpty()) << prompts().join('\n').toStdString();
+}
+
+// Any other character that XML cannot carry is refused whole at entry, with the field named as the
+// sheet labels it; the field keeps its text.
+TEST_F(TfrmDatenblattTest, ACharacterXmlCannotCarryIsRefusedWithTheFieldNamed)
+{
+    const struct {
+        const char* label;
+        QWidget* editor;
+        const char* field;
+        QString pasted;
+        const char* code;
+    } cases[] = {
+        {"Beschreibung", sheet->dbBemerkung, "Bemerkung", QStringLiteral("Zeile 1\x01"), "U+0001"},
+        {"Kurzbeschreibung", sheet->dbText, "Text", QStringLiteral("kurz") + QChar(0xFFFE), "U+FFFE"},
+        {"Ereignis", sheet->dbEreignis, "Ereignis", QStringLiteral("Tag ") + QChar(0xD800), "U+D800"},
+        {"Ort", sheet->dbOrt->lineEdit(), "Ort", QStringLiteral("Hof\x1b"), "U+001B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        UserDoor::clear();
+        const QString before = fieldText(c.field);
+        c.editor->setFocus();
+        QGuiApplication::clipboard()->setText(c.pasted);
+        QMetaObject::invokeMethod(c.editor, "paste");
+        sheet->commitEditors();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(prompts(), QStringList{PromptKind::Error +
+                                         QStringLiteral(": Der Text für das Feld „%1“ enthält das Zeichen %2, das eine "
+                                                        "XML-Datei nicht aufnehmen kann. Der Text wird nicht übernommen.")
+                                             .arg(QString::fromUtf8(c.label), QString::fromUtf8(c.code))});
+        EXPECT_EQ(fieldText(c.field), before);
+        table().cancel();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(sheet->dbBemerkung->toPlainText(), fieldText("Bemerkung"));
+    EXPECT_EQ(sheet->dbEreignis->text(), "Sportfest");
 }
 
 // The category and place lists opened with the mouse and closed with or without a choice.

@@ -261,6 +261,23 @@ TEST_F(ImportDataTest, AnErrorMidwayReportsItWithTheCountsAndLeavesNothingPendin
     EXPECT_EQ(stored(QStringLiteral("Sommerfest")).first().section(QLatin1Char('|'), 6), "mit Grillen");
 }
 
+// The predecessor's texts enter as the sheet takes them: Word's line breaks as line feeds; an event
+// holding any other character that XML cannot carry stops the import, named with its field.
+TEST_F(ImportDataTest, LineBreaksOfWordEnterAsLineFeedsAndAControlCharacterStopsTheImport)
+{
+    const QString file = writeOldTable(oldFolder(), {{"Aus Word", at(4, 2), {}, "Feste", false, "Zeile 1\vZeile 2\fEnde"},
+                                                     {"Mit Glocke", at(4, 3), {}, "Feste\x07", false, ""},
+                                                     {"Danach", at(4, 4), {}, "Feste", false, ""}});
+    const QString message = importFile(file);
+    EXPECT_EQ(message, QStringLiteral("Der Datenimport wurde abgebrochen:\r\n\r\nDas Ereignis „Mit Glocke“ enthält im "
+                                      "Feld „Kategorie“ das Zeichen U+0007, das eine XML-Datei nicht aufnehmen kann."
+                                      "\r\n\r\n")
+                           + summary(1, 0, 0).section(QStringLiteral("\r\n\r\n"), 1));
+    EXPECT_EQ(stored(QStringLiteral("Aus Word")).value(0).section(QLatin1Char('|'), 6), "Zeile 1\nZeile 2\nEnde");
+    EXPECT_TRUE(stored(QStringLiteral("Mit Glocke")).isEmpty());
+    EXPECT_EQ(dmData->tbDaten.state(), DatasetState::Browse);
+}
+
 TEST_F(ImportDataTest, AReadOnlyDatabaseIsNotChanged)
 {
     const QString file = writeOldTable(oldFolder(), oldChronicle());
