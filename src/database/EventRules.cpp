@@ -8,6 +8,7 @@
 #include "platform/dataset/SilentAbort.h"
 #include "platform/dataset/Table.h"
 #include "platform/system/Clock.h"
+#include "platform/system/CodePoints.h"
 #include "platform/widgets/Ask.h"
 
 #include <QHash>
@@ -57,7 +58,7 @@ void requireMemosFit(const Dataset& dataset)
         {QLatin1String("Bemerkung"), QStringLiteral("Beschreibung")},
         {QLatin1String("Text"), QStringLiteral("Kurzbeschreibung")}};
     for (const auto& [name, label] : memos) {
-        const qsizetype length = dataset.fieldByName(name).asString().size();
+        const qsizetype length = codePointCount(dataset.fieldByName(name).asString());
         if (length > EventTable::MaxMemoLength)
             throw EngineError::fieldTooLong(label, length, EventTable::MaxMemoLength);
     }
