@@ -8,6 +8,7 @@
 #include "platform/dataset/SilentAbort.h"
 #include "platform/dataset/Table.h"
 #include "platform/system/Clock.h"
+#include "platform/system/CodePoints.h"
 #include "platform/widgets/Ask.h"
 
 #include <QHash>
@@ -53,7 +54,7 @@ const QString kNotSaved =
 void requireMemosFit(const Dataset& dataset)
 {
     for (const char* name : {"Bemerkung", "Text"}) {
-        const qsizetype length = dataset.fieldByName(QLatin1String(name)).asString().size();
+        const qsizetype length = codePointCount(dataset.fieldByName(QLatin1String(name)).asString());
         if (length > EventTable::MaxMemoLength)
             throw EngineError::fieldTooLong(EventTable::fieldLabel(QLatin1String(name)), length,
                                             EventTable::MaxMemoLength);

@@ -16,9 +16,9 @@ inline constexpr const char* Description = "Zeitbuch";
 // The size of the category field: a statement that writes categories keeps to it as a save does.
 inline constexpr int KategorieSize = 80;
 
-// The longest text of the long-text fields "Bemerkung" and "Text", counted as QString counts
-// (UTF-16 code units). Every save keeps to it and the XML reader takes texts as long, so every
-// event the program saves goes through its XML export and back.
+// The longest text of the long-text fields "Bemerkung" and "Text" in characters (code points, so
+// an emoji is one), as the messages count them. Every save keeps to it and the XML reader takes
+// texts as long, so every event the program saves goes through its XML export and back.
 inline constexpr qsizetype MaxMemoLength = qsizetype(1) << 20;
 
 // Stored fields in physical order, the primary key and the four named indexes in

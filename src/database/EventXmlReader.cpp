@@ -1,5 +1,6 @@
 #include "database/EventXmlReader.h"
 
+#include "platform/system/CodePoints.h"
 #include "platform/system/XmlFeed.h"
 
 #include <QFile>
@@ -116,15 +117,13 @@ class Parser {
                 QStringLiteral("Die Datei enthält Zeichen in einer ungültigen Kodierung (Zeile %1).")
                     .arg(feed_.refusedLine())};
         case XmlFeed::Refusal::TooLong:
-            throw tooLong(feed_.refusedLine(), limits_.maxRunLength);
+            throw Refusal{
+                QStringLiteral("Die Datei enthält einen zu langen Abschnitt (Zeile %1: %2 Zeichen am Stück, "
+                               "erlaubt sind höchstens %3).")
+                    .arg(feed_.refusedLine())
+                    .arg(feed_.refusedLength())
+                    .arg(limits_.maxRunLength)};
         }
-    }
-
-    static Refusal tooLong(qint64 line, qsizetype limit)
-    {
-        return {QStringLiteral("Die Datei enthält einen zu langen Text (Zeile %1, mehr als %2 Zeichen).")
-                    .arg(line)
-                    .arg(limit)};
     }
 
     // A broken document is refused as such, whatever else was wrong.
@@ -171,20 +170,29 @@ class Parser {
             refuseBroken(QStringLiteral("Die Datei endet vorzeitig."));
     }
 
-    // The text of the current element; elements nested in it are passed over.
+    // The text of the current element; elements nested in it are passed over. A text too long is
+    // counted on to its end, not kept, and refused with its length.
     QString text()
     {
+        const qint64 line = xml_.lineNumber();
         QString result;
+        qsizetype length = 0; // in characters (code points)
         while (!xml_.atEnd()) {
             const QXmlStreamReader::TokenType token = next();
             if (token == QXmlStreamReader::Characters) {
-                const QStringView part = xml_.text();
-                if (result.size() + part.size() > limits_.maxTextLength)
-                    throw tooLong(xml_.lineNumber(), limits_.maxTextLength);
-                result.append(part);
+                length += codePointCount(xml_.text());
+                if (length <= limits_.maxTextLength)
+                    result.append(xml_.text());
             } else if (token == QXmlStreamReader::StartElement) {
                 skip();
             } else if (token == QXmlStreamReader::EndElement) {
+                if (length > limits_.maxTextLength)
+                    throw Refusal{
+                        QStringLiteral("Die Datei enthält einen zu langen Text (Zeile %1: %2 Zeichen, "
+                                       "erlaubt sind höchstens %3).")
+                            .arg(line)
+                            .arg(length)
+                            .arg(limits_.maxTextLength)};
                 return result;
             }
         }

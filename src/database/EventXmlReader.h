@@ -26,10 +26,10 @@ class EventXmlReader {
         qint64 bytesPerElement = 8;        // the elements are at most the file's bytes by this
         int maxDepth = 100;                // levels of elements inside each other, the root being the first
         int maxAttributes = 100;           // of one element
-        // Characters of one element's text: as many as an event's long text may hold.
+        // Characters (code points) of one element's text: as many as an event's long text may hold.
         qsizetype maxTextLength = EventTable::MaxMemoLength;
-        // Characters of one tag, comment or run of text as the file has them, escapes unresolved:
-        // the writer takes at most 6 characters for one of a text.
+        // Characters (code points) of one tag, comment or run of text as the file has them, escapes
+        // unresolved: the writer takes at most 6 characters for one of a text.
         qsizetype maxRunLength = 6 * EventTable::MaxMemoLength;
     };
 

@@ -311,14 +311,15 @@ TEST(EventXml, RefusedFiles)
         {"empty", "", "keine gültige XML-Datei"},
         {"entities", "<!DOCTYPE z [<!ENTITY a \"aaaa\">]><Zeitbuch>&a;</Zeitbuch>", "Dokumenttypdeklaration"},
         {"too many elements", many, "zu viele Elemente"},
-        {"text too long", longText, "zu langen Text (Zeile 1, mehr als 100 Zeichen)"},
+        {"text too long", longText, "zu langen Text (Zeile 1: 101 Zeichen, erlaubt sind höchstens 100)."},
         {"comment the reader would hold whole", "<Zeitbuch>\n<!--" + QByteArray(301, '-') + "--></Zeitbuch>",
-         "zu langen Text (Zeile 2, mehr als 300 Zeichen)"},
+         "zu langen Abschnitt (Zeile 2: 308 Zeichen am Stück, erlaubt sind höchstens 300)."},
         {"attribute the reader would hold whole",
          "<Zeitbuch><Daten>\n\n<E ID=\"" + QByteArray(301, 'x') + "\"/></Daten></Zeitbuch>",
-         "zu langen Text (Zeile 3, mehr als 300 Zeichen)"},
-        {"text the reader would hold whole", "<Zeitbuch><Daten>" + QByteArray(301, ' ') + "</Daten></Zeitbuch>",
-         "zu langen Text (Zeile 1, mehr als 300 Zeichen)"},
+         "zu langen Abschnitt (Zeile 3: 311 Zeichen am Stück, erlaubt sind höchstens 300)."},
+        {"text the reader would hold whole",
+         "<Zeitbuch><Daten>" + QByteArray(301, ' ') + "</Daten></Zeitbuch>",
+         "zu langen Abschnitt (Zeile 1: 301 Zeichen am Stück, erlaubt sind höchstens 300)."},
         {"content after the root element in a later piece", firstPiece + "garbage",
          "keine gültige XML-Datei"},
     };
@@ -328,6 +329,73 @@ TEST(EventXml, RefusedFiles)
         EXPECT_FALSE(read.ok);
         EXPECT_TRUE(read.error.contains(QString::fromUtf8(c.reason))) << read.error.toStdString();
     }
+}
+
+// A text too long is told with its whole length in characters, however it is written.
+TEST(EventXml, ATextTooLongIsRefusedWithItsLengthInCharacters)
+{
+    EventXmlReader::Limits small;
+    small.maxTextLength = 100;
+    small.maxRunLength = 300;
+    const QByteArray emoji = "\xF0\x9F\x98\x80"; // one character, two UTF-16 units
+    const QString tooLong = QStringLiteral("Die Datei enthält einen zu langen Text (Zeile 4: %1 Zeichen, "
+                                           "erlaubt sind höchstens %2).");
+    const struct {
+        const char* what;
+        EventXmlReader::Limits limits;
+        QByteArray text;
+        QString error; // empty: read
+    } cases[] = {
+        {"emoji at the bound", small, emoji.repeated(100), {}},
+        {"one emoji more", small, emoji.repeated(101), tooLong.arg(101).arg(100)},
+        {"escapes, each one character", small, QByteArray("&lt;").repeated(50) + QByteArray(51, 'x'),
+         tooLong.arg(101).arg(100)},
+        {"in parts", small,
+         QByteArray(60, 'x') + "<!-- --><b>nicht</b><![CDATA[" + QByteArray(60, 'y') + "]]>",
+         tooLong.arg(120).arg(100)},
+        {"2 MB", {}, QByteArray(2 << 20, 'x'), tooLong.arg(2 << 20).arg(1 << 20)},
+        {"10 MB, more than the reader holds at once",
+         {},
+         QByteArray(10 << 20, 'x'),
+         QStringLiteral("Die Datei enthält einen zu langen Abschnitt (Zeile 4: 10485760 Zeichen am Stück, "
+                        "erlaubt sind höchstens 6291456).")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Read read = readBytes("<Zeitbuch>\n<Daten>\n<E ID=\"1\">\n<Bemerkung>" + c.text +
+                                        "</Bemerkung></E></Daten></Zeitbuch>",
+                                    c.limits);
+        EXPECT_EQ(read.error, c.error);
+        if (c.error.isEmpty()) {
+            ASSERT_EQ(read.events.size(), 1);
+            EXPECT_EQ(read.events[0].bemerkung, QString::fromUtf8(c.text));
+        }
+    }
+}
+
+// Bytes that are no character of the declared encoding are told as such, with their line, however
+// the encoding is named; Windows-1252 declared as ISO-8859-1 comes in as written.
+TEST(EventXml, AnEncodingFaultIsToldWithItsLine)
+{
+    const auto file = [](const char* encoding, const QByteArray& ereignis) {
+        return QByteArray("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?>\n<Zeitbuch>\n<Daten>\n" +
+               "<E ID=\"1\"><Ereignis>" + ereignis + "</Ereignis></E>\n</Daten>\n</Zeitbuch>\n";
+    };
+    const struct {
+        const char* encoding;
+        QByteArray bytes;
+    } faults[] = {
+        {"US-ASCII", "\x81"}, {"ISO-8859-1", "\x9D"},    {"ISO-8859-7", "\xAE"}, {"Shift_JIS", "\xA0"},
+        {"EUC-JP", "\xFF"},   {"UTF-8", "\xEF\xBF\xBE"}, {"UTF-8", "\xC2\x93"},  {"ISO-8859-2", "Fest\x93"},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.encoding);
+        EXPECT_EQ(readBytes(file(f.encoding, f.bytes)).error,
+                  QStringLiteral("Die Datei enthält Zeichen in einer ungültigen Kodierung (Zeile 4)."));
+    }
+    const Read read = readBack(file("ISO-8859-1", QByteArray("\x80 5, \x84") + "Fest\x93 in der Aula"));
+    ASSERT_EQ(read.events.size(), 1);
+    EXPECT_EQ(read.events[0].ereignis, QStringLiteral("€ 5, „Fest“ in der Aula"));
 }
 
 TEST(EventXml, FilesThatCannotBeRead)

@@ -204,6 +204,12 @@ TEST_F(ExchangeImport, RefusedFilesChangeNothing)
                         "<Ereignis ID=\"{Y}\"><Ereignis>Gr\xF6\xDF" "e</Ereignis></Ereignis>"
                         "</Daten></Zeitbuch>"),
          "enthält Zeichen in einer ungültigen Kodierung (Zeile 303)"},
+        {"a control character in a file of UTF-8 after many events",
+         temp.write(QStringLiteral("c1.xml"),
+                    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + head + taken +
+                        "<Ereignis ID=\"{Y}\"><Ereignis>\xC2\x93" "Fest\xC2\x94</Ereignis></Ereignis>"
+                        "</Daten></Zeitbuch>"),
+         "enthält Zeichen in einer ungültigen Kodierung (Zeile 303)"},
         {"another program named after the events",
          temp.write(QStringLiteral("danach.xml"),
                     "<Zeitbuch><Daten>" + taken + "</Daten><Programm>Anderes Programm</Programm></Zeitbuch>"),
@@ -318,24 +324,27 @@ TEST_F(ExchangeImport, AnExportedFileGivesASecondDatabaseEveryField)
         EXPECT_EQ(target[i].toStdString(), source[i].toStdString());
 }
 
-// The longest texts the event table takes come back from an exported file unchanged; a long text
-// one character longer is not saved at all.
+// The longest texts the event table takes, counted in characters, come back from an exported file
+// unchanged; a long text one character longer is not saved at all.
 TEST_F(ExchangeImport, TheLongestTextsGoThroughAnExportedFileAndLongerOnesAreNotSaved)
 {
     const qsizetype longest = EventTable::MaxMemoLength;
+    const QString emoji = QStringLiteral("\U0001F600"); // one character, two UTF-16 units
     enter(QStringLiteral("Lang"), {{filled(150), at(2024, 5, 6, 8, 15), filled(EventTable::KategorieSize), filled(40),
-                                    true, false, at(2024, 5, 7, 9, 0), filled(longest),
+                                    true, false, at(2024, 5, 7, 9, 0), emoji.repeated(longest),
                                     // what the file spends the most characters on
                                     QStringLiteral("&\r").repeated(longest / 2)}});
     Table& table = dmData->tbDaten;
     const struct {
         const char* field;
         const char* label; // as the event sheet names it
-    } memos[] = {{"Bemerkung", "Beschreibung"}, {"Text", "Kurzbeschreibung"}};
+        QString text;
+    } memos[] = {{"Bemerkung", "Beschreibung", emoji.repeated(longest + 1)},
+                 {"Text", "Kurzbeschreibung", QString(longest + 1, QLatin1Char('x'))}};
     for (const auto& memo : memos) {
         table.append();
         table.fieldByName(QStringLiteral("Ereignis")).setAsString(QStringLiteral("Zu lang"));
-        table.fieldByName(QLatin1String(memo.field)).setAsString(filled(longest + 1));
+        table.fieldByName(QLatin1String(memo.field)).setAsString(memo.text);
         try {
             table.post();
             ADD_FAILURE() << memo.field << " one character too long was saved";

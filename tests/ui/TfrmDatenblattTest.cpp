@@ -696,7 +696,9 @@ TEST_F(TfrmDatenblattTest, PastedTextTooLongForItsFieldIsRefusedWithTheFieldName
         SCOPED_TRACE(c.label);
         UserDoor::clear();
         const QString before = fieldText(c.field);
-        QGuiApplication::clipboard()->setText(longText(c.length));
+        // A long text is counted in characters: the memo's is of emoji, two UTF-16 units each.
+        QGuiApplication::clipboard()->setText(c.line ? longText(c.length)
+                                                     : QStringLiteral("\U0001F600").repeated(c.length));
         QWidget* editor = c.line ? static_cast<QWidget*>(c.line) : sheet->dbBemerkung;
         if (c.line) {
             c.line->selectAll();

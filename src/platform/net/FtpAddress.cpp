@@ -17,14 +17,30 @@ bool matchesWhole(const QString& pattern, const QString& text)
     return QRegularExpression(QRegularExpression::anchoredPattern(pattern)).match(text).hasMatch();
 }
 
+// Whether a URL takes the host: a name without an empty label ("." or "..") or a label that
+// begins or ends with "-", or an IPv6 address in brackets.
+bool urlTakes(const QString& host)
+{
+    QUrl url;
+    url.setHost(host, QUrl::StrictMode);
+    return url.isValid();
+}
+
+// A host name, or an IPv4 address in four numbers from 0 to 255: a name ends in a label that is
+// not a number. A URL also takes "127.1" or "1.2.3.256", as another address or as a name.
 bool validName(const QString& host)
 {
-    return matchesWhole(QStringLiteral("[A-Za-z0-9._-]+"), host);
+    if (!matchesWhole(QStringLiteral("[A-Za-z0-9._-]+"), host) || !urlTakes(host))
+        return false;
+    const QString number = QStringLiteral("(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])");
+    return !matchesWhole(QStringLiteral("(.*\\.)?[0-9]+\\.?"), host) ||
+           matchesWhole(QStringLiteral("%1(\\.%1){3}").arg(number), host);
 }
 
 bool validIpv6(const QString& host)
 {
-    return host.count(QLatin1Char(':')) >= 2 && matchesWhole(QStringLiteral("[0-9A-Fa-f:.]+"), host);
+    return matchesWhole(QStringLiteral("[0-9A-Fa-f:.]+"), host) &&
+           urlTakes(QLatin1Char('[') + host + QLatin1Char(']'));
 }
 
 bool hasControlCharacter(const QString& text)

@@ -1,5 +1,7 @@
 #include "platform/system/XmlAttributeScan.h"
 
+#include "platform/system/CodePoints.h"
+
 namespace {
 
 constexpr char16_t CommentStart[] = u"--";
@@ -20,47 +22,64 @@ XmlAttributeScan::Result XmlAttributeScan::scan(QStringView piece)
 {
     const char16_t* p = piece.utf16();
     const char16_t* const end = p + piece.size();
-    while (p < end && result_ == Result::Ok) {
+    while (p < end && (result_ == Result::Ok || measuring_)) {
         // Text and attribute values are most of a document: they are searched, not stepped through.
         if (state_ == State::Text || state_ == State::Value) {
             const char16_t* stop = find(p, end, state_ == State::Text ? u'<' : quote_);
             line_ += QStringView(p, stop).count(u'\n');
-            run_ += stop - p;
-            if (runTooLong() || stop == end)
+            run_ += codePointCount(QStringView(p, stop));
+            checkRun();
+            if (stop == end)
                 break;
-            if (state_ == State::Text) {
-                startRun(1);
-                state_ = State::Open;
-            } else {
+            p = stop + 1;
+            if (state_ == State::Value) {
                 ++run_;
                 state_ = State::StartTag;
+            } else if (nextRun(1)) {
+                state_ = State::Open;
+            } else {
+                break;
             }
-            p = stop + 1;
             continue;
         }
         const char16_t c = *p++;
         if (c == u'\n')
             ++line_;
-        ++run_;
+        if (!QChar::isLowSurrogate(c))
+            ++run_;
         step(c);
-        if (result_ == Result::Ok && !runTooLong() && state_ == State::Text)
-            startRun(0);
+        checkRun();
+        if (state_ == State::Text && !nextRun(0))
+            break;
     }
     return result_;
 }
 
-void XmlAttributeScan::startRun(qsizetype length)
+// A refusal found while the run refused as too long is measured is no refusal of its own.
+void XmlAttributeScan::refuse(Result result)
 {
-    run_ = length;
-    runLine_ = line_;
+    if (result_ == Result::Ok)
+        result_ = result;
 }
 
-bool XmlAttributeScan::runTooLong()
+void XmlAttributeScan::checkRun()
 {
-    if (run_ <= maxRun_)
+    if (run_ > maxRun_ && result_ == Result::Ok) {
+        result_ = Result::TooLong;
+        measuring_ = true;
+    }
+}
+
+// The current run ends, and the next begins with length characters; false when the run that
+// ends is the one refused as too long, which has now been counted whole.
+bool XmlAttributeScan::nextRun(qsizetype length)
+{
+    if (measuring_) {
+        measuring_ = false;
         return false;
-    result_ = Result::TooLong;
-    line_ = runLine_;
+    }
+    run_ = length;
+    runLine_ = line_;
     return true;
 }
 
@@ -90,7 +109,7 @@ void XmlAttributeScan::step(char16_t c)
             quote_ = c;
             state_ = State::Value;
             if (++attributes_ > maxAttributes_)
-                result_ = Result::TooManyAttributes;
+                refuse(Result::TooManyAttributes);
         } else if (c == u'>') {
             state_ = State::Text;
         }
@@ -125,7 +144,7 @@ void XmlAttributeScan::bang(char16_t c)
     const bool comment = matched_ == 0 ? c == u'-' : opening_ == CommentStart;
     const char16_t* expected = comment ? CommentStart : CDataStart;
     if (expected[matched_] != c) {
-        result_ = Result::DocumentType;
+        refuse(Result::DocumentType);
         return;
     }
     opening_ = expected;

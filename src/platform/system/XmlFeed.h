@@ -19,8 +19,12 @@ class QIODevice;
 // it, and a refused piece is not handed on. The encoding is found as the reader itself finds it (a
 // byte-order mark, or the bytes of a leading "<", else UTF-8; then the encoding named by the XML
 // declaration), and the reader is given the decoded text, so what was scanned is what the reader
-// reads. Decoding is strict: a byte sequence that is no character of the encoding, or a surrogate
-// without its other half, refuses the document, whichever piece boundary it lies on.
+// reads. A declaration of ISO-8859-1 or US-ASCII is taken for Windows-1252, as browsers take it:
+// files so declared are most often written in it. One of "UTF-16" or "UTF-32" keeps the byte order
+// that the start of the document shows. Decoding is strict: a byte sequence that is no character of
+// the encoding, a surrogate without its other half, a null, U+FFFE, U+FFFF or a C1 control
+// character (U+0080 to U+009F, which text in a mislabelled encoding comes in as) refuses the
+// document, whichever piece boundary it lies on.
 // The reader is handed a piece up to its last "<" only, the rest with the next piece: so it never
 // runs out of text between two items, where it would take the end of what it has for the end of the
 // document, and never gets half of a surrogate pair.
@@ -48,6 +52,9 @@ class XmlFeed {
     Refusal refusal() const { return refusal_; }
     // The line of the refused markup, or of the first character that is not validly encoded.
     qint64 refusedLine() const { return scan_.line(); }
+    // TooLong: the characters (code points) of the refused run, as the document has them, counted
+    // to its end or as far as the document can be read.
+    qsizetype refusedLength() const { return scan_.runLength(); }
     // The encoding that the XML declaration names and no decoder knows.
     const QString& unknownEncoding() const { return unknownEncoding_; }
     // The device failed before its end; the reader saw the document as ending there.
@@ -67,6 +74,8 @@ class XmlFeed {
     void chooseDecoder();
     bool addPiece();
     bool take(const QString& text);
+    XmlAttributeScan::Result scanEncoded(const QString& text, qsizetype& unencoded);
+    void measureRun();
     bool finish();
     qsizetype firstUnencoded(QStringView text);
     void hand();

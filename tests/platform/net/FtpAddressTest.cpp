@@ -24,6 +24,10 @@ TEST(FtpAddress, ReadsServerAndPortAsTheUserTypesThem)
         {"ftp.schüle.de:2121", "ftp.xn--schle-mva.de", 2121, "ftp://ftp.xn--schle-mva.de:2121"},
         {"ftp.xn--schle-mva.de", "ftp.xn--schle-mva.de", 21, "ftp://ftp.xn--schle-mva.de:21"},
         {"ftp.schule.de\n", "ftp.schule.de", 21, "ftp://ftp.schule.de:21"}, // white space around is no part of it
+        {"localhost", "localhost", 21, "ftp://localhost:21"},
+        {"ftp-1.schule-net.de", "ftp-1.schule-net.de", 21, "ftp://ftp-1.schule-net.de:21"},
+        {"10.0.0.255:2121", "10.0.0.255", 2121, "ftp://10.0.0.255:2121"},
+        {"[::ffff:192.0.2.1]", "::ffff:192.0.2.1", 21, "ftp://[::ffff:192.0.2.1]:21"},
     };
     for (const auto& c : cases) {
         FtpAddress address;
@@ -71,6 +75,19 @@ TEST(FtpAddress, RefusesWhatNamesNoServerWithAGermanReason)
         {"ftp.sch\tule.de", control.arg("ftp.sch\tule.de")},
         {"sch ule.de", name.arg("sch ule.de")},
         {"", name.arg("")},
+        // Neither a host name nor an address.
+        {".", name.arg(".")},
+        {"..", name.arg("..")},
+        {".:21", name.arg(".:21")},
+        {":::::::", name.arg(":::::::")},
+        {"[:::::::]:21", name.arg("[:::::::]:21")},
+        {"[1::2::3]", name.arg("[1::2::3]")},
+        {"[1:2:3:4:5:6:7:8:9]", name.arg("[1:2:3:4:5:6:7:8:9]")},
+        {"ftp..schule.de", name.arg("ftp..schule.de")},
+        {"-ftp.schule.de", name.arg("-ftp.schule.de")},
+        {"1.2.3.256", name.arg("1.2.3.256")},
+        {"127.1", name.arg("127.1")},
+        {"[1.2.3.4]", name.arg("[1.2.3.4]")},
     };
     for (const auto& c : cases) {
         FtpAddress address;

@@ -144,19 +144,25 @@ TEST(XmlFeed, RefusesBeforeTheReaderSeesTheMarkup)
     EXPECT_EQ(unknown.unknownEncoding(), QStringLiteral("x-gibt-es-nicht"));
 }
 
-TEST(XmlFeed, WhatTheReaderHoldsWholeIsBoundWhereItBegins)
+TEST(XmlFeed, WhatTheReaderHoldsWholeIsBoundWhereItBeginsAndCountedInCharacters)
 {
+    const QByteArray emoji = "\xF0\x9F\x98\x80"; // one character, two UTF-16 units
     const struct {
         const char* what;
         QByteArray xml;
         qint64 refusedLine; // 0: read
+        qsizetype length;   // of the refused run, to its end
     } cases[] = {
-        {"each at the bound", "<a b='123'>\n<c/>\n<!--12345-->0123456789abc<![CDATA[0]]></a>", 0},
-        {"text", "<a>\n\n0123456789ab</a>", 1},
-        {"comment", "<a>\n<!--0123456--></a>", 2},
-        {"tag with its attributes", "<a>\n\n<b c='01234567'/></a>", 3},
-        {"CDATA section", "<a>\n<![CDATA[0123]]></a>", 2},
-        {"processing instruction", "<a>\n<?p 01234567?></a>", 2},
+        {"each at the bound", "<a b='123'>\n<c/>\n<!--12345-->0123456789abc<![CDATA[0]]></a>", 0, 0},
+        {"emoji at the bound", "<a>" + emoji.repeated(13) + "<b c='" + emoji.repeated(4) + "'/></a>", 0, 0},
+        {"text", "<a>\n\n0123456789ab</a>", 1, 14},
+        {"comment", "<a>\n<!--0123456--></a>", 2, 14},
+        {"tag with its attributes", "<a>\n\n<b c='01234567'/></a>", 3, 17},
+        {"CDATA section", "<a>\n<![CDATA[0123]]></a>", 2, 16},
+        {"processing instruction", "<a>\n<?p 01234567?></a>", 2, 14},
+        {"one emoji more", "<a>" + emoji.repeated(14) + "</a>", 1, 14},
+        {"text far longer", "<a>\n" + QByteArray(1000, 'x') + "\n</a>", 1, 1002},
+        {"text to the end of the document", "<a>" + QByteArray(20, 'x'), 1, 20},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -172,6 +178,7 @@ TEST(XmlFeed, WhatTheReaderHoldsWholeIsBoundWhereItBegins)
             } else {
                 EXPECT_EQ(feed.refusal(), XmlFeed::Refusal::TooLong);
                 EXPECT_EQ(feed.refusedLine(), c.refusedLine);
+                EXPECT_EQ(feed.refusedLength(), c.length);
                 EXPECT_FALSE(read.contains(QStringLiteral("</a"))) << read.join(' ').toStdString();
             }
         }
@@ -263,6 +270,82 @@ TEST(XmlFeed, TextIsReadAsEncodedOrRefusedWithItsLineOnEitherSideOfAPieceBoundar
                 }
             }
         }
+    }
+}
+
+// What the declared encoding makes of bytes in a text on line 3: the text, or a refusal there.
+TEST(XmlFeed, EachDeclaredEncodingReadsItsCharactersAndRefusesAnyOtherBytesWithTheirLine)
+{
+    const struct {
+        const char* declared;
+        QByteArray bytes;
+        const char16_t* text; // nullptr: refused
+    } cases[] = {
+        // Windows-1252 declared as ISO-8859-1 or US-ASCII, as most such files are written.
+        {"ISO-8859-1", "\x80 \x84\x93 \xFC", u"€ „“ ü"},
+        {"latin1", "\x80 \x84\x93 \xFC", u"€ „“ ü"},
+        {"US-ASCII", "\x80 \x84\x93 \xFC", u"€ „“ ü"},
+        {"iso_8859-1", "\x80", u"€"},
+        {"windows-1252", "\x80 \x84\x93 \xFC", u"€ „“ ü"},
+        // The five bytes that Windows-1252 leaves undefined.
+        {"ISO-8859-1", "\x81", nullptr},
+        {"US-ASCII", "\x8D", nullptr},
+        {"latin1", "\x8F", nullptr},
+        {"windows-1252", "\x90", nullptr},
+        {"ISO-8859-1", "\x9D", nullptr},
+        // C1 control characters from any other encoding.
+        {"UTF-8", "\xC2\x85", nullptr},
+        {"ISO-8859-2", "\x93", nullptr},
+        {"ISO-8859-15", "\x80", nullptr},
+        // Other encodings, their characters and bytes that are none.
+        {"ISO-8859-2", "\xB1", u"ą"},
+        {"ISO-8859-7", "\xE1", u"α"},
+        {"ISO-8859-7", "\xAE", nullptr},
+        {"Shift_JIS", "\x93\xFA\x96\x7B", u"日本"},
+        {"Shift_JIS", "\xA0", nullptr},
+        {"EUC-JP", "\xC6\xFC", u"日"},
+        {"EUC-JP", "\xFF", nullptr},
+        {"UTF-8", "\xEF\xBF\xBD", u"\uFFFD"},
+        {"UTF-8", "\xEF\xBF\xBE", nullptr},
+        {"UTF-8", "\xEF\xBF\xBF", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.declared);
+        SCOPED_TRACE(c.bytes.toHex(' ').toStdString());
+        const QByteArray xml = QByteArray("<?xml version=\"1.0\" encoding=\"") + c.declared +
+                               "\"?>\n<Zeitbuch>\n<Text>x" + c.bytes + "x</Text>\n</Zeitbuch>\n";
+        for (const qsizetype piece : {1, 1 << 20}) {
+            XmlFeed::Refusal refusal;
+            qint64 line = 0;
+            const QStringList read = readByFeedWithRefusal(xml, piece, &refusal, &line);
+            if (c.text) {
+                EXPECT_EQ(refusal, XmlFeed::Refusal::None);
+                EXPECT_TRUE(read.contains(QStringLiteral("#x%1x").arg(QStringView(c.text))))
+                    << read.join('\n').toStdString();
+            } else {
+                EXPECT_EQ(refusal, XmlFeed::Refusal::InvalidEncoding) << read.join('\n').toStdString();
+                EXPECT_EQ(line, 3);
+                EXPECT_FALSE(read.contains(QStringLiteral("</Text")));
+            }
+        }
+    }
+}
+
+// "UTF-16" and "UTF-32" name no byte order: without a byte-order mark the first character shows it.
+TEST(XmlFeed, UnicodeWithoutAByteOrderMarkIsReadInEitherByteOrder)
+{
+    const QStringList utf8 = readByQt(encoded("UTF-8", "UTF-8"));
+    const struct {
+        const char* encoding;
+        const char* declared;
+    } cases[] = {
+        {"UTF-16LE", "UTF-16"}, {"UTF-16BE", "UTF-16"},   {"UTF-32LE", "UTF-32"},
+        {"UTF-32BE", "UTF-32"}, {"UTF-16BE", "UTF-16BE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        for (const qsizetype piece : {1, 3, 1 << 20})
+            EXPECT_EQ(readByFeed(encoded(c.encoding, c.declared), piece), utf8);
     }
 }
 
