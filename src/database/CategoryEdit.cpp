@@ -4,14 +4,15 @@
 #include "database/EventTable.h"
 #include "platform/dataset/EngineError.h"
 #include "platform/dataset/Query.h"
+#include "platform/system/CodePoints.h"
 
 namespace CategoryEdit {
 
 void rename(Query& qy, CategoryList& list, const QString& oldName, const QString& newName)
 {
     // The statement bypasses the field's own size check, which every save of an event meets.
-    if (newName.size() > EventTable::KategorieSize)
-        throw EngineError::fieldTooLong(QStringLiteral("Kategorie"), newName.size(), EventTable::KategorieSize);
+    if (codePointCount(newName) > EventTable::KategorieSize)
+        throw EngineError::fieldTooLong(QStringLiteral("Kategorie"), codePointCount(newName), EventTable::KategorieSize);
     qy.close();
     qy.clearSql();
     qy.addSql(QStringLiteral("UPDATE zeitbuch"));

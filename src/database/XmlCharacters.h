@@ -5,9 +5,11 @@
 
 #include <optional>
 
-// The characters that XML 1.0 can carry: tab, line feed, carriage return and every character
-// from U+0020 on but lone surrogates, U+FFFE and U+FFFF. What enters the texts of an event keeps
-// to them, so that it goes through the XML exchange as it was entered. Vertical tab and form feed, which
+// The characters that the XML exchange carries: tab, line feed, carriage return and every character
+// from U+0020 on but lone surrogates, U+FFFE and U+FFFF, which XML 1.0 cannot hold, and the C1
+// controls U+0080 to U+009F, which no chronicle holds and the import refuses (they are what a
+// mislabelled Windows-1252 file turns € and „“ into). What enters the texts of an event keeps to
+// them, so that it goes through the XML exchange as it was entered. Vertical tab and form feed, which
 // Word writes for its manual line and page breaks, stand for line breaks and enter as line feeds.
 namespace XmlCharacters {
 
@@ -16,7 +18,7 @@ inline bool carries(char32_t c)
 {
     if (c < 0x20)
         return c == '\t' || c == '\n' || c == '\r';
-    return !QChar::isSurrogate(c) && c != 0xFFFE && c != 0xFFFF;
+    return !QChar::isSurrogate(c) && c != 0xFFFE && c != 0xFFFF && (c < 0x80 || c > 0x9F);
 }
 
 // Vertical tab and form feed.

@@ -504,7 +504,7 @@ TEST_F(ExchangeImport, EventsBefore1900GoThroughAnExportedFileUnchanged)
 
 // A description stored by an older version, holding each character a paste from Word may bring,
 // goes through an exported file: what XML carries comes back as stored, vertical tab and form feed
-// come back as line feeds and every other control character is left out, and the export's message
+// come back as line feeds and every other control character (C1 ones too) is left out, and the export's message
 // names the event and each character it did not write as stored.
 TEST_F(ExchangeImport, TextsComeBackAsStoredOrAsTheExportSaid)
 {
@@ -520,6 +520,8 @@ TEST_F(ExchangeImport, TextsComeBackAsStoredOrAsTheExportSaid)
     for (char32_t c : {0x00A0, 0x2028, 0x1F600})
         cases.append({c, nullptr});
     for (char32_t c : {0xFFFE, 0xFFFF})
+        cases.append({c, ""});
+    for (char32_t c : {0x0080, 0x0085, 0x009F}) // C1 controls, which the import refuses
         cases.append({c, ""});
     QString memo;
     QString expected;

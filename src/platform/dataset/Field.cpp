@@ -4,6 +4,7 @@
 #include "platform/dataset/DisplayFormat.h"
 #include "platform/dataset/EngineError.h"
 #include "platform/dataset/ValueCodec.h"
+#include "platform/system/CodePoints.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -99,8 +100,9 @@ QVariant Field::convert(const QVariant& value) const
         const QString text = value.toString();
         if (text.isEmpty())
             return {};
-        if (def_.size > 0 && text.size() > def_.size)
-            throw EngineError::fieldTooLong(def_.name, text.size(), def_.size);
+        // The size counts characters: an emoji is one, though QString holds it in two units.
+        if (def_.size > 0 && text.size() > def_.size && codePointCount(text) > def_.size)
+            throw EngineError::fieldTooLong(def_.name, codePointCount(text), def_.size);
         return text;
     }
     case FieldType::Memo: {

@@ -125,6 +125,7 @@ TEST_F(FieldValues, ValuesThatDoNotFitAreRefusedAndTheOldValueStays)
     const Case cases[] = {
         {"Ereignis", QString(151, QLatin1Char('x')), EngineError::FieldTooLong},
         {"Kategorie", QString(81, QChar(u'ü')), EngineError::FieldTooLong},
+        {"Ort", QString(41, QChar(u'ß')), EngineError::FieldTooLong},
         {"Startdatum", QStringLiteral("31.02.2024"), EngineError::InvalidValue},
         {"Startzeit", QStringLiteral("25:00"), EngineError::InvalidValue},
         {"Bereich", QStringLiteral("zwölf"), EngineError::InvalidValue},
@@ -146,6 +147,18 @@ TEST_F(FieldValues, ValuesThatDoNotFitAreRefusedAndTheOldValueStays)
     f("Ereignis").setAsString(QString(150, QLatin1Char('x')));
     table.post();
     EXPECT_EQ(f("Ereignis").asString().size(), 150);
+    // The sizes count characters, as the message says: 40 emoji fit a place, 41 are told as 41.
+    const QString emoji = QStringLiteral("\U0001F3EB");
+    table.edit();
+    f("Ort").setAsString(emoji.repeated(40));
+    EXPECT_EQ(f("Ort").asString(), emoji.repeated(40));
+    try {
+        f("Ort").setAsString(emoji.repeated(41));
+        ADD_FAILURE() << "41 emoji accepted";
+    } catch (const EngineError& error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("41"))) << error.message().toStdString();
+    }
+    table.cancel();
     EXPECT_EQ(f("Kategorie").asString(), "Sport");
 }
 
