@@ -28,6 +28,7 @@
 #include "frame/QXProg.h"
 #include "frame/QXSound.h"
 #include "platform/dataset/TableModel.h"
+#include "platform/system/CodePoints.h"
 #include "platform/widgets/NullableDateEdit.h"
 #include "platform/widgets/NullableTimeEdit.h"
 #include "platform/widgets/PromptKind.h"
@@ -673,12 +674,13 @@ TEST_F(TfrmDatenblattTest, FileDroppedOnAnEditorSavesTheNewEventAndLeavesTheText
 // field as the sheet labels it; the event keeps its text and nothing is cut to fit.
 TEST_F(TfrmDatenblattTest, PastedTextTooLongForItsFieldIsRefusedWithTheFieldNamed)
 {
+    // length characters, an emoji counted as one as the fields count it
     const auto longText = [](qsizetype length) {
         const QString pattern = QStringLiteral("Grüße <&> \U0001F600\n");
         QString text;
-        while (text.size() + pattern.size() <= length)
+        while (codePointCount(text) + codePointCount(pattern) <= length)
             text += pattern;
-        return text + QString(length - text.size(), QLatin1Char('x'));
+        return text + QString(length - codePointCount(text), QLatin1Char('x'));
     };
     const struct {
         const char* label;
