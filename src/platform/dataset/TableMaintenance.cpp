@@ -30,6 +30,7 @@ namespace TableMaintenance {
 namespace {
 
 const QString kOld = QStringLiteral("zb_old");
+constexpr int kCheckCacheKiB = 64 * 1024;
 const QString kNew = QStringLiteral("zb_new");
 const QString kProps = QString::fromLatin1(TableFile::kPropertiesTable);
 
@@ -110,6 +111,9 @@ QStringList integrityProblems(Connection& connection, const QString& schema, Che
 // a key the index no longer finds could then be stored twice.
 void requireReadable(Connection& connection, const QString& schema, const QString& table)
 {
+    // The check looks up every row in every index, in the index's order: with SQLite's small
+    // default cache an encrypted file would have its pages read and decrypted again and again.
+    connection.exec(QStringLiteral("PRAGMA %1.cache_size=%2").arg(q(schema)).arg(-kCheckCacheKiB));
     const QStringList problems = integrityProblems(connection, schema, Check::Integrity);
     if (!problems.isEmpty())
         throw EngineError(EngineError::Corrupt, problems.join(QLatin1Char('\n')));
