@@ -13,7 +13,6 @@
 #include <QRegularExpression>
 
 #include <cerrno>
-#include <climits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,22 +23,10 @@ namespace {
 const QString Suffix = QStringLiteral(".zbtmp");
 constexpr int NameLetters = 6;
 constexpr qint64 SafeAgeSeconds = 60 * 60;
-constexpr int MaxLinks = 40;
 
 QString folderOf(const QString& path)
 {
     return QFileInfo(path).absolutePath();
-}
-
-// The folder of a trusted link's target, for a link written through.
-QString linkTarget(int folder, const QByteArray& name, const QString& path)
-{
-    char target[PATH_MAX];
-    const ssize_t n = ::readlinkat(folder, name.constData(), target, sizeof target - 1);
-    if (n <= 0)
-        return {};
-    const QString to = QFile::decodeName(QByteArray(target, n));
-    return QDir::isAbsolutePath(to) ? QDir::cleanPath(to) : QDir::cleanPath(folderOf(path) + QLatin1Char('/') + to);
 }
 
 // The folder, open for reading where it may be read (a sync needs that), else as found.
@@ -54,9 +41,8 @@ int readableFolder(int found)
 
 } // namespace
 
-AtomicFile::AtomicFile(const QString& target, AtomicFileBatch* batch, Links links)
+AtomicFile::AtomicFile(const QString& target, AtomicFileBatch* batch)
     : path_(QFileInfo(target).absoluteFilePath())
-    , links_(links)
     , batch_(batch)
 {
 }
@@ -98,30 +84,19 @@ bool AtomicFile::failWithSystemError(const QString& message, int error)
     return fail(message + QLatin1Char(' ') + SystemErrorText::of(error));
 }
 
-// The folder of the target, opened once; a trusted link written through is followed to its end.
+// The folder of the target, opened once.
 bool AtomicFile::resolveFolder()
 {
     if (folder_)
         return folder_->isValid() || failWithSystemError(QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden:"),
                                                           folder_->errorCode());
-    QString path = path_;
-    for (int link = 0; link <= MaxLinks; ++link) {
-        QByteArray name;
-        const int found = TrustedPath::openParent(path, &name);
-        if (found < 0)
-            return failWithSystemError(QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden:"), errno);
-        const bool follow = links_ == Links::FollowTrusted && TrustedPath::trustedLink(found, name.constData());
-        const QString next = follow ? linkTarget(found, name, path) : QString();
-        if (next.isEmpty() || !follow) {
-            folder_ = std::make_shared<FolderHandle>(FolderHandle::adopt(readableFolder(found), folderOf(path)));
-            name_ = name;
-            path_ = path;
-            return true;
-        }
-        ::close(found);
-        path = next;
-    }
-    return failWithSystemError(QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden:"), ELOOP);
+    QByteArray name;
+    const int found = TrustedPath::openParent(path_, &name);
+    if (found < 0)
+        return failWithSystemError(QStringLiteral("Die Datei „%1“ kann nicht geschrieben werden:"), errno);
+    folder_ = std::make_shared<FolderHandle>(FolderHandle::adopt(readableFolder(found), folderOf(path_)));
+    name_ = name;
+    return true;
 }
 
 bool AtomicFile::checkTarget()
@@ -267,9 +242,9 @@ void AtomicFile::cancel()
     removeTemporary();
 }
 
-bool AtomicFile::writeAll(const QString& target, const QByteArray& bytes, Links links)
+bool AtomicFile::writeAll(const QString& target, const QByteArray& bytes)
 {
-    AtomicFile file(target, nullptr, links);
+    AtomicFile file(target);
     return file.open() && file.write(bytes) && file.commit();
 }
 

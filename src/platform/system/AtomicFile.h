@@ -22,12 +22,9 @@ class AtomicFileBatch;
 // file together with the others.
 class AtomicFile {
 public:
-    // A target that is a symbolic link: refused (in data, database and backup folders another
-    // user may have put it there), or, for the user's own settings file, written through where
-    // TrustedPath would follow it, so the link stays.
-    enum class Links { Refuse, FollowTrusted };
-
-    explicit AtomicFile(const QString& target, AtomicFileBatch* batch = nullptr, Links links = Links::Refuse);
+    // A target that is a symbolic link is refused: in data, database and backup folders another
+    // user may have put it there.
+    explicit AtomicFile(const QString& target, AtomicFileBatch* batch = nullptr);
     // The file name in an open folder; the temporary goes to work when given (a folder of our
     // own on the same file system), else beside the target.
     AtomicFile(SharedFolder folder, const QString& name, AtomicFileBatch* batch = nullptr, SharedFolder work = {});
@@ -59,7 +56,7 @@ public:
     bool diskFull() const;
 
     // Writes the whole file in one go.
-    static bool writeAll(const QString& target, const QByteArray& bytes, Links links = Links::Refuse);
+    static bool writeAll(const QString& target, const QByteArray& bytes);
     // Whether the file name has the form of our temporaries.
     static bool isOurTemporary(const QString& fileName);
     // Removes our temporaries in the open folder last modified before now minus the safe age.
@@ -84,7 +81,6 @@ private:
     void removeTemporary();
 
     QString path_;
-    Links links_ = Links::Refuse;
     SharedFolder folder_;
     QByteArray name_;
     SharedFolder work_;

@@ -1,11 +1,8 @@
 #include "platform/system/FolderSync.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #ifndef Q_OS_WIN
-#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -16,23 +13,6 @@ namespace {
 std::function<bool(const QString&)> testHook;
 
 } // namespace
-
-bool sync(const QString& folder)
-{
-    if (testHook)
-        return testHook(folder);
-#ifdef Q_OS_WIN
-    Q_UNUSED(folder);
-    return true; // the rename itself is written through (MOVEFILE_WRITE_THROUGH)
-#else
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-#endif
-}
 
 bool syncOpen(int fd, const QString& folder)
 {
@@ -45,11 +25,6 @@ bool syncOpen(int fd, const QString& folder)
 #else
     return fd >= 0 && ::fsync(fd) == 0;
 #endif
-}
-
-bool syncParentOf(const QString& path)
-{
-    return sync(QFileInfo(path).absolutePath());
 }
 
 QString failureText(const QString& folder)

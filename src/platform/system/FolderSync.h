@@ -8,12 +8,8 @@
 // a power cut may undo the completed rename. A sync that fails is a failure of the step it ends.
 namespace FolderSync {
 
-// Syncs the folder itself; false when it cannot be opened or synced.
-[[nodiscard]] bool sync(const QString& folder);
 // Syncs an open folder; folder is its path, for the test hook below.
 [[nodiscard]] bool syncOpen(int fd, const QString& folder);
-// Syncs the folder that holds path (a file or a folder).
-[[nodiscard]] bool syncParentOf(const QString& path);
 // The message for a folder whose sync failed.
 QString failureText(const QString& folder);
 
