@@ -531,13 +531,18 @@ bool TdmData::SessionPassword(::Session& session, const QString& tableFile)
     }
     // The database folder's name, as the list of databases shows it.
     const QString database = QFileInfo(TableWorkFolder::tableFolderOf(tableFile)).fileName();
+    // Asked again for the same table after an entry was tried: that entry did not fit.
+    const bool refused = lastEntry_.tableFile == tableFile && !lastEntry_.password.isEmpty() &&
+                         session.passwords().contains(lastEntry_.password);
     const QString entry = QXProgObj->GetDBPassword(QXProgObj->PName + QStringLiteral(" - ") + database, database,
-                                                   session.backupFile());
+                                                   session.backupFile(), refused);
+    lastEntry_ = {tableFile, entry};
     QXProgObj->Password = entry;
     if (entry.isEmpty())
         return false;
-    if (session.isActive())
-        session.addPassword(entry);
+    // Added also while the session is paused (the backup dialog pauses it): the table that asked
+    // is opened right after, and without the entry the password just typed would not be tried.
+    session.addPassword(entry);
     return true;
 }
 

@@ -128,6 +128,11 @@ private:
 
     QString FDBFilter;
     EventRules rules_;
+    // The last password typed and the table it was asked for, to tell a second prompt that it did not fit.
+    struct {
+        QString tableFile;
+        QString password;
+    } lastEntry_;
 };
 
 // The one data module; created by the program entry, freed at exit.

@@ -131,9 +131,10 @@ public:
     bool CheckPWProg();
     bool CheckPWAdmin();
     // Asks for the password of the database ADatabase (its folder name); with ABackupFile, for
-    // the password of that database inside the backup file.
+    // the password of that database inside the backup file. ARefused: the password typed last
+    // time did not fit, and the prompt says so.
     QString GetDBPassword(const QString& ATitle, const QString& ADatabase = QString(),
-                          const QString& ABackupFile = QString());
+                          const QString& ABackupFile = QString(), bool ARefused = false);
     QString KennwortChange(const QString& ADataBase, const QString& ATitle);
 
 private:

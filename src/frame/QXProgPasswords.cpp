@@ -90,13 +90,15 @@ bool TQXProg::CheckPWAdmin()
     return false;
 }
 
-QString TQXProg::GetDBPassword(const QString& ATitle, const QString& ADatabase, const QString& ABackupFile)
+QString TQXProg::GetDBPassword(const QString& ATitle, const QString& ADatabase, const QString& ABackupFile,
+                               bool ARefused)
 {
     Q_UNUSED(ATitle);
     TfrmQXPasswordGetDB dialog(QApplication::activeWindow());
     dialog.ProgramName = PName;
     dialog.DatabaseName = ADatabase.isEmpty() ? DataBase() : ADatabase;
     dialog.BackupFile = ABackupFile;
+    dialog.Refused = ARefused;
     return dialog.execute();
 }
 

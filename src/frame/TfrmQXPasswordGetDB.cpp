@@ -38,7 +38,13 @@ TfrmQXPasswordGetDB::TfrmQXPasswordGetDB(QWidget* parent)
     Label1->setWordWrap(true);
     DialogLook::setTextColour(Label1, Qt::gray);
 
-    PasswordDialogFrame::addRows(panel, {edPassword, lbDataBase, Label1});
+    lbRefused = new QLabel(QStringLiteral("Das Kennwort ist falsch."), panel.frame);
+    lbRefused->setObjectName(QStringLiteral("lbRefused"));
+    lbRefused->setFont(DialogLook::pixelFont(QStringLiteral("Arial"), 13, true));
+    DialogLook::setTextColour(lbRefused, Qt::red);
+    lbRefused->hide();
+
+    PasswordDialogFrame::addRows(panel, {edPassword, lbRefused, lbDataBase, Label1});
 
     const PasswordDialogFrame::Buttons buttons =
         PasswordDialogFrame::addButtonsBelow(this, panel.frame, QStringLiteral("Weiter"));
@@ -57,9 +63,11 @@ QString TfrmQXPasswordGetDB::execute()
         Label1->setText(QStringLiteral("Bitte geben Sie das \"Datenbankkennwort\" ein, das die Datenbank beim "
                                        "Anlegen der Sicherung hatte."));
     }
+    lbRefused->setVisible(Refused);
     edPassword->clear();
     edPassword->setFocus();
-    const UserDoor::Prompt prompt = PasswordDialogFrame::prompt(this, lbTitle->text(), lbDataBase->text(),
-                                                                {btnOK->text(), btnCancel->text()});
+    const QString detail = Refused ? lbRefused->text() + QLatin1Char('\n') + lbDataBase->text() : lbDataBase->text();
+    const UserDoor::Prompt prompt =
+        PasswordDialogFrame::prompt(this, lbTitle->text(), detail, {btnOK->text(), btnCancel->text()});
     return PasswordDialogFrame::askPassword(this, edPassword, prompt);
 }

@@ -19,11 +19,14 @@ public:
     QString DatabaseName;
     // When set, the password asked for is the one the database had in this backup file.
     QString BackupFile;
+    // The password typed before did not fit: the prompt says so.
+    bool Refused = false;
 
     QLabel* lbSchuljahr = nullptr;
     QLabel* lbTitle = nullptr;
     QLineEdit* edPassword = nullptr;
     QLabel* lbDataBase = nullptr;
+    QLabel* lbRefused = nullptr;
     QLabel* Label1 = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;

@@ -1,5 +1,7 @@
 #include "BackupDialogFixture.h"
 
+#include "database/TdmData.h"
+
 #include "frame/QXProg.h"
 #include "platform/dataset/EngineError.h"
 #include "platform/system/Clock.h"
@@ -26,6 +28,8 @@ void BackupDialogFixture::SetUp()
 
 void BackupDialogFixture::TearDown()
 {
+    if (dmData)
+        dmData->Session.setActive(true);
     Clock::reset();
     BackupFolderFixture::TearDown();
 }
@@ -34,6 +38,9 @@ std::unique_ptr<TfrmQXDBBackup> BackupDialogFixture::dialog(const QString& dbNam
 {
     auto form = std::make_unique<TfrmQXDBBackup>();
     form->DataBaseName = dbName;
+    // While the dialog is open, the data module's session is paused.
+    if (dmData)
+        dmData->Session.setActive(false);
     const auto record = [this](const char* operation) {
         return [this, operation](const QString& argument) {
             calls.append(QString::fromUtf8(operation) + QLatin1Char(':') + argument);

@@ -477,7 +477,8 @@ TEST_F(TfrmQXDBBackupRestoreTest, EngineBackupsWithoutAUsableEventTableReplaceNo
 }
 
 // A database with a password restores from both kinds of backup: with the remembered password,
-// or with the one the user is asked for, as when it is opened.
+// or with the one the user is asked for, as when it is opened; typed once, it is tried at once,
+// also after the database's password has changed since the backup.
 TEST_F(TfrmQXDBBackupRestoreTest, APasswordProtectedDatabaseStillRestores)
 {
     Session owner;
@@ -499,6 +500,8 @@ TEST_F(TfrmQXDBBackupRestoreTest, APasswordProtectedDatabaseStillRestores)
     const Case cases[] = {
         {"remembered password", QStringLiteral("geheim"), {}, true},
         {"asked for", {}, {QStringLiteral("geheim")}, true},
+        {"the database's newer password remembered, the backup's asked for", QStringLiteral("neuer"),
+         {QStringLiteral("geheim")}, true},
         {"wrong password, then cancelled", {}, {QStringLiteral("falsch")}, false},
     };
     for (const bool engine : {false, true}) {
@@ -518,11 +521,14 @@ TEST_F(TfrmQXDBBackupRestoreTest, APasswordProtectedDatabaseStillRestores)
             EXPECT_EQ(shownKinds().filter(QStringLiteral("password:")).size(), c.answers.size() + (c.restored ? 0 : 1));
             const QString backupPrompt = QStringLiteral("Datenbankkennwort der Sicherungsdatei „%1“")
                                              .arg(QFileInfo(engine ? bkp : zip).fileName());
+            bool typedBefore = false;
             for (const UserDoor::Prompt& p : UserDoor::shown()) {
                 if (p.kind != QStringLiteral("password"))
                     continue;
                 EXPECT_EQ(p.text, backupPrompt);
-                EXPECT_EQ(p.detail, QStringLiteral("Datenbank: Musterschule"));
+                EXPECT_EQ(p.detail, QStringLiteral("%1Datenbank: Musterschule")
+                                        .arg(typedBefore ? QStringLiteral("Das Kennwort ist falsch.\n") : QString()));
+                typedBefore = true;
             }
         }
     }
