@@ -247,7 +247,7 @@ void TfrmDatenblatt::bindEditors()
         FieldLink::checkBox(dbMark, table, QStringLiteral("M")),
     };
     for (NullableDateEdit* edit : {dbStartDate, dbEndDate})
-        connect(edit->lineEdit(), &QLineEdit::textChanged, this, &TfrmDatenblatt::showDateLabels);
+        connect(edit, &NullableEdit::shownChanged, this, &TfrmDatenblatt::showDateLabels);
     showDateLabels();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include "database/TdmData.h"
 #include "database/TQXZeitbuch.h"
 #include "frame/QXProg.h"
+#include "frame/Qxdate.h"
 #include "frame/QXSound.h"
 #include "platform/dataset/TableModel.h"
 #include "platform/system/CodePoints.h"
@@ -254,6 +256,90 @@ TEST_F(TfrmDatenblattTest, ShorthandDateEntrySetsTheDateAndItsWeekday)
     sheet->dbStartDate->commit();
     EXPECT_EQ(sheet->lbSTag->text(), "Di");
     EXPECT_EQ(sheet->lbKW->text(), "KW  11");
+}
+
+// The weekdays beside both dates and the start's calendar week follow what the date fields show,
+// however the date got there. The sheet starts on "Sportfest", Wednesday 6 March 2024, no end.
+TEST_F(TfrmDatenblattTest, WeekdaysAndWeekFollowEveryWayOfEnteringADate)
+{
+    const auto retype = [this](NullableDateEdit* field, const QString& text, int key) {
+        field->setFocus();
+        field->lineEdit()->clear();
+        type(field->lineEdit(), text);
+        press(key, field->lineEdit());
+    };
+    const auto start = [this, retype](const QString& text, int key = Qt::Key_Tab) {
+        retype(sheet->dbStartDate, text, key);
+    };
+    const auto end = [this, retype](const QString& text, int key = Qt::Key_Tab) {
+        retype(sheet->dbEndDate, text, key);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> enter;
+        const char* startDay;
+        const char* endDay;
+        const char* week;
+    };
+    const Case cases[] = {
+        {"start typed, Tab", [&] { start("15.01.2027"); }, "Fr", "", "KW  2"},
+        {"start typed, Return", [&] { start("15.01.2027", Qt::Key_Return); }, "Fr", "", "KW  2"},
+        {"start in shorthand, Tab", [&] { start("12"); }, "Di", "", "KW  11"},
+        {"end typed, Tab", [&] { end("17.01.2027"); }, "Mi", "So", "KW  10"},
+        {"end picked in the calendar",
+         [&] {
+             sheet->dbEndDate->showCalendar();
+             emit sheet->dbEndDate->calendar()->clicked(QDate(2024, 3, 9));
+         },
+         "Mi", "Sa", "KW  10"},
+        {"start typed, Tab, saved with F9",
+         [&] {
+             start("15.01.2027");
+             press(Qt::Key_F9, sheet->dbEreignis);
+         },
+         "Fr", "", "KW  2"},
+        {"refused text corrected",
+         [&] {
+             start("3113");
+             start("15.01.2027");
+         },
+         "Fr", "", "KW  2"},
+        {"refused text standing", [&] { start("3113"); }, "", "", "KW"},
+        {"both typed, saved, then away and back",
+         [&] {
+             start("15.01.2027");
+             end("16.01.2027");
+             press(Qt::Key_F9, sheet->dbEreignis);
+             TableModel list(&table());
+             const int row = list.currentRow();
+             list.setCurrentRow(row == 0 ? 1 : 0);
+             list.setCurrentRow(row);
+         },
+         "Fr", "Sa", "KW  2"},
+        {"typed, saved, then duplicated",
+         [&] {
+             start("15.01.2027");
+             press(Qt::Key_F9, sheet->dbEreignis);
+             sheet->mnuCopyGDatumClick(sheet->mnuCopyGDatum);
+         },
+         "Fr", "", "KW  2"},
+    };
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        table().cancel();
+        gotoTitle(QStringLiteral("Sportfest"));
+        table().edit();
+        table().fieldByName("Startdatum").setAsDateTime(DateTimeValue::fromDate(QDate(2024, 3, 6)));
+        table().fieldByName("Enddatum").clear();
+        table().post();
+        Qxdate::setLastEnteredDate(QDate()); // shorthand counts from today again
+        c.enter();
+        EXPECT_EQ(sheet->lbSTag->text(), c.startDay);
+        EXPECT_EQ(sheet->lbETag->text(), c.endDay);
+        EXPECT_EQ(sheet->lbKW->text(), c.week);
+    }
 }
 
 enum class SaveBy { F9, Post, Next, Prior, CloseAnsweringYes, ListMove, PageDown, PageUp, Filter };

@@ -17,6 +17,7 @@ NullableEdit::NullableEdit(QWidget* parent, Texts texts)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     edit_->installEventFilter(this);
     connect(edit_, &QLineEdit::returnPressed, this, &NullableEdit::commit);
+    connect(edit_, &QLineEdit::textChanged, this, &NullableEdit::shownChanged);
 }
 
 void NullableEdit::clear()
@@ -79,6 +80,7 @@ void NullableEdit::storeValue(const QVariant& value, bool byUser)
     const bool changed = value != value_;
     value_ = value;
     edit_->setText(formatValue(value_));
+    emit shownChanged(); // also when the text stayed the same and so gave no signal
     if (changed)
         notifyChanged(byUser);
 }

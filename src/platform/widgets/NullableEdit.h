@@ -37,6 +37,9 @@ public:
 
 signals:
     void inputRejected(const QString& text);
+    // What the field shows may have changed: its text, or the value it shows (taking typed text
+    // can store a value without changing the text).
+    void shownChanged();
 
 protected:
     struct Texts {
