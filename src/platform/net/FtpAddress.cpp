@@ -49,12 +49,13 @@ bool hasControlCharacter(const QString& text)
 }
 
 // An internationalised name ("ftp.schüle.de") in the ASCII form the server is reached by; empty
-// when it has none. A plain ASCII name stays as typed.
+// when it has none. A plain ASCII name stays as typed. Non-transitional, as the registries
+// convert: "ß" stays a letter of its own instead of becoming "ss", another domain.
 QString asciiName(const QString& host)
 {
     if (std::all_of(host.cbegin(), host.cend(), [](QChar c) { return c.unicode() < 0x80; }))
         return host;
-    return QString::fromLatin1(QUrl::toAce(host, QUrl::AceTransitionalProcessing));
+    return QString::fromLatin1(QUrl::toAce(host));
 }
 
 bool refused(QString& reason, const QString& text)

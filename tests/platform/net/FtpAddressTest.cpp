@@ -23,6 +23,8 @@ TEST(FtpAddress, ReadsServerAndPortAsTheUserTypesThem)
         // An internationalised name is reached by its ASCII form, typed either way.
         {"ftp.schüle.de:2121", "ftp.xn--schle-mva.de", 2121, "ftp://ftp.xn--schle-mva.de:2121"},
         {"ftp.xn--schle-mva.de", "ftp.xn--schle-mva.de", 21, "ftp://ftp.xn--schle-mva.de:21"},
+        // "ß" is a letter of its own, as the registries take it; "strasse" would be another domain.
+        {"ftp.straße.de", "ftp.xn--strae-oqa.de", 21, "ftp://ftp.xn--strae-oqa.de:21"},
         {"ftp.schule.de\n", "ftp.schule.de", 21, "ftp://ftp.schule.de:21"}, // white space around is no part of it
         {"localhost", "localhost", 21, "ftp://localhost:21"},
         {"ftp-1.schule-net.de", "ftp-1.schule-net.de", 21, "ftp://ftp-1.schule-net.de:21"},
