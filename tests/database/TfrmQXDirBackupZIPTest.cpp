@@ -156,7 +156,9 @@ TEST_F(TfrmQXDirBackupZIPTest, NoUsableFolderAsksForTheFileAndAFailureKeepsTheDi
         EXPECT_EQ(kinds(), c.kinds);
         const UserDoor::Prompt chooser = UserDoor::shown().value(1);
         EXPECT_EQ(chooser.title, QStringLiteral("JWD Sicherungsdatei speichern unter"));
-        EXPECT_EQ(chooser.text, QString::fromUtf8(ArchiveName));
+        // Without a backup folder the chooser offers the name in a folder of the user's, not in the current one.
+        EXPECT_EQ(QFileInfo(chooser.text).fileName(), QString::fromUtf8(ArchiveName));
+        EXPECT_TRUE(QFileInfo(chooser.text).isAbsolute()) << chooser.text.toStdString();
         EXPECT_TRUE(UserDoor::shown().value(2).text.contains(QString::fromUtf8(c.message)))
             << UserDoor::shown().value(2).text.toStdString();
         EXPECT_TRUE(QFileInfo(dataDir() + QStringLiteral("Backup")).isFile());

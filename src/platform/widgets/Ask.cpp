@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/widgets/FileDialogStart.h"
 #include "platform/widgets/PromptKind.h"
 #include "platform/widgets/UserDoor.h"
 
@@ -61,13 +62,16 @@ using FileChooser = QString (*)(QWidget*, const QString&, const QString&, const 
 QString fileName(QLatin1String kind, FileChooser choose, QWidget* parent, const QString& caption,
                  const QString& dir, const QString& filter)
 {
-    UserDoor::Prompt prompt = promptOf(kind, caption, dir);
+    const QString kindOfFile = filter.isEmpty() ? caption : filter;
+    UserDoor::Prompt prompt = promptOf(kind, caption, FileDialogStart::resolve(dir, kindOfFile));
     prompt.detail = filter;
     prompt.cancelAnswer = QString();
     const QVariant answer = UserDoor::ask(prompt);
-    if (UserDoor::scripted())
-        return answer.toString();
-    return choose(parent, prompt.title, dir, filter, nullptr, QFileDialog::Options());
+    const QString chosen =
+        UserDoor::scripted() ? answer.toString()
+                             : choose(parent, prompt.title, prompt.text, filter, nullptr, QFileDialog::Options());
+    FileDialogStart::remember(chosen, kindOfFile);
+    return chosen;
 }
 
 } // namespace

@@ -1,16 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QGuiApplication>
+#include <QScopeGuard>
 
+#include "platform/system/SpecialFolders.h"
 #include "platform/widgets/Ask.h"
+#include "platform/widgets/FileDialogStart.h"
 #include "platform/widgets/PromptKind.h"
 #include "platform/widgets/UserDoor.h"
+#include "support/TempDir.h"
 
 namespace {
 
 class AskDoor : public ::testing::Test {
 protected:
-    void SetUp() override { UserDoor::clear(); }
+    void SetUp() override
+    {
+        UserDoor::clear();
+        FileDialogStart::forget();
+    }
     void TearDown() override { UserDoor::clear(); }
 };
 
@@ -95,6 +104,49 @@ TEST_F(AskDoor, ChoosersAnswerThePathOrEmpty)
     EXPECT_EQ(Ask::existingFolder(nullptr, QStringLiteral("Ordner")), QStringLiteral("/home/x/Daten"));
     EXPECT_EQ(UserDoor::lastShown().kind, PromptKind::Folder);
     EXPECT_EQ(Ask::existingFolder(nullptr, QStringLiteral("Ordner")), QString());
+}
+
+// Where a file dialog opens (the prompt's text): never in the folder the program was started from.
+TEST_F(AskDoor, FileDialogsStartInTheirFolderTheLastChosenOrTheDocuments)
+{
+    const TempDir temp;
+    QDir().mkpath(temp.file(QStringLiteral("Dokumente")));
+    QDir().mkpath(temp.file(QStringLiteral("Gewählt")));
+    QDir().mkpath(temp.file(QStringLiteral("Sicherung")));
+    const QString documents = temp.file(QStringLiteral("Dokumente/"));
+    SpecialFolders::setOverride(SpecialFolders::Folder::Documents, documents);
+    const auto restore = qScopeGuard([] { SpecialFolders::clearOverrides(); });
+    const QString pdf = QStringLiteral("PDF-Datei (*.pdf)");
+    const QString zip = QStringLiteral("JWD Sicherungsdatei (*.zip)");
+    struct Case {
+        const char* name;
+        QString filter;
+        QString start;
+        QString chosen; // answered in the dialog; empty: cancelled
+        QString startsAt;
+    };
+    const Case cases[] = {
+        {"a bare name, nothing chosen yet", pdf, QStringLiteral("Liste.pdf"), temp.file(QStringLiteral("Gewählt/a.pdf")),
+         documents + QStringLiteral("Liste.pdf")},
+        {"a bare name of the kind chosen before", pdf, QStringLiteral("Liste.pdf"), {},
+         temp.file(QStringLiteral("Gewählt/Liste.pdf"))},
+        {"a bare name of another kind", zip, QStringLiteral("ZTB.zip"), {}, documents + QStringLiteral("ZTB.zip")},
+        {"a folder the caller names holds", pdf, temp.file(QStringLiteral("Sicherung/x.pdf")), {},
+         temp.file(QStringLiteral("Sicherung/x.pdf"))},
+        {"a folder that is not there", zip, temp.file(QStringLiteral("fehlt/ZTB.zip")), {},
+         documents + QStringLiteral("ZTB.zip")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDoor::queueAnswer(c.chosen);
+        EXPECT_EQ(Ask::saveFileName(nullptr, QStringLiteral("Speichern"), c.start, c.filter), c.chosen);
+        EXPECT_EQ(UserDoor::lastShown().text, c.startsAt);
+    }
+    SCOPED_TRACE("no documents folder");
+    SpecialFolders::setOverride(SpecialFolders::Folder::Documents, temp.file(QStringLiteral("fehlt/")));
+    UserDoor::queueAnswer(QString());
+    Ask::openFileName(nullptr, QStringLiteral("Öffnen"), QStringLiteral("Zeitbuch.xml"), QStringLiteral("XML (*.xml)"));
+    EXPECT_EQ(UserDoor::lastShown().text, QDir(QDir::homePath()).filePath(QStringLiteral("Zeitbuch.xml")));
 }
 
 } // namespace
