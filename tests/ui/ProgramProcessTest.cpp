@@ -53,6 +53,20 @@ QStringList instanceFolders(const TempDir& home)
     return found;
 }
 
+// Starts the program where it cannot start: it ends by itself with code 1 and leaves no instance
+// folder. Answers what it printed on stderr.
+QString refusedStart(const QProcessEnvironment& env, const TempDir& home)
+{
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(ZB_PROGRAM), {});
+    EXPECT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(instanceFolders(home).isEmpty());
+    return QString::fromUtf8(program.readAllStandardError());
+}
+
 TEST(ProgramProcess, WithoutADisplayItSaysSoInOneGermanLineAndEndsWithCodeOne)
 {
     struct Case {
@@ -75,18 +89,24 @@ TEST(ProgramProcess, WithoutADisplayItSaysSoInOneGermanLineAndEndsWithCodeOne)
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromUtf8(c.platform));
         if (c.x11Named)
             env.insert(QStringLiteral("DISPLAY"), display);
-        QProcess program;
-        program.setProcessEnvironment(env);
-        program.start(QStringLiteral(ZB_PROGRAM), {});
-        ASSERT_TRUE(program.waitForFinished(60000));
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.exitCode(), 1);
-        EXPECT_EQ(QString::fromUtf8(program.readAllStandardError()).toStdString(),
+        EXPECT_EQ(refusedStart(env, home).toStdString(),
                   (QStringLiteral("JWD Zeitbuch braucht einen Bildschirm: ") + QString::fromUtf8(c.line).replace(QStringLiteral("%1"), display)
                    + QLatin1Char('\n'))
                       .toStdString());
-        EXPECT_TRUE(instanceFolders(home).isEmpty());
     }
+}
+
+// Only a display that cannot be reached gets the German line: a platform plugin that does not
+// exist keeps Qt's own words, which name the plugins there are.
+TEST(ProgramProcess, AMistypedPlatformKeepsQtsMessage)
+{
+    TempDir home;
+    QProcessEnvironment env = ownFolders(home);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscren"));
+    const QString error = refusedStart(env, home);
+    EXPECT_TRUE(error.contains(QStringLiteral("\"offscren\""))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("offscreen"))) << "the plugins there are: " << error.toStdString();
+    EXPECT_FALSE(error.contains(QStringLiteral("Bildschirm"))) << error.toStdString();
 }
 
 // A first start waits in the database selection, a modal dialog nobody answers. The signal ends

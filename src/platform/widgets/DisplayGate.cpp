@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,20 +32,43 @@ void printLine(const QString& line)
 }
 
 QtMessageHandler gFormerHandler = nullptr;
+// Qt's lines about the platform plugin while the application object is made: shown only when
+// the start fails for another reason than the display.
+QStringList gHeldLines;
 
-// While the application object is made: Qt's lines about the platform plugin are not shown; its
-// fatal message (no plugin could connect) becomes the German line.
+// Whether Qt's lines tell of a display that could not be reached, rather than, say, a plugin name
+// that does not exist.
+bool displayUnreachable(const QStringList& lines)
+{
+    return std::any_of(lines.cbegin(), lines.cend(), [](const QString& line) {
+        return line.contains(QLatin1String("could not connect to display"), Qt::CaseInsensitive)
+            || line.contains(QLatin1String("failed to connect to display"), Qt::CaseInsensitive)
+            || line.contains(QLatin1String("Failed to create wl_display"), Qt::CaseInsensitive);
+    });
+}
+
+// While the application object is made: Qt's lines about the platform plugin are held back; its
+// fatal message (no plugin could start) becomes the German line when the display could not be
+// reached, and otherwise comes out with the held lines as Qt words them (with its list of plugins).
 void connectionHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtFatalMsg) {
-        const QString display = triedDisplay();
-        printLine(QString::fromUtf8(kPrefix)
-                  + (display.isEmpty() ? QStringLiteral("Es ließ sich keiner öffnen.")
-                                       : QStringLiteral("Der Bildschirm „%1“ ließ sich nicht öffnen.").arg(display)));
+        if (displayUnreachable(gHeldLines)) {
+            const QString display = triedDisplay();
+            printLine(QString::fromUtf8(kPrefix)
+                      + (display.isEmpty() ? QStringLiteral("Es ließ sich keiner öffnen.")
+                                           : QStringLiteral("Der Bildschirm „%1“ ließ sich nicht öffnen.").arg(display)));
+        } else {
+            for (const QString& line : std::as_const(gHeldLines))
+                printLine(line);
+            printLine(message);
+        }
         std::_Exit(1);
     }
-    if (context.category && qstrncmp(context.category, "qt.qpa", 6) == 0)
+    if (context.category && qstrncmp(context.category, "qt.qpa", 6) == 0) {
+        gHeldLines << message;
         return;
+    }
     if (gFormerHandler)
         gFormerHandler(type, context, message);
     else
@@ -108,6 +133,7 @@ void guardConnection(const std::function<void()>& makeApplication)
     makeApplication();
     qInstallMessageHandler(gFormerHandler);
     gFormerHandler = nullptr;
+    gHeldLines.clear(); // a fallback plugin started: the lines about the others do not matter
 }
 
 } // namespace DisplayGate

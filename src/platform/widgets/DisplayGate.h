@@ -23,8 +23,10 @@ QString missingDisplay(const QString& platform, const std::function<QString(cons
 bool present(int argc, char** argv);
 
 // Runs makeApplication (the constructor of the application object); when the platform plugin
-// refuses to connect there, Qt's English lines are dropped and the German line ends the program
-// with exit code 1. Qt's messages are handled as before afterwards.
+// cannot reach its display there, Qt's English lines are dropped and the German line ends the
+// program with exit code 1. Any other failure to start a plugin (a mistyped name, say) ends it
+// with exit code 1 and Qt's own lines, which list the plugins there are. Qt's messages are
+// handled as before afterwards.
 void guardConnection(const std::function<void()>& makeApplication);
 
 } // namespace DisplayGate
