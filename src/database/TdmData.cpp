@@ -26,11 +26,11 @@
 #include "platform/system/Clock.h"
 #include "platform/system/FileRights.h"
 #include "platform/system/FolderHandle.h"
+#include "platform/system/OperationScope.h"
 #include "platform/widgets/Ask.h"
 #include "platform/widgets/LightMarkup.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -220,7 +220,7 @@ bool TdmData::DBOpen()
         QXDBStatusObj->SetStatus();
         result = true;
     }
-    QCoreApplication::processEvents();
+    OperationScope::processEvents();
     loadDatabaseSettings();
 
     QXProgObj->ReadOnly = tbDaten.isActive() && tbDaten.isReadOnly();
@@ -368,7 +368,7 @@ void TdmData::loadDatabaseSettings()
 
 bool TdmData::DBClose()
 {
-    QCoreApplication::processEvents();
+    OperationScope::processEvents();
     bool ok = true;
     try {
         QXDBStatusObj->DBOpen = false;

@@ -5,6 +5,7 @@
 #include "frame/Progini.h"
 #include "frame/QXFile.h"
 #include "frame/QXProg.h"
+#include "platform/system/OperationScope.h"
 #include "platform/widgets/LightMarkup.h"
 #include "platform/widgets/UserDoor.h"
 
@@ -613,6 +614,6 @@ bool TfrmQXDBBackup::ZipForgeProgress(const ZipProgress& progress)
         pbFile[i]->setValue(progress.filePercent);
         pbOverall[i]->setValue(progress.overallPercent);
     }
-    QApplication::processEvents();
+    OperationScope::processEvents();
     return !mCancel;
 }

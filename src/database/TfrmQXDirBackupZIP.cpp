@@ -7,6 +7,7 @@
 #include "frame/QXMessageTitle.h"
 #include "frame/QXProg.h"
 #include "platform/system/Clock.h"
+#include "platform/system/OperationScope.h"
 #include "platform/widgets/Ask.h"
 #include "platform/widgets/LightMarkup.h"
 #include "platform/widgets/TaskDialog.h"
@@ -252,7 +253,7 @@ bool TfrmQXDirBackupZIP::ZipForgeProgress(const ZipProgress& progress)
 {
     pbFile->setValue(progress.filePercent);
     pbOverall->setValue(progress.overallPercent);
-    QApplication::processEvents();
+    OperationScope::processEvents();
     return !mCancel;
 }
 

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "frame/DialogLook.h"
+#include "platform/system/OperationScope.h"
 
 TfrmQXWaitInfo* frmQXWaitInfo = nullptr;
 
@@ -21,7 +22,7 @@ QRect centreArea()
 
 void paintNow(TfrmQXWaitInfo* form)
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    OperationScope::processEvents(QEventLoop::ExcludeUserInputEvents);
     form->repaint();
 }
 

@@ -1,7 +1,6 @@
 #include "reports/FormularPrint.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QScopeGuard>
 
 #include "database/PrintSelection.h"
@@ -9,6 +8,7 @@
 #include "database/TdmData.h"
 #include "frame/Qxdate.h"
 #include "platform/dataset/EngineError.h"
+#include "platform/system/OperationScope.h"
 #include "platform/widgets/Ask.h"
 #include "reports/PrintQuery.h"
 #include "reports/PrintRanges.h"
@@ -181,7 +181,7 @@ void PrintTerminplan(const QString& AFormularName)
 void PrintFormular(const QString& AFormular, bool APreview)
 {
     Q_UNUSED(APreview);
-    QCoreApplication::processEvents();
+    OperationScope::processEvents();
     for (const ReportCatalogue::Report& report : ReportCatalogue::reports()) {
         if (report.name != AFormular)
             continue;

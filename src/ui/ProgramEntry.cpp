@@ -26,6 +26,7 @@
 #include "platform/widgets/LightMarkup.h"
 #include "platform/widgets/QtTranslation.h"
 #include "platform/widgets/StockIcons.h"
+#include "platform/widgets/StopRequest.h"
 #include "publish/TQXFtp.h"
 #include "ui/ScreenshotTour.h"
 #include "ui/TfrmDatenblatt.h"
@@ -67,19 +68,19 @@ class AfterFirstPaint : public QObject {
     std::function<void()> job_;
 };
 
-// Set once SIGINT or SIGTERM has asked the program to end.
-bool gStopRequested = false;
-
-// The program ends as "Beenden" does, without a question: exit() also ends every dialog's loop
-// and lets no new one start, so nobody has to answer one.
-void stopOnSignal()
+// At the main loop's level the program ends as "Beenden" does, without a question.
+void endAsBeenden()
 {
-    if (gStopRequested)
-        return;
-    gStopRequested = true;
     QApplication::exit(0);
     if (frmMain)
         frmMain->EndWithoutQuestions();
+}
+
+// Before the main loop nothing is saved; only the instance's temporary folder goes.
+void endBeforeMainLoop()
+{
+    if (QXProgObj)
+        QXProgObj->DeleteProgTempDir();
 }
 
 } // namespace
@@ -91,7 +92,8 @@ int start(int argc, char** argv)
     std::optional<QApplication> application;
     DisplayGate::guardConnection([&] { application.emplace(argc, argv); });
     StopSignals stopSignals;
-    QObject::connect(&stopSignals, &StopSignals::received, &stopSignals, [] { stopOnSignal(); });
+    StopRequest stop(endAsBeenden, endBeforeMainLoop);
+    QObject::connect(&stopSignals, &StopSignals::received, &stop, &StopRequest::request);
     QApplication::setApplicationName(QStringLiteral("JWD Zeitbuch"));
     QApplication::setWindowIcon(StockIcons::icon(StockIcons::Calendar));
     QtTranslation::installGerman(); // without the file Qt's dialogs stay English
@@ -147,9 +149,7 @@ int run(bool programPasswordAccepted)
         dmData = new TdmData;
         frmMain = new TfrmMain(!programPasswordAccepted);
         splash.reset();
-        if (gStopRequested) {
-            frmMain->EndWithoutQuestions();
-        } else if (!frmMain->ProgramRefused()) {
+        if (!frmMain->ProgramRefused()) {
             // The sheet stays hidden until "Daten" shows it; it is not needed for the first paint.
             new AfterFirstPaint(frmMain, [] {
                 if (!frmDatenblatt)
@@ -163,7 +163,7 @@ int run(bool programPasswordAccepted)
                 if (!screenshotPath().isEmpty())
                     ScreenshotTour::schedule(frmMain, screenshotPath());
             });
-            exitCode = QApplication::exec();
+            exitCode = StopRequest::runMainLoop();
         }
     } catch (const std::exception& error) {
         splash.reset();

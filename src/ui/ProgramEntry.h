@@ -7,7 +7,9 @@
 // splash window while it creates the data module and the main window, then runs the message
 // loop; the hidden event sheet is created once the main window has painted, so the window
 // shows as early as it can. Without a display the program says so in one German line and
-// ends with exit code 1; SIGINT and SIGTERM end it as "Beenden" does, without a question.
+// ends with exit code 1. SIGINT and SIGTERM end it as "Beenden" does, without a question,
+// once a running operation is through and its dialogs are closed as cancelled; before the
+// message loop runs they end it at once with exit code 0; a second signal ends it at once.
 namespace ProgramEntry {
 
 int start(int argc, char** argv);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "frame/DialogLook.h"
+#include "platform/system/OperationScope.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ void TQXSplashFRM::FormCreate()
 void TQXSplashFRM::FormActivate()
 {
     repaint();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    OperationScope::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TQXSplashFRM::paintEvent(QPaintEvent*)

@@ -1,7 +1,6 @@
 // Creation, refresh and closing of the main window.
 #include "ui/TfrmMain.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QTableView>
@@ -13,6 +12,7 @@
 #include "frame/Progini.h"
 #include "frame/QXProg.h"
 #include "platform/system/Clock.h"
+#include "platform/system/OperationScope.h"
 #include "platform/widgets/RibbonBar.h"
 #include "platform/widgets/RibbonButton.h"
 #include "platform/widgets/StatusPanels.h"
@@ -164,7 +164,7 @@ void TfrmMain::EndWithoutQuestions()
 
 void TfrmMain::FormClose()
 {
-    QApplication::processEvents();
+    OperationScope::processEvents();
     // The sheet is a window of its own: left open, it would keep the program running.
     if (frmDatenblatt)
         frmDatenblatt->hide();

@@ -5,6 +5,8 @@
 
 #include <thread>
 
+#include "platform/system/OperationScope.h"
+
 namespace BesideRun {
 
 bool run(const std::function<bool()>& work)
@@ -15,7 +17,11 @@ bool run(const std::function<bool()>& work)
         answer = work();
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    loop.exec(QEventLoop::ExcludeSocketNotifiers);
+    {
+        // A stop waits for the work: its windows and the caller go on after the loop.
+        const OperationScope scope;
+        loop.exec(QEventLoop::ExcludeSocketNotifiers);
+    }
     // Signals of the work were queued before the quit, so they have been delivered.
     worker.join();
     return answer;

@@ -3,6 +3,7 @@
 #include <QSocketNotifier>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
@@ -17,12 +18,28 @@ constexpr std::array<int, 2> kSignals = {SIGINT, SIGTERM};
 // [0] written by the handler, [1] read in the event loop.
 int gSockets[2] = {-1, -1};
 struct sigaction gFormer[kSignals.size()];
+// Signals handled since the handlers were set; lock-free, so the handler may count.
+std::atomic<int> gHandled{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// The default action once the handler returns: the signal stays blocked until then.
+void endByDefault(int signalNumber)
+{
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    ::sigaction(signalNumber, &byDefault, nullptr);
+    ::raise(signalNumber);
+}
 
 void onSignal(int signalNumber)
 {
+    if (gHandled.fetch_add(1) > 0) {
+        endByDefault(signalNumber);
+        return;
+    }
     const int savedErrno = errno;
     const unsigned char number = static_cast<unsigned char>(signalNumber);
-    // A full socket already holds a wake-up; the signal is not lost to the reader.
     [[maybe_unused]] const ssize_t written = ::write(gSockets[0], &number, 1);
     errno = savedErrno;
 }
@@ -42,6 +59,7 @@ StopSignals::StopSignals(QObject* parent) : QObject(parent)
 {
     if (gSockets[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, gSockets) != 0)
         return;
+    gHandled = 0;
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
