@@ -8,10 +8,10 @@
 #include "platform/dataset/Database.h"
 #include "platform/dataset/PresenceLock.h"
 #include "platform/dataset/Query.h"
-#include "platform/system/FolderSwap.h"
-#include "platform/system/FolderSync.h"
 #include "platform/widgets/UserDoor.h"
+#include "support/FolderSyncFault.h"
 #include "support/RenameKill.h"
+#include "support/TwoStepSwap.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +19,7 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
@@ -50,7 +51,7 @@ class InterruptedRestoreTest : public BackupDialogFixture {
     {
         const pid_t child = fork();
         if (child == 0) {
-            FolderSwap::forceTwoStepsForTest([] { raise(SIGKILL); });
+            const TwoStepSwap swap([] { raise(SIGKILL); });
             DBZipRestore restore;
             if (restore.open(backup))
                 restore.restore(dataDir());
@@ -190,13 +191,15 @@ TEST_F(InterruptedRestoreTest, ARestoreWhoseFolderCannotBeSyncedIsDoneWithAWarni
 {
     for (const bool twoSteps : {false, true}) {
         SCOPED_TRACE(twoSteps ? "two steps" : "one step");
-        FolderSwap::forceTwoStepsForTest(twoSteps ? std::function<void()>([] {}) : nullptr);
-        FolderSync::setHookForTest([](const QString&) { return false; });
+        std::optional<TwoStepSwap> swap;
+        if (twoSteps)
+            swap.emplace();
+        std::optional<FolderSyncFault> failing(std::in_place);
         DBZipRestore restore;
         ASSERT_TRUE(restore.open(backup));
         EXPECT_EQ(restore.restore(dataDir()), DBZipRestore::Outcome::Done) << restore.error().toStdString();
-        FolderSync::setHookForTest(nullptr);
-        FolderSwap::forceTwoStepsForTest(nullptr);
+        failing.reset();
+        swap.reset();
         EXPECT_TRUE(restore.warnings().join(' ').contains(QStringLiteral("Datenträger")))
             << restore.warnings().join(' ').toStdString();
         EXPECT_TRUE(restoreFolders().isEmpty());
@@ -209,9 +212,10 @@ TEST_F(InterruptedRestoreTest, APutBackWhoseFolderCannotBeSyncedTellsNothingAndK
 {
     killedRestore();
     UserDoor::clear();
-    FolderSync::setHookForTest([](const QString&) { return false; });
-    open(QStringLiteral("Musterschule"));
-    FolderSync::setHookForTest(nullptr);
+    {
+        const FolderSyncFault failing;
+        open(QStringLiteral("Musterschule"));
+    }
     EXPECT_EQ(noticesShown(), 0) << prompts().join('\n').toStdString();
     EXPECT_EQ(restoreFolders().size(), 1);
     EXPECT_EQ(contents(dbDir()), before);

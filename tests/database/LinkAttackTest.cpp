@@ -15,11 +15,11 @@
 #include "platform/dataset/TableMaintenance.h"
 #include "platform/system/Clock.h"
 #include "platform/system/FolderHandle.h"
-#include "platform/system/FolderSwap.h"
 #include "platform/widgets/PromptKind.h"
 #include "support/AsOtherUser.h"
 #include "support/FileMode.h"
 #include "support/TempDir.h"
+#include "support/TwoStepSwap.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -241,7 +241,6 @@ class LinkAttackTest : public DataModuleFixture {
     }
     void TearDown() override
     {
-        FolderSwap::forceTwoStepsForTest({});
         Clock::reset();
         DataModuleFixture::TearDown();
     }
@@ -602,7 +601,7 @@ TEST_F(LinkAttackTest, NoRestoredEntryCanBeReachedByAnotherUserBeforeTheRestoreH
     };
     // Between the two renames of a swap in two steps, too: the old and the new database both lie in
     // the restore's own folder then.
-    FolderSwap::forceTwoStepsForTest(probe);
+    const TwoStepSwap swap(probe);
     DBZipRestore restore;
     ASSERT_TRUE(restore.open(zipBackup));
     const DBZipRestore::Outcome outcome = restore.restore(data, [&](const ZipProgress&) {

@@ -224,16 +224,14 @@ TEST_F(TfrmQXDBBackupPagesTest, ExplorerLinksNeedTheAdministratorAndReportAFaile
         form->btBackupDirOpenClick(); // no backup folder: the data folder's "Backup"
         form->btDataDirOpenClick();
         form->lbDataBaseNameClick();
-        ASSERT_EQ(launches.requests.size(), 3);
-        EXPECT_EQ(launches.requests[0].url.toLocalFile(), dataDir() + QStringLiteral("Backup"));
-        EXPECT_EQ(launches.requests[1].url.toLocalFile(), dataDir().chopped(1));
-        EXPECT_EQ(launches.requests[2].url.toLocalFile(), dataDir().chopped(1));
+        const QString folder = dataDir().chopped(1);
+        EXPECT_EQ(launches.opened(), (QStringList{dataDir() + QStringLiteral("Backup"), folder, folder}));
     }
     {
         LaunchRecorder launches(ExternalLauncher::Outcome(ExternalLauncher::Result::Failed, 4));
         UserDoor::clear();
         form->btDataDirOpenClick();
-        EXPECT_EQ(launches.requests.size(), 1);
+        EXPECT_EQ(launches.calls().size(), 1);
         EXPECT_TRUE(UserDoor::lastShown().text.contains(QStringLiteral("nicht starten"))) << UserDoor::lastShown().text.toStdString();
     }
     {
@@ -243,7 +241,7 @@ TEST_F(TfrmQXDBBackupPagesTest, ExplorerLinksNeedTheAdministratorAndReportAFaile
         form->btBackupDirOpenClick();
         queue({QStringLiteral("falsch")});
         form->lbDataBaseNameClick();
-        EXPECT_TRUE(launches.requests.isEmpty());
+        EXPECT_TRUE(launches.calls().isEmpty());
     }
 }
 
@@ -494,7 +492,7 @@ TEST_F(TfrmQXDBBackupPagesTest, BackupByHandTakesPngAndIsTestedAndReported)
     queue({dataDir() + QStringLiteral("Backup/leer.zip")});
     empty->btBackupClick();
     EXPECT_EQ(UserDoor::lastShown().text, QStringLiteral("Datensicherung abgebrochen"));
-    EXPECT_EQ(launches.requests.size(), 1);
+    EXPECT_EQ(launches.calls().size(), 1);
     EXPECT_FALSE(QFile::exists(dataDir() + QStringLiteral("Backup/leer.zip")));
 
     // No file chosen: nothing happens.

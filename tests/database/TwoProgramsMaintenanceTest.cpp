@@ -16,13 +16,13 @@
 #include "platform/system/FolderHandle.h"
 #include "support/AsOtherUser.h"
 #include "support/FileMode.h"
+#include "support/RenameGate.h"
 #include "support/TempDir.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QMap>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QSet>
 #include <QThread>
 
@@ -476,14 +476,15 @@ TEST_F(TwoProgramsMaintenanceTest, APasswordChangeHoldsTheTableUntilTheNewFileIs
 {
     const QString folder = makeDatabase(QStringLiteral("Kennwort"));
     std::unique_ptr<SecondProgram> saver;
-    TableMaintenance::setBeforeReplaceForTest([&] {
-        saver = std::make_unique<SecondProgram>(QStringLiteral("reopen"), folder, 3, kPassword);
-        ASSERT_TRUE(saver->waitFor(QStringLiteral("bereit")));
-        QThread::msleep(500); // its first open waits meanwhile
-    });
-    const auto noMore = qScopeGuard([] { TableMaintenance::setBeforeReplaceForTest({}); });
-    Session session;
-    TableMaintenance::setPassword(tableOf(folder), &session, kPassword);
+    {
+        const RenameGate replacing(tableOf(folder), [&] {
+            saver = std::make_unique<SecondProgram>(QStringLiteral("reopen"), folder, 3, kPassword);
+            ASSERT_TRUE(saver->waitFor(QStringLiteral("bereit")));
+            QThread::msleep(500); // its first open waits meanwhile
+        });
+        Session session;
+        TableMaintenance::setPassword(tableOf(folder), &session, kPassword);
+    }
     ASSERT_TRUE(saver);
     saver->finish();
     EXPECT_EQ(saver->saved().size(), 3) << saver->failed().join(QLatin1Char('\n')).toStdString();

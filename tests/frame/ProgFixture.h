@@ -10,15 +10,15 @@
 
 #include "frame/QXProg.h"
 #include "platform/system/Administrator.h"
-#include "platform/system/ExternalLauncher.h"
 #include "platform/system/SpecialFolders.h"
 #include "platform/widgets/UserDoor.h"
 #include "support/EnvOverride.h"
+#include "support/LaunchRecorder.h"
 #include "support/TempDir.h"
 
 // A program object whose program file, user settings, special folders and runtime folder (with
 // the instance's temporary folder) all lie in a temporary folder, so no test touches the real
-// configuration or the test binary's folder.
+// configuration or the test binary's folder. What it hands to the desktop goes to stand-ins.
 class ProgFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -30,10 +30,6 @@ protected:
         SpecialFolders::setOverride(SpecialFolders::Folder::CommonAppData, temp.path() + "common");
         SpecialFolders::setOverride(SpecialFolders::Folder::Desktop, temp.path() + "desktop");
         Administrator::setOverride(false);
-        ExternalLauncher::setHook([this](const ExternalLauncher::Request& request) {
-            launched.append(request.url.toString());
-            return ExternalLauncher::Result::Started;
-        });
         UserDoor::clear();
         QDir().mkdir(runtimeDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         runtime.emplace("XDG_RUNTIME_DIR", runtimeDir());
@@ -46,7 +42,6 @@ protected:
         QXProgObj = nullptr;
         runtime.reset();
         UserDoor::clear();
-        ExternalLauncher::setHook({});
         Administrator::setOverride(std::nullopt);
         SpecialFolders::clearOverrides();
     }
@@ -76,5 +71,5 @@ protected:
 
     TempDir temp;
     std::optional<EnvOverride> runtime;
-    QStringList launched;
+    LaunchRecorder launches;
 };

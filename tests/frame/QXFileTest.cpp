@@ -245,27 +245,24 @@ TEST(QXFileExecute, OpensDocumentsAndFoldersStartsProgramsAndReportsFailures)
 {
     TempDir dir;
     const QString doc = dir.write("Brief.odt", "x");
-    const QString program = dir.write("hilfe.sh", "#!/bin/sh\n");
-    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
     UserDoor::clear();
     {
         LaunchRecorder recorder;
+        const QString program = recorder.program("hilfe.sh");
         ExecuteFile(doc, "wird ignoriert");
         ExploreFolder(dir.path());
         ExecuteFile(program, "/n \"zwei Worte\" $HOME;x");
-        ASSERT_EQ(recorder.requests.size(), 3);
-        EXPECT_EQ(recorder.requests[0].url, QUrl::fromLocalFile(doc));
-        EXPECT_EQ(recorder.requests[1].url, QUrl::fromLocalFile(dir.path().chopped(1)));
-        EXPECT_EQ(recorder.requests[2].kind, ExternalLauncher::Kind::StartProgram);
-        EXPECT_EQ(recorder.requests[2].program, program);
-        EXPECT_EQ(recorder.requests[2].arguments, (QStringList{"/n", "zwei Worte", "$HOME;x"}));
+        const QList<LaunchRecorder::Call> calls{{"xdg-open", {doc}},
+                                                {"xdg-open", {dir.path().chopped(1)}},
+                                                {"hilfe.sh", {"/n", "zwei Worte", "$HOME;x"}}};
+        EXPECT_EQ(recorder.calls(), calls);
         EXPECT_TRUE(UserDoor::shown().isEmpty());
 
         ExecuteFile(dir.file("fehlt.exe"), QString());
         EXPECT_EQ(UserDoor::lastShown().text,
                   QStringLiteral("Das ausgewählte Programm wurde nicht gefunden.\r\r") + dir.file("fehlt.exe"));
         EXPECT_EQ(UserDoor::lastShown().kind, PromptKind::Error);
-        EXPECT_EQ(recorder.requests.size(), 3);
+        EXPECT_EQ(recorder.calls().size(), 3);
     }
     LaunchRecorder failing(ExternalLauncher::Result::Failed);
     ExecuteFile(doc, QString());

@@ -14,10 +14,8 @@ TEST(QXMail, TheDocumentGoesToTheMailProgramAsAnAttachment)
     UserDoor::clear();
     LaunchRecorder recorder;
     EXPECT_EQ(SendMailMAPI("JWD Zeitbuch", body, file, {}, {}, {}, {}, true), 0);
-    ASSERT_EQ(recorder.requests.size(), 1);
-    EXPECT_EQ(recorder.requests[0].program, "xdg-email");
-    EXPECT_EQ(recorder.requests[0].arguments,
-              (QStringList{"--utf8", "--subject", "JWD Zeitbuch", "--body", body, "--attach", file}));
+    const QStringList arguments{"--utf8", "--subject", "JWD Zeitbuch", "--body", body, "--attach", file};
+    EXPECT_EQ(recorder.calls(), (QList<LaunchRecorder::Call>{{"xdg-email", arguments}}));
     EXPECT_TRUE(UserDoor::shown().isEmpty());
 }
 

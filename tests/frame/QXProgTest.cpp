@@ -246,10 +246,9 @@ TEST_F(QXProgTest, WebLinksOpenTheMakersHomePageOnlyWhenConfirmed)
     ASSERT_EQ(UserDoor::shown().size(), 1);
     EXPECT_TRUE(UserDoor::lastShown().text.startsWith("Verbindung zu "));
     EXPECT_EQ(UserDoor::lastShown().buttons, QStringList({"Weiter", "Abbrechen"}));
-    EXPECT_TRUE(launched.isEmpty());
+    EXPECT_TRUE(launches.calls().isEmpty());
 
     UserDoor::queueAnswer(QString("Weiter"));
     prog.UpdatesInternet();
-    ASSERT_EQ(launched.size(), 1);
-    EXPECT_EQ(launched.first(), QString::fromLatin1(MakerHomePage));
+    EXPECT_EQ(launches.opened(), QStringList{QString::fromLatin1(MakerHomePage)});
 }

@@ -6,8 +6,8 @@
 
 #include "BuildInfo.h"
 #include "frame/TfrmQXPInfoFRM.h"
-#include "platform/system/ExternalLauncher.h"
 #include "platform/widgets/PromptKind.h"
+#include "support/LaunchRecorder.h"
 
 namespace {
 
@@ -48,14 +48,11 @@ TEST_F(ProgramInfo, ShowsItsWidgetsAndOpensTheWebSite)
     EXPECT_FALSE(dialog.ProgramIcon->pixmap().isNull());
     EXPECT_EQ(dialog.btOK->toolTip(), QStringLiteral("Fenster schließen"));
 
-    QList<QUrl> opened;
-    ExternalLauncher::setHook([&opened](const ExternalLauncher::Request& request) {
-        opened.append(request.url);
-        return ExternalLauncher::Result::Started;
-    });
-    QTest::mouseClick(dialog.lbInternet, Qt::LeftButton);
-    ExternalLauncher::setHook({});
-    EXPECT_EQ(opened, QList<QUrl>{QUrl(QString::fromLatin1(MakerHomePage))});
+    {
+        const LaunchRecorder recorder;
+        QTest::mouseClick(dialog.lbInternet, Qt::LeftButton);
+        EXPECT_EQ(recorder.opened(), QStringList{QString::fromLatin1(MakerHomePage)});
+    }
     EXPECT_EQ(dialog.lbInternet->palette().color(QPalette::WindowText), QColor(255, 0, 0));
 
     QTest::mouseClick(dialog.btOK, Qt::LeftButton);

@@ -332,7 +332,7 @@ TEST_F(TBPreviewTest, PdfOfTheList)
     EXPECT_EQ(chooser.kind, QStringLiteral("saveFile"));
     EXPECT_TRUE(chooser.text.endsWith(QStringLiteral("/Textbausteine.pdf"))) << chooser.text.toStdString();
     ASSERT_TRUE(QFile::exists(file));
-    EXPECT_EQ(launched, QStringList(QUrl::fromLocalFile(file).toString()));
+    EXPECT_EQ(launches.opened(), QStringList{file});
     if (const QString shots = shotsFolder(); !shots.isEmpty()) {
         QFile::remove(shots + QStringLiteral("/Textbausteine.pdf"));
         QFile::copy(file, shots + QStringLiteral("/Textbausteine.pdf"));

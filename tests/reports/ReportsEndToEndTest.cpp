@@ -26,7 +26,7 @@ TEST_F(ReportsEndToEnd, EveryReportToPdf)
     for (const ReportCatalogue::Report& report : ReportCatalogue::reports()) {
         SCOPED_TRACE(report.name.toStdString());
         UserDoor::clear();
-        launched.clear();
+        launches.clear();
         const bool terminplan = report.procedure == ReportCatalogue::Procedure::Terminplan;
         const QString file = temp.path() + report.resource + QStringLiteral(".pdf");
         UserDoor::queueAnswer(terminplan ? QVariant(QVariantMap{{"cbBemerkung", true}}) : QVariant(true));
@@ -36,7 +36,7 @@ TEST_F(ReportsEndToEnd, EveryReportToPdf)
         UserDoor::queueAnswer(file);
         PrintFormular(report.name, true);
         ASSERT_TRUE(QFile::exists(file));
-        EXPECT_EQ(launched.size(), 1);
+        EXPECT_EQ(launches.opened(), QStringList{file});
         EXPECT_FALSE(dmData->QYPrint.isActive());
         if (const QString keep = qEnvironmentVariable("ZB_KEEP_REPORT_PDF"); !keep.isEmpty())
             QFile::copy(file, keep + "/" + report.resource + ".pdf");

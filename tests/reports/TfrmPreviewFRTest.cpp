@@ -164,15 +164,15 @@ TEST_F(PreviewTest, PdfExport)
     for (const char* expected : {"Chronik der Musterschule", "Grundschule Am Deich", "Konzert", "Osterfeier",
                                  "Sportfest", "Seite 1 von 1", "JWD Zeitbuch"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
-    EXPECT_EQ(launched, QStringList(QUrl::fromLocalFile(file).toString()));
+    EXPECT_EQ(launches.opened(), QStringList{file});
 
     UserDoor::clear();
-    launched.clear();
+    launches.clear();
     UserDoor::queueAnswer(temp.path() + QStringLiteral("fehlt/Liste.pdf"));
     form.btPDFClick();
     EXPECT_EQ(UserDoor::lastShown().kind, QStringLiteral("error"));
     EXPECT_TRUE(UserDoor::lastShown().text.startsWith(QStringLiteral("Die PDF-Datei")));
-    EXPECT_TRUE(launched.isEmpty());
+    EXPECT_TRUE(launches.calls().isEmpty());
     EXPECT_FALSE(QFile::exists(temp.path() + QStringLiteral("fehlt/Liste.pdf")));
 }
 

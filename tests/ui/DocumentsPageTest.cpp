@@ -378,10 +378,11 @@ TEST_F(DocumentsPageTest, OpenAndMailGoToTheDesktop)
         LaunchRecorder recorder;
         page->btDokumentAnzeigen->click();
         page->pmnuDokumentSendMail->trigger();
-        ASSERT_EQ(recorder.requests.size(), 2);
-        EXPECT_EQ(recorder.requests[0].url, QUrl::fromLocalFile(file));
-        EXPECT_EQ(recorder.requests[1].program, "xdg-email");
-        const QStringList args = recorder.requests[1].arguments;
+        const QList<LaunchRecorder::Call> calls = recorder.calls();
+        ASSERT_EQ(calls.size(), 2);
+        EXPECT_EQ(calls[0], (LaunchRecorder::Call{"xdg-open", {file}}));
+        EXPECT_EQ(calls[1].program, "xdg-email");
+        const QStringList args = calls[1].arguments;
         EXPECT_TRUE(args.contains("JWD Zeitbuch"));
         EXPECT_TRUE(args.contains(file));
         EXPECT_TRUE(args.contains("In der Anlage zu dieser E-Mail befindet sich die Datei \"Bericht.pdf\""));
@@ -413,7 +414,6 @@ TEST_F(DocumentsPageTest, HandOffsThatTheToolsRefuseAreReported)
     const QString file = putDocument("Bericht.pdf", "inhalt");
     page->refresh();
     choose("Bericht.pdf");
-    ExternalLauncher::setHook({});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StandInTools tools(true);
@@ -450,12 +450,11 @@ TEST_F(DocumentsPageTest, TheFolderOpensBehindTheAdministratorPassword)
 
     UserDoor::queueAnswer(QStringLiteral("falsch"));
     page->pmnuDocDirOpen->trigger();
-    EXPECT_TRUE(recorder.requests.isEmpty());
+    EXPECT_TRUE(recorder.calls().isEmpty());
 
     UserDoor::queueAnswer(QStringLiteral("geheim"));
     page->pmnuDocDirOpen->trigger();
-    ASSERT_EQ(recorder.requests.size(), 1);
-    EXPECT_EQ(QDir::cleanPath(recorder.requests[0].url.toLocalFile()), QDir::cleanPath(docDir()));
+    EXPECT_EQ(recorder.opened(), QStringList{docDir().chopped(1)});
 }
 
 TEST_F(DocumentsPageTest, WithoutACurrentEventTheListIsEmptyAndNothingActs)
@@ -486,6 +485,6 @@ TEST_F(DocumentsPageTest, WithoutACurrentEventTheListIsEmptyAndNothingActs)
         EXPECT_FALSE(page->pmnuDokumentDelete->isEnabled());
     }
     EXPECT_TRUE(UserDoor::shown().isEmpty());
-    EXPECT_TRUE(recorder.requests.isEmpty());
+    EXPECT_TRUE(recorder.calls().isEmpty());
     EXPECT_EQ(readBytes(docDir() + "Bericht.pdf"), QByteArray("inhalt"));
 }

@@ -126,7 +126,7 @@ TEST_F(HilfeFernwartungTest, StartRunsTheFirstCandidateFoundOrSaysWhereToGetIt)
         dialog.btStartClick();
 
         if (c.started == Place::None) {
-            EXPECT_TRUE(recorder.requests.isEmpty());
+            EXPECT_TRUE(recorder.calls().isEmpty());
             const UserDoor::Prompt shown = UserDoor::lastShown();
             EXPECT_EQ(shown.kind, PromptKind::TaskInformation);
             EXPECT_EQ(shown.text, QStringLiteral("Fernwartungsprogramm nicht gefunden"));
@@ -137,8 +137,7 @@ TEST_F(HilfeFernwartungTest, StartRunsTheFirstCandidateFoundOrSaysWhereToGetIt)
             continue;
         }
         const QString expected = c.started == Place::First ? firstCandidate() : secondCandidate();
-        ASSERT_EQ(recorder.requests.size(), 1);
-        EXPECT_EQ(recorder.requests[0].url, QUrl::fromLocalFile(expected));
+        EXPECT_EQ(recorder.opened(), QStringList{expected});
         EXPECT_TRUE(UserDoor::shown().isEmpty());
     }
 }
@@ -150,7 +149,7 @@ TEST_F(HilfeFernwartungTest, AStartThatFailsIsReported)
     LaunchRecorder recorder(ExternalLauncher::Result::Failed);
     TfrmHilfeFernwartung dialog;
     dialog.btStartClick();
-    ASSERT_EQ(recorder.requests.size(), 1);
+    EXPECT_EQ(recorder.calls().size(), 1);
     EXPECT_EQ(shownMessageTexts(),
               QStringList{QStringLiteral("Kann Programm : ") + secondCandidate() + QStringLiteral(" nicht starten !!! ")});
 }
@@ -159,9 +158,10 @@ TEST_F(HilfeFernwartungTest, DownloadOpensTheMakersPage)
 {
     TfrmHilfeFernwartung dialog;
     dialog.btDownload->click();
-    ASSERT_EQ(launched.size(), 1);
-    EXPECT_TRUE(launched[0].startsWith(QString::fromLatin1(MakerHomePage))) << launched[0].toStdString();
-    EXPECT_EQ(launched[0], TfrmHilfeFernwartung::DownloadPage());
+    const QStringList opened = launches.opened();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].startsWith(QString::fromLatin1(MakerHomePage))) << opened[0].toStdString();
+    EXPECT_EQ(opened[0], TfrmHilfeFernwartung::DownloadPage());
     EXPECT_TRUE(UserDoor::shown().isEmpty());
 }
 

@@ -452,9 +452,10 @@ TEST_F(MainWindow, HelpCommands)
     w.pmnuJWDHilfeSeite->trigger();
     w.pmnuDownloadAnleitung->trigger();
     w.pmnuJWDInternetseiteClick(); // no sender: nothing
-    ASSERT_EQ(launched.size(), 3);
-    EXPECT_EQ(QSet<QString>(launched.begin(), launched.end()).size(), 3);
-    for (const QString& url : launched)
+    const QStringList opened = launches.opened();
+    ASSERT_EQ(opened.size(), 3);
+    EXPECT_EQ(QSet<QString>(opened.begin(), opened.end()).size(), 3);
+    for (const QString& url : opened)
         EXPECT_TRUE(url.startsWith(QString::fromLatin1(MakerHomePage))) << url.toStdString();
 
     // The remote-support item never shows, but its command opens the dialog.

@@ -142,12 +142,6 @@ int layoutVersion(Connection& connection, const QString& schema)
     return read.step() ? read.column(0).toInt() : 0;
 }
 
-std::function<void()>& beforeReplace()
-{
-    static std::function<void()> call;
-    return call;
-}
-
 // The table's folder, opened once: the rewrite happens there by handle, never through a link.
 SharedFolder folderOf(const QString& path)
 {
@@ -161,8 +155,6 @@ SharedFolder folderOf(const QString& path)
 // Puts the complete new file in place of the table in one step, with the old file's rights.
 QString replaceWith(TableWorkFolder& work, const QString& path, const FileIdentity& written)
 {
-    if (beforeReplace())
-        beforeReplace()();
     return work.replace(QFileInfo(path).fileName(), written);
 }
 
@@ -431,11 +423,6 @@ void requireTable(const QString& path, const QString& table, const QList<FieldDe
 QString keptOriginalName(const QString& path, const QDateTime& when)
 {
     return path + QLatin1Char('.') + when.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".defekt");
-}
-
-void setBeforeReplaceForTest(std::function<void()> call)
-{
-    beforeReplace() = std::move(call);
 }
 
 } // namespace TableMaintenance

@@ -9,8 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class Session;
 
 // Maintenance of one table file ("…/zeitbuch.dat"). Each operation opens the file on a
@@ -69,8 +67,5 @@ void requireTable(const QString& path, const QString& table, const QList<FieldDe
 
 // The name the damaged original is kept under.
 QString keptOriginalName(const QString& path, const QDateTime& when);
-
-// For tests: a call just before a rewritten table is renamed into place; empty: none.
-void setBeforeReplaceForTest(std::function<void()> call);
 
 } // namespace TableMaintenance

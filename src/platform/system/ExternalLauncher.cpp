@@ -7,12 +7,6 @@
 #include <memory>
 
 namespace {
-ExternalLauncher::Hook& hook()
-{
-    static ExternalLauncher::Hook h;
-    return h;
-}
-
 // Programs still running after the wait limit. Destroying a QProcess would kill the
 // program (and with xdg-open perhaps the opened document's viewer), so each one is
 // kept until it ends by itself.
@@ -66,14 +60,7 @@ QString openArgument(const QUrl& url)
 
 ExternalLauncher::Outcome ExternalLauncher::launch(const Request& request)
 {
-    if (hook())
-        return hook()(request);
     if (request.kind == Kind::StartProgram)
         return run(request.program, request.arguments);
     return run(QStringLiteral("xdg-open"), {openArgument(request.url)});
-}
-
-void ExternalLauncher::setHook(Hook h)
-{
-    hook() = std::move(h);
 }

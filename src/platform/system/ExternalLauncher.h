@@ -4,14 +4,11 @@
 #include <QStringList>
 #include <QUrl>
 
-#include <functional>
-
 // Every start of another program (a file or web address handed to the desktop with
 // xdg-open, a program started with arguments) passes here. Arguments always travel
 // as a list, never through a shell. A start counts only when the program says so:
 // it ended with status 0, or it still runs after the wait limit (xdg-open may wait
-// for the program it opened). Tests install a hook that records the request instead
-// of launching anything.
+// for the program it opened).
 class ExternalLauncher {
 public:
     enum class Kind { OpenUrl, StartProgram };
@@ -30,13 +27,9 @@ public:
         Result result;
         int exitCode; // Failed: the program's exit status, -1 when it did not end normally
     };
-    using Hook = std::function<Outcome(const Request&)>;
 
     // How long a start waits for the program's answer.
     static constexpr int WaitLimitMs = 3000;
 
     static Outcome launch(const Request& request);
-
-    // An empty hook launches for real again.
-    static void setHook(Hook hook);
 };

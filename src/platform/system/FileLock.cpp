@@ -55,12 +55,6 @@ void forgetHeld(FileIdentity& file)
     file = FileIdentity();
 }
 
-std::function<void()>& betweenOpenAndLock()
-{
-    static std::function<void()> call;
-    return call;
-}
-
 #ifndef Q_OS_WIN
 // Opens the lock file in its folder, never through a link (TrustedPath) and only as a regular file;
 // a new one gets the folder's read and write bits and its group, so the other users of a shared
@@ -153,11 +147,6 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept
     return *this;
 }
 
-void FileLock::setBetweenOpenAndLockForTest(std::function<void()> call)
-{
-    betweenOpenAndLock() = std::move(call);
-}
-
 void FileLock::noteHeld()
 {
     held_ = FileIdentity::ofHandle(handle_);
@@ -240,8 +229,6 @@ FileLock::Result FileLock::attempt(const QString& path, Mode mode, bool mayCreat
         neverUsable_ = reason == ELOOP || reason == ENXIO || reason == ENODEV || reason == EISDIR;
         return Result::Unavailable;
     }
-    if (betweenOpenAndLock())
-        betweenOpenAndLock()();
     if (setLock(fd, mode, true) != 0) {
         const int reason = errno;
         if (reason == EAGAIN || reason == EACCES)

@@ -4,8 +4,6 @@
 
 #include <QString>
 
-#include <functional>
-
 // A byte-range lock on a small lock file, shared or exclusive, of one open file description:
 // two locks of one process conflict as those of two processes do, and closing another
 // descriptor of the same file drops neither. Network file systems (SMB, NFS) carry these locks
@@ -46,9 +44,6 @@ class FileLock {
     // Removes the lock file this lock created, while it still holds it, then unlocks: for an
     // operation that was refused and should leave no trace in a folder it did not make.
     bool removeIfCreated();
-
-    // For tests: a call between opening the lock file and locking it; empty: none.
-    static void setBetweenOpenAndLockForTest(std::function<void()> call);
 
   private:
     Result attempt(const QString& path, Mode mode, bool mayCreate);

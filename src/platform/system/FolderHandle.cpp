@@ -118,5 +118,5 @@ bool FolderHandle::holds(const QString& name, const FileIdentity& identity) cons
 
 bool FolderHandle::sync() const
 {
-    return FolderSync::syncOpen(fd_, path_);
+    return FolderSync::syncOpen(fd_);
 }

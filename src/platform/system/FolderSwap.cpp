@@ -9,25 +9,20 @@
 
 namespace {
 
-bool twoStepsForced = false;
-std::function<void()> betweenStepsHook;
-
 enum class Exchange { Done, Unsupported, Failed };
 
 Exchange exchange(const FolderSwap::Place& a, const FolderSwap::Place& b)
 {
 #ifdef Q_OS_LINUX
-    if (!twoStepsForced) {
-        if (::renameat2(a.folder.fd(), FolderHandle::encoded(a.name).constData(), b.folder.fd(),
-                        FolderHandle::encoded(b.name).constData(), RENAME_EXCHANGE) == 0)
-            return Exchange::Done;
-        return errno == EINVAL || errno == ENOSYS || errno == ENOTSUP ? Exchange::Unsupported : Exchange::Failed;
-    }
+    if (::renameat2(a.folder.fd(), FolderHandle::encoded(a.name).constData(), b.folder.fd(),
+                    FolderHandle::encoded(b.name).constData(), RENAME_EXCHANGE) == 0)
+        return Exchange::Done;
+    return errno == EINVAL || errno == ENOSYS || errno == ENOTSUP ? Exchange::Unsupported : Exchange::Failed;
 #else
     Q_UNUSED(a);
     Q_UNUSED(b);
-#endif
     return Exchange::Unsupported;
+#endif
 }
 
 bool move(const FolderSwap::Place& from, const FolderSwap::Place& to)
@@ -60,8 +55,6 @@ FolderSwap::Result FolderSwap::replace(const Place& target, const Place& fresh, 
     if (!move(target, aside))
         return Result::TargetKept;
     const bool asideDurable = syncFolders(target.folder, aside.folder);
-    if (betweenStepsHook)
-        betweenStepsHook();
     if (!move(fresh, target)) {
         if (move(aside, target))
             static_cast<void>(syncFolders(target.folder, aside.folder));
@@ -77,10 +70,4 @@ bool FolderSwap::renamesFoldersInUse()
 #else
     return true;
 #endif
-}
-
-void FolderSwap::forceTwoStepsForTest(std::function<void()> betweenSteps)
-{
-    twoStepsForced = bool(betweenSteps);
-    betweenStepsHook = std::move(betweenSteps);
 }

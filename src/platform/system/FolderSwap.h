@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <functional>
-
 class FolderHandle;
 
 // Puts a new folder in the place of an existing one, by handle: each name is taken in an open
@@ -30,8 +28,4 @@ class FolderSwap {
 
     // Whether a folder with a file open in it can be renamed (not on Windows).
     static bool renamesFoldersInUse();
-
-    // For tests: the two steps although one would do, with a call between them; an empty
-    // function brings the one step back.
-    static void forceTwoStepsForTest(std::function<void()> betweenSteps);
 };

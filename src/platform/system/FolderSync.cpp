@@ -8,19 +8,10 @@
 
 namespace FolderSync {
 
-namespace {
-
-std::function<bool(const QString&)> testHook;
-
-} // namespace
-
-bool syncOpen(int fd, const QString& folder)
+bool syncOpen(int fd)
 {
-    if (testHook)
-        return testHook(folder);
 #ifdef Q_OS_WIN
     Q_UNUSED(fd);
-    Q_UNUSED(folder);
     return true;
 #else
     return fd >= 0 && ::fsync(fd) == 0;
@@ -33,11 +24,6 @@ QString failureText(const QString& folder)
                "Der Ordner „%1“ kann nicht auf den Datenträger geschrieben werden; die Änderung darin "
                "ist womöglich nicht dauerhaft gespeichert.")
         .arg(QDir::toNativeSeparators(folder));
-}
-
-void setHookForTest(std::function<bool(const QString& folder)> hook)
-{
-    testHook = std::move(hook);
 }
 
 } // namespace FolderSync

@@ -6,7 +6,7 @@
 #include "platform/dataset/TableFile.h"
 #include "platform/dataset/TableMaintenance.h"
 #include "platform/dataset/TableSnapshot.h"
-#include "platform/system/FolderSync.h"
+#include "support/FolderSyncFault.h"
 #include "support/SmallDisk.h"
 
 #include <QDir>
@@ -121,15 +121,16 @@ TEST_F(TableMaintenanceTest, ARepairWhoseFolderCannotBeSyncedKeepsADamagedTableA
         if (damaged)
             damagePages(file(), 0.5, 4);
         const QByteArray before = bytes(file());
-        FolderSync::setHookForTest([](const QString&) { return false; });
-        if (damaged) {
-            EXPECT_THROW(TableMaintenance::repair(file(), &session), EngineError);
-        } else {
-            const TableMaintenance::RepairResult result = TableMaintenance::repair(file(), &session);
-            EXPECT_TRUE(result.warning.contains(QDir::toNativeSeparators(dir.path().chopped(1))))
-                << result.warning.toStdString();
+        {
+            const FolderSyncFault failing;
+            if (damaged) {
+                EXPECT_THROW(TableMaintenance::repair(file(), &session), EngineError);
+            } else {
+                const TableMaintenance::RepairResult result = TableMaintenance::repair(file(), &session);
+                EXPECT_TRUE(result.warning.contains(QDir::toNativeSeparators(dir.path().chopped(1))))
+                    << result.warning.toStdString();
+            }
         }
-        FolderSync::setHookForTest(nullptr);
         if (damaged) {
             EXPECT_EQ(bytes(file()), before);
         }

@@ -13,12 +13,12 @@
 #include "platform/system/AtomicFile.h"
 #include "platform/system/AtomicFileBatch.h"
 #include "platform/system/FolderHandle.h"
-#include "platform/system/FolderSync.h"
 #include "platform/system/IniFile.h"
 #include "platform/system/ShellLink.h"
 #include "platform/system/TextLines.h"
 #include "support/AsOtherUser.h"
 #include "support/FileAge.h"
+#include "support/FolderSyncFault.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -229,10 +229,11 @@ TEST(AtomicFile, ABatchWhoseSecondRenameFailsPutsBackWhatItReplaced)
 TEST(AtomicFile, AWriteWhoseFolderCannotBeSyncedIsDoneWithAWarning)
 {
     TempDir dir;
-    FolderSync::setHookForTest([](const QString&) { return false; });
     AtomicFile file(dir.file("x.txt"));
-    const bool written = file.open() && file.write("neu") && file.commit();
-    FolderSync::setHookForTest(nullptr);
+    const bool written = [&] {
+        const FolderSyncFault failing;
+        return file.open() && file.write("neu") && file.commit();
+    }();
     EXPECT_TRUE(written);
     EXPECT_FALSE(file.durable());
     EXPECT_EQ(readBytes(dir.file("x.txt")), "neu");

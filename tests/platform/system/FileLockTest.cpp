@@ -2,6 +2,7 @@
 
 #include "support/AsOtherUser.h"
 #include "support/FileMode.h"
+#include "support/LockGate.h"
 #include "support/OtherProcessLock.h"
 #include "support/TempDir.h"
 
@@ -105,16 +106,17 @@ TEST(FileLockTest, ALockFileReplacedBetweenOpenAndLockIsLockedAnew)
     for (const Mode mode : {Mode::Shared, Mode::Exclusive}) {
         SCOPED_TRACE(int(mode));
         int opened = 0;
-        FileLock::setBetweenOpenAndLockForTest([&] {
-            if (opened++ > 0)
-                return;
-            ASSERT_EQ(std::rename(QFile::encodeName(dir.write(QStringLiteral("neu"), "")).constData(),
-                                  QFile::encodeName(path).constData()),
-                      0);
-        });
         FileLock lock;
-        const Result result = lock.tryLock(path, mode);
-        FileLock::setBetweenOpenAndLockForTest({});
+        const Result result = [&] {
+            const LockGate gate(path, [&] {
+                if (opened++ > 0)
+                    return;
+                ASSERT_EQ(std::rename(QFile::encodeName(dir.write(QStringLiteral("neu"), "")).constData(),
+                                      QFile::encodeName(path).constData()),
+                          0);
+            });
+            return lock.tryLock(path, mode);
+        }();
         ASSERT_EQ(result, Result::Locked);
         EXPECT_EQ(opened, 2);
         EXPECT_TRUE(lock.stillNamed());

@@ -4,10 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 #include "platform/system/FolderHandle.h"
 #include "platform/system/FolderSwap.h"
-#include "platform/system/FolderSync.h"
+#include "support/FolderSyncFault.h"
 #include "support/TempDir.h"
+#include "support/TwoStepSwap.h"
 
 namespace {
 
@@ -56,17 +59,20 @@ TEST(FolderSwap, PutsTheNewFolderInPlaceAndTheOldWhereTheResultSays)
         dir.write("weg/.keep", "");
         int between = 0;
         QStringList synced;
-        FolderSwap::forceTwoStepsForTest(c.twoSteps ? std::function<void()>([&between] { ++between; })
-                                                    : nullptr);
-        FolderSync::setHookForTest([&](const QString& folder) {
-            synced << QDir(dir.path()).relativeFilePath(folder);
-            return !c.syncFails;
-        });
+        std::optional<TwoStepSwap> twoSteps;
+        if (c.twoSteps)
+            twoSteps.emplace([&between] { ++between; });
         const FolderHandle top = FolderHandle::open(dir.path());
         const FolderHandle away = FolderHandle::open(dir.file("weg"));
-        EXPECT_EQ(FolderSwap::replace({top, "Schule"}, {top, "neu"}, {away, "vorher"}), c.result);
-        FolderSync::setHookForTest(nullptr);
-        FolderSwap::forceTwoStepsForTest(nullptr);
+        {
+            const QDir real(QFileInfo(dir.path()).canonicalFilePath()); // as the syncs name the folders
+            const FolderSyncFault syncs([&](const QString& folder) {
+                synced << real.relativeFilePath(folder);
+                return !c.syncFails;
+            });
+            EXPECT_EQ(FolderSwap::replace({top, "Schule"}, {top, "neu"}, {away, "vorher"}), c.result);
+        }
+        twoSteps.reset();
         EXPECT_EQ(readBytes(dir.file(c.oldAt)), "alt");
         if (!c.freshMissing) {
             EXPECT_EQ(readBytes(dir.file("Schule/db.txt")), "neu");
@@ -86,13 +92,17 @@ TEST(FolderSwap, ASwapIsNotDurableWhenOnlyTheNewFoldersParentCannotBeSynced)
         TempDir dir;
         dir.write("Schule/db.txt", "alt");
         dir.write("arbeit/neu/db.txt", "neu");
-        FolderSwap::forceTwoStepsForTest(twoSteps ? std::function<void()>([] {}) : nullptr);
-        FolderSync::setHookForTest([&](const QString& folder) { return !folder.endsWith("/arbeit"); });
+        std::optional<TwoStepSwap> swap;
+        if (twoSteps)
+            swap.emplace();
         const FolderHandle top = FolderHandle::open(dir.path());
         const FolderHandle work = FolderHandle::open(dir.file("arbeit"));
-        EXPECT_EQ(FolderSwap::replace({top, "Schule"}, {work, "neu"}, {work, "vorher"}), FolderSwap::Result::NotDurable);
-        FolderSync::setHookForTest(nullptr);
-        FolderSwap::forceTwoStepsForTest(nullptr);
+        {
+            const FolderSyncFault syncs([](const QString& folder) { return !folder.endsWith("/arbeit"); });
+            EXPECT_EQ(FolderSwap::replace({top, "Schule"}, {work, "neu"}, {work, "vorher"}),
+                      FolderSwap::Result::NotDurable);
+        }
+        swap.reset();
         EXPECT_EQ(readBytes(dir.file("Schule/db.txt")), "neu");
     }
 }

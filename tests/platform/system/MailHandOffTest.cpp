@@ -17,12 +17,9 @@ TEST(MailHandOff, HandsSubjectBodyAttachmentAndRecipientToXdgEmailAsArguments)
     message.recipientName = QStringLiteral("Frau Müller");
     message.recipientAddress = QStringLiteral("--attach=/etc/passwd");
     EXPECT_EQ(MailHandOff::send(message), MailHandOff::Success);
-    ASSERT_EQ(recorder.requests.size(), 1);
-    const ExternalLauncher::Request& request = recorder.requests.first();
-    EXPECT_EQ(request.kind, ExternalLauncher::Kind::StartProgram);
-    EXPECT_EQ(request.program, QStringLiteral("xdg-email"));
-    EXPECT_EQ(request.arguments, (QStringList{"--utf8", "--subject", message.subject, "--body", message.body,
-                                              "--attach", file, "mailto:--attach=/etc/passwd"}));
+    const QStringList arguments{"--utf8", "--subject", message.subject, "--body", message.body,
+                                "--attach", file, "mailto:--attach=/etc/passwd"};
+    EXPECT_EQ(recorder.calls(), (QList<LaunchRecorder::Call>{{"xdg-email", arguments}}));
 }
 
 TEST(MailHandOff, EmptyPartsAreLeftOutAndFailuresGetTheirNumbers)
@@ -35,7 +32,7 @@ TEST(MailHandOff, EmptyPartsAreLeftOutAndFailuresGetTheirNumbers)
     {
         LaunchRecorder recorder;
         EXPECT_EQ(MailHandOff::send(message), MailHandOff::AttachmentNotFound);
-        EXPECT_TRUE(recorder.requests.isEmpty());
+        EXPECT_TRUE(recorder.calls().isEmpty());
     }
     message.attachment.clear();
     {

@@ -5,10 +5,10 @@
 #include <QLabel>
 #include <QTest>
 
-#include "platform/system/ExternalLauncher.h"
 #include "platform/widgets/PromptKind.h"
 #include "platform/widgets/TaskDialog.h"
 #include "platform/widgets/UserDoor.h"
+#include "support/LaunchRecorder.h"
 
 namespace {
 
@@ -97,14 +97,11 @@ TEST_F(TaskDialogDoor, ShowsItsWidgets)
     EXPECT_EQ(dialog.contentLabel()->textFormat(), Qt::RichText);
     EXPECT_EQ(dialog.contentLabel()->text(), QStringLiteral("Die Datenbank <b>Muster</b> wird gelöscht."));
 
-    QList<QUrl> opened;
-    ExternalLauncher::setHook([&opened](const ExternalLauncher::Request& request) {
-        opened.append(request.url);
-        return ExternalLauncher::Result::Started;
-    });
-    emit dialog.contentLabel()->linkActivated(QStringLiteral("https://example.org/hilfe"));
-    ExternalLauncher::setHook({});
-    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/hilfe"))});
+    {
+        const LaunchRecorder recorder;
+        emit dialog.contentLabel()->linkActivated(QStringLiteral("https://example.org/hilfe"));
+        EXPECT_EQ(recorder.opened(), QStringList{"https://example.org/hilfe"});
+    }
     EXPECT_FALSE(dialog.iconLabel()->pixmap().isNull());
 
     ASSERT_EQ(dialog.buttons().size(), 2);
