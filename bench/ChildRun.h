@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Interleaved.h"
+#include "SyncedOutput.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
@@ -10,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <vector>
 
 extern char** environ;
@@ -22,10 +27,9 @@ struct ChildRun {
     double peakMiB = 0;
 
     // Runs command (program first, found on PATH), its output into output when given, else
-    // discarded. Synced::Output counts the output's way to the disk into the time, as for a
-    // program that syncs what it writes itself.
-    enum class Synced { No, Output };
-    static ChildRun of(const QStringList& command, const QString& output = {}, Synced synced = Synced::No)
+    // discarded. synced names a file the program writes that is synced within its time (see
+    // SyncedOutput), as for a program that syncs what it writes itself.
+    static ChildRun of(const QStringList& command, const QString& output = {}, const QString& synced = {})
     {
         std::vector<QByteArray> bytes;
         for (const QString& part : command)
@@ -51,20 +55,29 @@ struct ChildRun {
         rusage usage{};
         if (wait4(pid, &status, 0, &usage) != pid)
             return run;
-        const bool written = synced == Synced::No || output.isEmpty() || syncFile(out);
+        const bool exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        const bool written = synced.isEmpty() || (exited && SyncedOutput::file(synced));
         run.seconds = double(timer.nsecsElapsed()) / 1e9;
         run.peakMiB = double(usage.ru_maxrss) / 1024.0;
-        run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && written;
+        run.ok = exited && written;
         return run;
     }
 
-  private:
-    static bool syncFile(const QByteArray& path)
+    // A side of Interleaved turns that runs command as a whole process; peakMiB keeps the highest
+    // peak of its runs. prepare (not timed) comes before each run.
+    static Interleaved::Side side(const QStringList& command, double& peakMiB, const QString& output = {},
+                                  const QString& synced = {}, const std::function<void()>& prepare = {})
     {
-        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-        const bool synced = fd >= 0 && ::fsync(fd) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        return synced;
+        return [command, &peakMiB, output, synced, prepare] {
+            if (prepare)
+                prepare();
+            const ChildRun child = of(command, output, synced);
+            if (!child.ok) {
+                std::fprintf(stderr, "a run failed: %s\n", qPrintable(command.join(QLatin1Char(' '))));
+                return -1.0;
+            }
+            peakMiB = std::max(peakMiB, child.peakMiB);
+            return child.seconds;
+        };
     }
 };

@@ -4,7 +4,8 @@
 // chronicle of 5,000 events and about 1 GB of documents of the kinds a school keeps: pictures
 // (JPEG/PNG, incompressible), PDFs and old office files (compressible), new office files
 // (already ZIP-compressed), many small text files and a few large videos. The same seed gives
-// the same folder on every run. Five runs each, the backup and zip in turns; medians.
+// the same folder on every run. Five runs each, the backup and zip in turns; medians. The backup
+// syncs its archive before it ends; zip's archive is synced the same way within zip's time.
 // Target: the backup takes at most the time of zip (1.0x); the exit status is non-zero when it
 // takes longer or a run fails.
 //   ZB_BENCH_BACKUP_MB=<megabytes>   size of the documents (default 1024; 50 for a quick run)
@@ -13,6 +14,7 @@
 #include "ChronicleGenerator.h"
 #include "Interleaved.h"
 #include "Missed.h"
+#include "SyncedOutput.h"
 
 #include "database/DBFolderBackup.h"
 
@@ -196,7 +198,7 @@ bool infoZip(const QString& archive, const QString& dataDir)
     const bool done = zip.waitForFinished(-1) && zip.exitStatus() == QProcess::NormalExit && zip.exitCode() == 0;
     if (!done)
         std::fprintf(stderr, "zip failed with %d\n", zip.exitCode());
-    return done;
+    return done && SyncedOutput::file(archive);
 }
 
 struct Archive {
@@ -227,8 +229,10 @@ int main(int argc, char** argv)
     const char* env = std::getenv("ZB_BENCH_BACKUP_MB");
     const qint64 megabytes = env ? qMax<qint64>(1, QByteArray(env).toLongLong()) : 1024;
     QTemporaryDir dir;
-    if (!dir.isValid())
-        return 1;
+    if (!dir.isValid()) {
+        printFailed("backup beside zip: no scratch folder");
+        return exitStatus(false, false);
+    }
     const QString dataDir = dir.path() + QStringLiteral("/Daten/");
     std::printf("== ZIP backup: DBFolderBackup::write vs zip -r -6 -n <the %lld formats the backup stores as is>, "
                 "%lld MB of documents and 5,000 events, %d runs each in turns, medians\n",
@@ -251,14 +255,16 @@ int main(int argc, char** argv)
             const bool usable = turn > 0 || storedAsOurs(ours);
             return QFile::remove(ours) && QFile::remove(theirs) && usable;
         });
-    if (!done)
-        return 1;
+    if (!done) {
+        printFailed("backup beside zip");
+        return exitStatus(false, false);
+    }
     std::printf("%-24s %8s %8s %12s %8s\n", "", "s", "MB/s", "archive MB", "files");
     printRow("DBFolderBackup::write", times.oursMedian(), bytes, oursArchive);
-    printRow("zip -r -6 -n ...", times.referenceMedian(), bytes, theirsArchive);
+    printRow("zip -r -6 -n ..., synced", times.referenceMedian(), bytes, theirsArchive);
     const double ratio = times.oursMedian() / times.referenceMedian();
     const bool met = ratio <= 1.0;
     std::printf("backup / zip: %.2fx (target: at most 1.0x)%s\n", ratio, missedMark(met));
-    times.printRuns("zip");
-    return met ? 0 : 1; // the generated folder goes with `dir`
+    times.printRuns({"backup", "zip"});
+    return exitStatus(true, met); // the generated folder goes with `dir`
 }

@@ -7,13 +7,15 @@
 //                                                         collation, so it sorts by the default one)
 //   Form A PDF   "Zeitbuch - Form A" to PDF       beside  LibreOffice Calc converting a CSV of the
 //                of every event, counted          list's rows to PDF (soffice --convert-to)
-// Both exports sync their file before they end (ours does so itself; the shell's output is
-// synced by the measuring process, inside its time).
+// Both sides' exports and PDFs are on the disk before their time ends: ours syncs its file itself
+// (the file, then its folder); the reference's file is synced the same way by the measuring process,
+// inside its time.
 // Every run is a process of its own (this program again, with a step argument), timed from its
 // start to its end, its peak memory the ru_maxrss that wait4 reports, open database included.
 // The table compares the work: each side's time has its program's start taken off, measured as
-// the median of as many runs that do nothing (ours: the application object and no more; sqlite3:
-// SELECT 1; LibreOffice: a CSV of one line to PDF). A user pays the start once, not per export.
+// the median of as many runs that do nothing, all three in turns (ours: the application object and
+// no more; sqlite3: SELECT 1; LibreOffice: a CSV of one line to PDF). A user pays the start once,
+// not per export.
 // Ours and the reference run in turns, median of 5 each; at 1,000,000 events and more the report
 // runs once (LibreOffice needs about half an hour there), and ZB_BENCH_GROWTH_RUNS=<n> sets
 // the number of runs of every step there.
@@ -26,7 +28,7 @@
 #include "ExchangeSteps.h"
 #include "FormA.h"
 #include "Interleaved.h"
-#include "RepeatedRun.h"
+#include "Missed.h"
 
 #include <QApplication>
 #include <QDir>
@@ -133,52 +135,50 @@ struct Row {
     double referenceNet() const { return reference - referenceStart; }
 };
 
-// The median wall time of a command that does next to nothing: what the program's start costs.
-double startOf(const QStringList& command, int runs)
-{
-    return RepeatedRun::of(command, runs).ms / 1000;
-}
-
-// Where each side's standard output goes (discarded when empty), and whether the reference's is
-// synced inside its time.
+// Where each side's standard output goes (discarded when empty), and the file of the reference's
+// that is synced inside its time, as ours syncs what it writes (none when empty).
 struct Outputs {
     QString ours;
     QString reference;
-    ChildRun::Synced referenceSynced = ChildRun::Synced::No;
+    QString referenceSynced;
 };
 
 // Runs ours and the reference in turns; reference empty when it is missing.
-
 Row measure(int events, const char* step, int runs, const QStringList& ours, const QStringList& reference,
             const Outputs& outputs, const std::function<bool(int)>& tidy)
 {
     Row row{events, step, runs};
     row.withReference = !reference.isEmpty();
-    std::vector<double> oursPeaks, referencePeaks;
-    const auto side = [](const QStringList& command, const QString& output, ChildRun::Synced synced,
-                         std::vector<double>& peaks) {
-        return [&command, output, synced, &peaks] {
-            const ChildRun run = ChildRun::of(command, output, synced);
-            peaks.push_back(run.peakMiB);
-            return run.ok;
-        };
-    };
-    const auto none = [] { return true; };
+    row.oursPeak = row.referencePeak = -1;
+    std::vector<Interleaved::Side> sides{ChildRun::side(ours, row.oursPeak, outputs.ours)};
+    if (row.withReference)
+        sides.push_back(ChildRun::side(reference, row.referencePeak, outputs.reference, outputs.referenceSynced));
     Interleaved times;
-    row.ok = times.run(runs, side(ours, outputs.ours, ChildRun::Synced::No, oursPeaks),
-                       row.withReference ? std::function<bool()>(side(reference, outputs.reference,
-                                                                      outputs.referenceSynced, referencePeaks))
-                                         : std::function<bool()>(none),
-                       tidy);
+    row.ok = times.run(runs, sides, tidy);
     row.ours = times.oursMedian();
     row.reference = times.referenceMedian();
-    row.oursPeak = oursPeaks.empty() ? -1 : *std::max_element(oursPeaks.begin(), oursPeaks.end());
-    row.referencePeak = referencePeaks.empty() ? -1 : *std::max_element(referencePeaks.begin(), referencePeaks.end());
     std::printf("  %d events, %s: ", events, step);
-    times.printRuns(row.withReference ? "reference" : "(reference missing)");
+    times.printRuns({"ours", row.withReference ? "reference" : "(reference missing)"});
     std::printf("    peak MiB: ours %.1f, reference %.1f\n", row.oursPeak, row.referencePeak);
     std::fflush(stdout);
     return row;
+}
+
+// The median wall times of commands that do next to nothing, run in turns: what each program's
+// start costs. Empty commands are left out (0).
+std::vector<double> startsOf(const std::vector<QStringList>& commands, int runs)
+{
+    std::vector<double> peaks(commands.size());
+    std::vector<Interleaved::Side> sides;
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        sides.push_back(commands[i].isEmpty() ? Interleaved::Side([] { return 0.0; })
+                                              : ChildRun::side(commands[i], peaks[i]));
+    Interleaved times;
+    std::vector<double> starts(commands.size(), -1);
+    if (times.run(runs, sides))
+        for (std::size_t i = 0; i < commands.size(); ++i)
+            starts[i] = times.medianOf(i);
+    return starts;
 }
 
 std::vector<Row> growAt(const QString& self, int events)
@@ -199,14 +199,38 @@ std::vector<Row> growAt(const QString& self, int events)
     const auto keep = [](int) { return true; };
     std::vector<Row> rows;
 
-    const double oursStart = startOf({self, QStringLiteral("--idle")}, used);
-    const double sqliteStart =
-        startOf({QStringLiteral("sqlite3"), QStringLiteral(":memory:"), QStringLiteral("SELECT 1")}, used);
+    const QString csv = work + QStringLiteral("liste.csv");
+    QStringList office;
+    if (!QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty() &&
+        ChildRun::of({self, QStringLiteral("--write-csv"), source, csv}).ok) {
+        office = {QStringLiteral("soffice"), QStringLiteral("-env:UserInstallation=file://") + work + QStringLiteral("office"),
+                  QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:44,34,76"),
+                  QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
+                  work + QStringLiteral("office-pdf"), csv};
+    }
+    QStringList officeIdle; // its start: a CSV of one line to PDF
+    const QString line = work + QStringLiteral("zeile.csv");
+    if (QFile file(line); !office.isEmpty() && file.open(QIODevice::WriteOnly) && file.write("\"1\"\n") > 0 && file.flush()) {
+        officeIdle = office;
+        officeIdle.replace(officeIdle.size() - 2, work + QStringLiteral("office-start"));
+        officeIdle.last() = line;
+        ChildRun::of(officeIdle); // the first start makes the office's profile: not counted
+    }
+    const std::vector<double> starts =
+        startsOf({{self, QStringLiteral("--idle")},
+                  {QStringLiteral("sqlite3"), QStringLiteral(":memory:"), QStringLiteral("SELECT 1")},
+                  officeIdle},
+                 used);
+    const double oursStart = starts[0];
+    const double sqliteStart = starts[1];
+    const double officeStart = starts[2];
+    if (oursStart < 0)
+        return {Row{events, "program starts"}};
+
     rows.push_back(measure(events, "export XML", used, {self, QStringLiteral("--export"), home.path(), xml},
                            {QStringLiteral("sqlite3"), QStringLiteral("-json"), table,
                             QStringLiteral("SELECT * FROM zeitbuch ORDER BY TStart")},
-                           {{}, json, ChildRun::Synced::Output}, keep));
-
+                           {{}, json, json}, keep));
     rows.back().oursStart = oursStart;
     rows.back().referenceStart = sqliteStart;
 
@@ -218,27 +242,6 @@ std::vector<Row> growAt(const QString& self, int events)
     rows.back().oursStart = oursStart;
     rows.back().referenceStart = sqliteStart;
 
-    const QString csv = work + QStringLiteral("liste.csv");
-    QStringList office;
-    if (!QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty() &&
-        ChildRun::of({self, QStringLiteral("--write-csv"), source, csv}).ok) {
-        office = {QStringLiteral("soffice"), QStringLiteral("-env:UserInstallation=file://") + work + QStringLiteral("office"),
-                  QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:44,34,76"),
-                  QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                  work + QStringLiteral("office-pdf"), csv};
-    }
-    double officeStart = 0;
-    if (!office.isEmpty()) { // its start: a CSV of one line to PDF
-        const QString line = work + QStringLiteral("zeile.csv");
-        QFile file(line);
-        if (file.open(QIODevice::WriteOnly) && file.write("\"1\"\n") > 0 && file.flush()) {
-            QStringList one = office;
-            one.replace(one.size() - 2, work + QStringLiteral("office-start"));
-            one.last() = line;
-            ChildRun::of(one); // the first start makes the office's profile: not counted
-            officeStart = startOf(one, used);
-        }
-    }
     // LibreOffice takes about half an hour for the list of 1,000,000 events: one run there
     // unless ZB_BENCH_GROWTH_RUNS asks for more.
     const int reportRuns = runs > 0 ? runs : events >= kLarge ? 1 : kRuns;
@@ -260,21 +263,22 @@ std::vector<Row> growAt(const QString& self, int events)
         return written;
     };
     rows.push_back(measure(events, "Form A PDF", reportRuns, {self, QStringLiteral("--formA"), source, ours}, office,
-                           {count, {}}, bothWritten));
+                           {count, {}, theirs}, bothWritten));
     rows.back().listed = listed;
     rows.back().oursStart = oursStart;
     rows.back().referenceStart = officeStart;
     return rows;
 }
 
-// Prints the table; true when every target is met, naming the missed ones.
-bool printTable(const std::vector<Row>& rows)
+// Prints the table and names every failed run and missed target; the exit status (see Missed.h).
+int printTable(const std::vector<Row>& rows)
 {
     std::printf("\nTimes without each program's start (median of as many runs that do nothing, taken off "
                 "its median): ours/ref compares the work.\n");
     std::printf("%10s %-12s %5s %10s %10s %9s %10s %10s %12s %12s %10s\n", "events", "step", "runs", "ours s", "ref s",
                 "ours/ref", "start ours", "start ref", "ours MiB", "ref MiB", "listed");
     QStringList missed;
+    QStringList failed;
     for (const Row& row : rows) {
         const double ratio = row.withReference ? row.oursNet() / row.referenceNet() : 0;
         std::printf("%10d %-12s %5d %10.2f %10s %9s %10.2f %10.2f %12.1f %12s %10s\n", row.events, row.step, row.runs,
@@ -284,8 +288,10 @@ bool printTable(const std::vector<Row>& rows)
                     row.withReference ? qPrintable(QString::number(row.referencePeak, 'f', 1)) : "-",
                     row.listed >= 0 ? qPrintable(QString::number(row.listed)) : "-");
         const QString what = QStringLiteral("%1 at %2 events").arg(QLatin1String(row.step)).arg(row.events);
-        if (!row.ok)
-            missed << what + QStringLiteral(": a run failed");
+        if (!row.ok) {
+            failed << what + QStringLiteral(": a run failed, no figure to compare");
+            continue;
+        }
         if (!row.withReference)
             missed << what + QStringLiteral(": skipped, no reference to compare with (soffice from "
                                             "libreoffice-calc-nogui is not installed)");
@@ -298,7 +304,9 @@ bool printTable(const std::vector<Row>& rows)
     }
     for (const QString& line : missed)
         std::printf("MISSED: %s\n", qPrintable(line));
-    return missed.isEmpty();
+    for (const QString& line : failed)
+        printFailed(qPrintable(line));
+    return exitStatus(failed.isEmpty(), missed.isEmpty());
 }
 
 double ownPeakMiB()
@@ -328,7 +336,7 @@ int measureAll(const QStringList& args)
         const std::vector<Row> grown = growAt(QCoreApplication::applicationFilePath(), events);
         rows.insert(rows.end(), grown.begin(), grown.end());
     }
-    return printTable(rows) ? 0 : 1;
+    return printTable(rows);
 }
 
 } // namespace

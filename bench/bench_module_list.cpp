@@ -1,10 +1,14 @@
 // The module list print: a collection of 5,000 text modules with texts of up to 2,000
 // characters, laid out by the print preview (query, variables, layout) and written as a PDF
-// file; beside it Qt's QTextDocument printing the same rows as an HTML table into a PDF.
+// file; beside it Qt's QTextDocument printing the same rows as an HTML table into a PDF, the two
+// in turns. Our PDF is synced before the writer ends (the file, then its folder); the
+// reference's PDF is synced the same way within its time.
+// Target: the preview and PDF take at most the time of QTextDocument.
 // Run: bench_module_list [modules]
-#include "MedianMs.h"
+#include "Interleaved.h"
 #include "Missed.h"
 #include "PdfPages.h"
+#include "SyncedOutput.h"
 #include "frame/QXDB.h"
 #include "frame/QXProg.h"
 #include "library/TQXTextbausteine.h"
@@ -16,17 +20,13 @@
 #include "platform/widgets/UserDoor.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPdfWriter>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
 
@@ -94,47 +94,56 @@ int main(int argc, char** argv)
     database.connect();
     QXTextbausteineInitialization();
     TQXTextbausteine& tb = *QXTextbausteineObj;
-    if (!tb.Setup())
-        return 1;
+    if (!tb.Setup()) {
+        printFailed("module list print: the collection cannot be set up");
+        return exitStatus(false, false);
+    }
     fillCollection(database, modules);
     tb.SetSammlungen();
     tb.SetFachbereiche();
 
     const QString reportFile = home.filePath(QStringLiteral("Textbausteine.pdf"));
     const QString documentFile = home.filePath(QStringLiteral("Dokument.pdf"));
-    bool written = true;
-    const double reportMs = medianMs([&] {
+    const auto report = [&] {
         TfrmTBPreviewFR preview(tb);
-        written = preview.prepare() &&
-                  ReportPdfWriter::write(preview.report(), reportFile,
-                                         {QStringLiteral("Textbausteinsammlung"), QString(), QStringLiteral("JWD"),
-                                          QXProgObj->PName, QXProgObj->PName},
-                                         nullptr) &&
-                  written;
-    });
-    const double documentMs = medianMs([&] {
+        return preview.prepare() &&
+               ReportPdfWriter::write(preview.report(), reportFile,
+                                      {QStringLiteral("Textbausteinsammlung"), QString(), QStringLiteral("JWD"),
+                                       QXProgObj->PName, QXProgObj->PName},
+                                      nullptr);
+    };
+    const auto document = [&] {
         Query query(&database);
         query.setSql(QStringLiteral("SELECT * FROM Textbausteine WHERE SammlungID=1 ORDER BY Fachbereich,KZ,\"Pos\""));
         query.open();
-        QTextDocument document;
-        document.setHtml(htmlTable(query));
-        QPdfWriter writer(documentFile);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        document.print(&writer);
-    });
-    if (!written)
-        return 1;
+        QTextDocument html;
+        html.setHtml(htmlTable(query));
+        {
+            QPdfWriter writer(documentFile);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            html.print(&writer);
+        }
+        return SyncedOutput::file(documentFile);
+    };
+    Interleaved times;
+    if (!times.run(3, report, document)) {
+        printFailed("module list print beside QTextDocument");
+        return exitStatus(false, false);
+    }
+    const double reportMs = times.oursMedian() * 1000;
+    const double documentMs = times.referenceMedian() * 1000;
 
     std::printf("== Module list print: preview and PDF vs QTextDocument printing an HTML table to PDF, %d modules, "
-                "median of 3 runs each, ms\n",
+                "median of 3 runs each in turns, ms\n",
                 modules);
     std::printf("%-34s %8s %10s\n", "", "pages", "ms");
     std::printf("%-34s %8d %10.1f\n", "preview (query, layout) + PDF", pdfPages(reportFile), reportMs);
-    std::printf("%-34s %8d %10.1f\n", "QTextDocument HTML table", pdfPages(documentFile), documentMs);
+    std::printf("%-34s %8d %10.1f\n", "QTextDocument HTML table, synced", pdfPages(documentFile), documentMs);
     const bool met = reportMs <= documentMs;
     std::printf("preview / QTextDocument: %.2fx (target: at most 1x)%s\n", reportMs / documentMs, missedMark(met));
+    times.printRuns({"preview + PDF", "QTextDocument"});
     QXTextbausteineFinalization();
     database.disconnect();
     delete QXProgObj;
-    return met ? 0 : 1;
+    return exitStatus(true, met);
 }

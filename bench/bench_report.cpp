@@ -8,16 +8,18 @@
 // they only report, for comparing one build with another.
 //   formA    (a run of its own) "Zeitbuch - Form A" to PDF: the print query over a generated
 //            chronicle of 10,000 events read forward-only, the report variables, the pages
-//            waiting for the page count in a file of the temporary folder; beside it Qt's QTextDocument printing the same rows as an HTML table into
-//            a PDF (left out with "report"), and the peak memory (VmHWM) of the report run,
-//            measured before QTextDocument runs.
+//            waiting for the page count in a file of the temporary folder; beside it, in turns,
+//            Qt's QTextDocument printing the same rows as an HTML table into a PDF that is synced
+//            as ours is (left out with "report"), and the peak memory (VmHWM) of the first
+//            report run, which comes before QTextDocument runs.
 // Run: bench_report [--benchmark_filter=...]   or   bench_report formA [events] [report]
-#include "MedianMs.h"
-#include "Missed.h"
 #include "ChronicleGenerator.h"
-#include "ProcessStatus.h"
-#include "PdfPages.h"
 #include "FormA.h"
+#include "Interleaved.h"
+#include "Missed.h"
+#include "PdfPages.h"
+#include "ProcessStatus.h"
+#include "SyncedOutput.h"
 
 #include "platform/dataset/Database.h"
 #include "platform/dataset/Query.h"
@@ -156,8 +158,8 @@ int benchFormA(const QString& program, int events, bool withDocument)
     QTemporaryDir dir;
     // Written by a child process, so its memory does not count.
     if (QProcess::execute(program, {QStringLiteral("--write-chronicle"), dir.path(), QString::number(events)}) != 0) {
-        std::fprintf(stderr, "writing the chronicle failed\n");
-        return 1;
+        printFailed("\"Zeitbuch - Form A\": writing the chronicle");
+        return exitStatus(false, false);
     }
     Session session(QStringLiteral("Bench"));
     Database database(&session, QStringLiteral("Bench"));
@@ -166,46 +168,57 @@ int benchFormA(const QString& program, int events, bool withDocument)
     Query query(&database);
     const ReportTemplate t = loaded("FR3_Zeitbuch");
     const QString reportFile = dir.filePath(QStringLiteral("Liste.pdf"));
-    int pages = 0;
+    const QString documentFile = dir.filePath(QStringLiteral("Dokument.pdf"));
     QString error;
     const double startMiB = statusMiB("VmHWM");
-    const double reportMs = medianMs([&] {
-        if (!FormA::writePdf(t, query, reportFile, &error))
-            throw std::runtime_error(error.toStdString());
-    });
-    const double peakMiB = statusMiB("VmHWM");
-    pages = pdfPages(reportFile);
-
-    int documentPages = 0;
-    double documentMs = 0;
-    if (withDocument) {
-        documentMs = medianMs([&] {
-            FormA::openQuery(query);
-            QTextDocument document;
-            document.setHtml(htmlTable(query));
-            {
-                QPdfWriter writer(dir.filePath(QStringLiteral("Dokument.pdf")));
-                writer.setPageSize(QPageSize(QPageSize::A4));
-                document.print(&writer);
-            }
-            query.close();
-        });
-        documentPages = pdfPages(dir.filePath(QStringLiteral("Dokument.pdf")));
+    double peakMiB = -1;
+    const auto report = [&] {
+        const bool written = FormA::writePdf(t, query, reportFile, &error);
+        if (peakMiB < 0) // the first run comes before QTextDocument has run at all
+            peakMiB = statusMiB("VmHWM");
+        if (!written)
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+        return written;
+    };
+    const auto document = [&] {
+        FormA::openQuery(query);
+        QTextDocument html;
+        html.setHtml(htmlTable(query));
+        {
+            QPdfWriter writer(documentFile);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            html.print(&writer);
+        }
+        query.close();
+        return SyncedOutput::file(documentFile);
+    };
+    Interleaved times;
+    const bool ran = withDocument ? times.run(3, report, document) : times.run(3, {Interleaved::timed(report)});
+    if (!ran) {
+        printFailed("\"Zeitbuch - Form A\" to PDF");
+        return exitStatus(false, false);
     }
+    const double reportMs = times.oursMedian() * 1000;
+    const double documentMs = times.referenceMedian() * 1000;
+    const int pages = pdfPages(reportFile);
+    const int documentPages = withDocument ? pdfPages(documentFile) : 0;
 
-    std::printf("== \"Zeitbuch - Form A\", %d events to PDF (median of 3, ms)\n", events);
+    std::printf("== \"Zeitbuch - Form A\", %d events to PDF (median of 3%s, ms)\n", events,
+                withDocument ? ", in turns with QTextDocument" : "");
     std::printf("%-28s %8s %10s\n", "", "pages", "ms");
     std::printf("%-28s %8d %10.1f\n", "report (query, layout, PDF)", pages, reportMs);
     const bool ratioMet = !withDocument || reportMs <= documentMs;
     if (withDocument) {
-        std::printf("%-28s %8d %10.1f\n", "QTextDocument HTML table", documentPages, documentMs);
+        std::printf("%-28s %8d %10.1f\n", "QTextDocument HTML, synced", documentPages, documentMs);
         std::printf("ratio report / QTextDocument: %.2f (target: at most 1)%s\n", reportMs / documentMs,
                     missedMark(ratioMet));
     }
     const bool memoryMet = peakMiB < kLimitMiB;
-    std::printf("peak memory VmHWM: %.1f MiB before, %.1f MiB after the report runs (limit %.0f MiB)%s\n", startMiB,
-                peakMiB, kLimitMiB, missedMark(memoryMet));
-    return ratioMet && memoryMet ? 0 : 1;
+    std::printf("peak memory VmHWM: %.1f MiB before, %.1f MiB after the first report run (limit %.0f MiB)%s\n",
+                startMiB, peakMiB, kLimitMiB, missedMark(memoryMet));
+    if (withDocument)
+        times.printRuns({"report", "QTextDocument"});
+    return exitStatus(true, ratioMet && memoryMet);
 }
 
 } // namespace

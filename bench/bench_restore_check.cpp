@@ -7,6 +7,7 @@
 // Run: bench_restore_check [events...]   (100000 1000000 without an argument)
 #include "ChronicleGenerator.h"
 #include "MedianMs.h"
+#include "Missed.h"
 #include "database/EventTable.h"
 #include "platform/dataset/Connection.h"
 #include "platform/dataset/Session.h"
@@ -45,7 +46,8 @@ bool quickCheck(const QString& file, Session& session)
     return true;
 }
 
-void measure(const QString& file, const char* kind, int events, const QString& password)
+// False when a run failed: it gives no figure.
+bool measure(const QString& file, const char* kind, int events, const QString& password)
 {
     Session session;
     session.addPassword(password);
@@ -70,9 +72,15 @@ void measure(const QString& file, const char* kind, int events, const QString& p
     std::sort(full.begin(), full.end());
     const double quickMs = quick[1];
     const double fullMs = full[1];
+    const bool ran = quick.front() >= 0 && full.front() >= 0;
+    if (!ran) {
+        printFailed(qPrintable(QStringLiteral("restore check, %1 events, %2").arg(events).arg(QLatin1String(kind))));
+        return false;
+    }
     std::printf("%9d %-11s %12.0f %12.0f %12.0f %7.2fx\n", events, kind, quickMs, fullMs, fullMs - quickMs,
-                quickMs > 0 ? fullMs / quickMs : 0.0);
+                fullMs / quickMs);
     std::fflush(stdout);
+    return true;
 }
 
 } // namespace
@@ -88,20 +96,22 @@ int main(int argc, char** argv)
     const QString base = qEnvironmentVariable("ZB_BENCH_DIR", QDir::tempPath());
     std::printf("Restore check of an event table (ms, median of 3; no target, this only reports)\n");
     std::printf("%9s %-11s %12s %12s %12s %8s\n", "events", "table", "quick_check", "full check", "added", "ratio");
+    bool allRan = true;
     for (const int events : sizes) {
         QTemporaryDir scratch(base + QStringLiteral("/zb-check-XXXXXX"));
         const QString plainFolder = scratch.filePath(QStringLiteral("klar"));
         QDir().mkpath(plainFolder);
         ChronicleGenerator::writeChronicle(plainFolder, events);
         const QString plain = plainFolder + QStringLiteral("/zeitbuch.dat");
-        measure(plain, "plain", events, {});
+        bool ran = measure(plain, "plain", events, {});
         const QString lockedFolder = scratch.filePath(QStringLiteral("verschluesselt"));
         QDir().mkpath(lockedFolder);
         const QString locked = lockedFolder + QStringLiteral("/zeitbuch.dat");
         QFile::copy(plain, locked);
         Session owner;
         TableMaintenance::setPassword(locked, &owner, kPassword);
-        measure(locked, "encrypted", events, kPassword);
+        ran = measure(locked, "encrypted", events, kPassword) && ran;
+        allRan = allRan && ran;
     }
-    return 0;
+    return exitStatus(allRan, true);
 }

@@ -5,12 +5,17 @@
 //   table entry   "Übernehmen" of 2,000 and 20,000 rows pasted into the table-entry window, into
 //                 an empty and a full collection, beside the .tbs import of the same rows
 // beside the sqlite3 shell copying the same table into a new file (ATTACH + INSERT ... SELECT)
-// and python3-xlwt writing the same rows as an .xls workbook.
+// and python3-xlwt writing the same rows as an .xls workbook; each of the two in turns with the
+// export it is compared with, its file synced (the file, then its folder) as ours syncs its own.
+// "Übernehmen" and the .tbs import run in turns as well.
 // Targets: the .qxtbs export within 2x of sqlite3, the .xls export not slower than xlwt, each
 // import under 2 s, "Übernehmen" of 20,000 rows within 15x of 2,000 rows (linear: 10x).
 // Run: bench_textmodules [modules]   (median of 3 runs each, ms)
+#include "Interleaved.h"
 #include "MedianMs.h"
 #include "Missed.h"
+#include "SyncedOutput.h"
+#include "XlwtRun.h"
 
 #include "frame/QXDB.h"
 #include "frame/QXProg.h"
@@ -24,16 +29,14 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include <algorithm>
+#include <array>
 #include <cstdio>
-#include <functional>
-#include <vector>
+#include <optional>
 
 namespace {
 
@@ -68,38 +71,37 @@ void fill(Database& database, int modules)
     database.commit();
 }
 
-bool run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr)
+bool run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(600000) || process.exitCode() != 0) {
+    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), process.readAllStandardError().constData());
         return false;
     }
-    if (output)
-        *output = process.readAllStandardOutput();
     return true;
 }
 
+// The copy written as our export writes its file: the journal in memory, the table and its rows in
+// one transaction, then the file and its folder synced.
 bool sqliteCopy(const QString& table, const QString& out)
 {
     QFile::remove(out);
     return run(QStringLiteral("sqlite3"),
-               {out, QStringLiteral("CREATE TABLE \"Textbausteine\" (\"ID\" INTEGER PRIMARY KEY, \"M\" BOOLEAN, "
+               {out, QStringLiteral("PRAGMA main.journal_mode = MEMORY; ATTACH '%1' AS s; BEGIN;"
+                                    "CREATE TABLE \"Textbausteine\" (\"ID\" INTEGER PRIMARY KEY, \"M\" BOOLEAN, "
                                     "\"SammlungID\" INTEGER, \"GruppeID\" INTEGER, \"Nummer\" INTEGER, "
                                     "\"Fachbereich\" VARCHAR(100), \"Text\" TEXT, \"KZ\" VARCHAR(40), "
                                     "\"Format\" VARCHAR(8), \"Wertung\" INTEGER);"
-                                    "ATTACH '%1' AS s; BEGIN;"
                                     "INSERT INTO Textbausteine (SammlungID, GruppeID, Nummer, KZ, Text, Format, "
                                     "Fachbereich, Wertung) SELECT SammlungID, GruppeID, Nummer, KZ, Text, Format, "
                                     "Fachbereich, Wertung FROM s.Textbausteine ORDER BY Fachbereich, KZ, Pos; COMMIT;")
-                         .arg(table)});
+                         .arg(table)}) &&
+           SyncedOutput::file(out);
 }
 
-// python3-xlwt writing the rows of the table (read beforehand, not timed); prints its ms.
-double xlwtMs(const QString& table, const QString& out)
-{
-    static const char* script = R"(
+// python3-xlwt writing the rows of the table (read beforehand, not timed) as sys.argv[2].
+const char* const XlwtWriter = R"(
 import sqlite3, sys, time, xlwt
 rows = sqlite3.connect(sys.argv[1]).execute(
     "SELECT KZ, Text, Fachbereich, Wertung FROM Textbausteine ORDER BY Fachbereich, KZ, Pos").fetchall()
@@ -112,19 +114,7 @@ for r, row in enumerate(rows, 1):
     for c, value in enumerate(row):
         sheet.write(r, c, "" if value is None else str(value))
 book.save(sys.argv[2])
-print((time.perf_counter() - start) * 1000)
 )";
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        QByteArray output;
-        if (!run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), table, out},
-                 &output))
-            return -1;
-        times.push_back(output.trimmed().toDouble());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 // The rows as a spreadsheet puts them on the clipboard: code, area, quoted text, rating.
 QString pastedTable(int rows)
@@ -153,17 +143,15 @@ bool writeTbs(const QString& file, int rows)
     return TbsFile::write(file, modules);
 }
 
-struct TableEntry {
-    double empty = -1; // "Übernehmen" into an empty collection
-    double full = -1;  // again, every row updating its module
-    double tbs = -1;   // the .tbs import of the same rows into an empty collection
-};
-
-TableEntry tableEntry(TQXTextbausteine& tb, int rows, const QString& work)
+// "Übernehmen" into an empty collection, again into the full one (every row updating its
+// module) and the .tbs import of the same rows into an empty collection, in turns: the medians
+// in ms, or nothing when a run failed.
+std::optional<std::array<double, 3>> tableEntry(TQXTextbausteine& tb, int rows, const QString& work)
 {
     TfrmTBImportTabelle window(tb);
-    if (!window.PasteTable(pastedTable(rows)))
-        return {};
+    const QString file = work + QStringLiteral("tabelle.tbs");
+    if (!window.PasteTable(pastedTable(rows)) || !writeTbs(file, rows))
+        return std::nullopt;
     const auto take = [&] {
         UserDoor::clear();
         UserDoor::queueAnswer(QStringLiteral("Übernehmen"));
@@ -171,43 +159,47 @@ TableEntry tableEntry(TQXTextbausteine& tb, int rows, const QString& work)
         window.btnOKClick();
         return UserDoor::shown().size() == 1 && tb.TBAnzahl() == rows;
     };
-    const QString file = work + QStringLiteral("tabelle.tbs");
     const auto importTbs = [&] {
         UserDoor::clear();
         tb.ImportTBS(file, 1, 0, QString());
         return UserDoor::shown().isEmpty() && tb.TBAnzahl() == rows;
     };
-    TableEntry result;
-    result.empty = medianMs([&] { tb.DeleteAll(-1); }, take);
-    result.full = medianMs([] {}, take);
-    if (writeTbs(file, rows))
-        result.tbs = medianMs([&] { tb.DeleteAll(-1); }, importTbs);
-    return result;
+    const auto emptied = [&] { tb.DeleteAll(-1); };
+    Interleaved times;
+    if (!times.run(kRuns, {Interleaved::timed(take, emptied), Interleaved::timed(take),
+                           Interleaved::timed(importTbs, emptied)}))
+        return std::nullopt;
+    return std::array<double, 3>{times.medianOf(0) * 1000, times.medianOf(1) * 1000, times.medianOf(2) * 1000};
 }
 
 // "Übernehmen" of 2,000 and 20,000 pasted rows beside the .tbs import; true when it grows linearly.
-bool benchTableEntry(TQXTextbausteine& tb, const QString& work)
+// ran: false when a run failed.
+bool benchTableEntry(TQXTextbausteine& tb, const QString& work, bool& ran)
 {
     std::printf("\n== Table entry \"Übernehmen\" of pasted rows vs the .tbs import of the same rows, 2,000 and 20,000 "
-                "rows, median of %d runs each, ms\n",
+                "rows, median of %d runs each in turns, ms\n",
                 kRuns);
     std::printf("%-8s %12s %12s %12s %10s\n", "rows", "empty", "full", ".tbs import", "of .tbs");
     const int sizes[] = {2000, 20000};
-    TableEntry entries[2];
+    std::array<double, 3> entries[2];
     for (int i = 0; i < 2; ++i) {
-        entries[i] = tableEntry(tb, sizes[i], work);
-        std::printf("%-8d %12.1f %12.1f %12.1f %9.2fx\n", sizes[i], entries[i].empty, entries[i].full, entries[i].tbs,
-                    entries[i].empty / entries[i].tbs);
+        const auto entry = tableEntry(tb, sizes[i], work);
+        if (!entry) {
+            printFailed(qPrintable(QStringLiteral("table entry of %1 rows").arg(sizes[i])));
+            ran = false;
+            return false;
+        }
+        entries[i] = *entry;
+        std::printf("%-8d %12.1f %12.1f %12.1f %9.2fx\n", sizes[i], entries[i][0], entries[i][1], entries[i][2],
+                    entries[i][0] / entries[i][2]);
         std::fflush(stdout);
     }
-    const double growth = entries[1].empty / entries[0].empty;
-    const double growthFull = entries[1].full / entries[0].full;
-    const bool ran = std::all_of(std::begin(entries), std::end(entries),
-                                 [](const TableEntry& entry) { return entry.empty > 0 && entry.full > 0; });
-    const bool met = ran && growth <= 15 && growthFull <= 15;
+    const double growth = entries[1][0] / entries[0][0];
+    const double growthFull = entries[1][1] / entries[0][1];
+    const bool met = growth <= 15 && growthFull <= 15;
     std::printf("20,000 rows / 2,000 rows: empty %.2fx, full %.2fx, .tbs import %.2fx   (linear: 10x; target: "
                 "within 15x)%s\n",
-                growth, growthFull, entries[1].tbs / entries[0].tbs, missedMark(met));
+                growth, growthFull, entries[1][2] / entries[0][2], missedMark(met));
     return met;
 }
 
@@ -244,7 +236,8 @@ int main(int argc, char** argv)
     tb.SetFachbereiche();
 
     std::printf("== Text-module exchange files: export and import vs sqlite3 ATTACH + INSERT ... SELECT and "
-                "python3-xlwt, %d modules, median of %d runs each, ms\n",
+                "python3-xlwt, %d modules, median of %d runs each, ms; the .qxtbs and .xls exports in turns with "
+                "their references, whose files are synced (file and folder) as ours are\n",
                 modules, kRuns);
     const auto none = [] {};
     const auto exportTo = [&](const QString& file) {
@@ -257,30 +250,56 @@ int main(int argc, char** argv)
             return QFile::exists(file) && UserDoor::shown().size() == 2;
         };
     };
+    const auto exportSide = [&](const QString& file) {
+        return Interleaved::timed(exportTo(file), [file] { QFile::remove(file); });
+    };
+    bool ran = true;
+    const auto failed = [&ran](const QString& what) {
+        printFailed(qPrintable(what));
+        ran = false;
+    };
     const QString table = database.tableFileName(QStringLiteral("Textbausteine"));
-    const double reference = medianMs(none, [&] { return sqliteCopy(table, work + QStringLiteral("sqlite3.qxtbs")); });
-    const double xlwt = xlwtMs(table, work + QStringLiteral("xlwt.xls"));
+    Interleaved qxtbs;
+    if (!qxtbs.run(kRuns, {exportSide(work + QStringLiteral("export.qxtbs")),
+                           Interleaved::timed([&] { return sqliteCopy(table, work + QStringLiteral("sqlite3.qxtbs")); })}))
+        failed(QStringLiteral("export .qxtbs beside sqlite3"));
+    Interleaved xls;
+    if (!xls.run(kRuns, {exportSide(work + QStringLiteral("export.xls")), [&] {
+                             return XlwtRun::seconds(XlwtWriter, {table, work + QStringLiteral("xlwt.xls")});
+                         }}))
+        failed(QStringLiteral("export .xls beside xlwt"));
+    const double reference = qxtbs.referenceMedian() * 1000;
+    const double xlwt = xls.referenceMedian() * 1000;
     std::printf("%-40s %10s %8s\n", "step", "ms", "ratio");
     std::printf("%-40s %10.1f\n", "sqlite3 ATTACH + INSERT ... SELECT", reference);
     std::printf("%-40s %10.1f\n", "python3-xlwt", xlwt);
     bool exportsMet = true;
     for (const char* extension : {"qxtbs", "tbs", "dbf", "csv", "xls"}) {
         const QString file = work + QStringLiteral("export.") + QLatin1String(extension);
-        const double ms = medianMs([&] { QFile::remove(file); }, exportTo(file));
-        std::printf("%-40s %10.1f", qPrintable(QStringLiteral("export .") + QLatin1String(extension)), ms);
-        if (QLatin1String(extension) == QLatin1String("qxtbs")) {
-            const bool met = ms > 0 && ms <= 2 * reference;
+        const QLatin1String name(extension);
+        const double ms = name == QLatin1String("qxtbs") ? qxtbs.oursMedian() * 1000
+                          : name == QLatin1String("xls") ? xls.oursMedian() * 1000
+                                                          : medianMs([&] { QFile::remove(file); }, exportTo(file));
+        std::printf("%-40s %10.1f", qPrintable(QStringLiteral("export .") + name), ms);
+        if (ms < 0)
+            failed(QStringLiteral("export .") + name);
+        if (name == QLatin1String("qxtbs") && ms > 0) {
+            const bool met = ms <= 2 * reference;
             exportsMet = exportsMet && met;
             std::printf(" %7.2fx   (of sqlite3; target: within 2x)%s", ms / reference, missedMark(met));
         }
-        if (QLatin1String(extension) == QLatin1String("xls")) {
-            const bool met = ms > 0 && ms <= xlwt;
+        if (name == QLatin1String("xls") && ms > 0) {
+            const bool met = ms <= xlwt;
             exportsMet = exportsMet && met;
             std::printf(" %7.2fx   (of xlwt; target: not slower)%s", ms / xlwt, missedMark(met));
         }
         std::printf("\n");
         std::fflush(stdout);
     }
+    if (qxtbs.seconds.size() == 2)
+        qxtbs.printRuns({"export .qxtbs", "sqlite3"});
+    if (xls.seconds.size() == 2)
+        xls.printRuns({"export .xls", "xlwt"});
 
     bool importsMet = true;
     for (const char* extension : {"qxtbs", "tbs", "dbf"}) {
@@ -295,9 +314,9 @@ int main(int argc, char** argv)
         const double empty = medianMs([&] { tb.DeleteAll(-1); }, importFile);
         const double full = medianMs(none, importFile);
         const bool complete = tb.TBAnzahl() == modules;
-        const bool emptyMet = empty > 0 && empty < 2000;
-        const bool fullMet = full > 0 && full < 2000;
-        importsMet = importsMet && complete && emptyMet && fullMet;
+        const bool emptyMet = empty < 2000;
+        const bool fullMet = full < 2000;
+        importsMet = importsMet && emptyMet && fullMet;
         std::printf("%-40s %10.1f            (target: under 2000)%s\n",
                     qPrintable(QStringLiteral("import .%1, empty collection").arg(QLatin1String(extension))), empty,
                     missedMark(emptyMet));
@@ -305,13 +324,15 @@ int main(int argc, char** argv)
                     qPrintable(QStringLiteral("import .%1, full collection").arg(QLatin1String(extension))), full,
                     missedMark(fullMet), complete ? "" : "  MODULES MISSING");
         std::fflush(stdout);
+        if (empty < 0 || full < 0 || !complete)
+            failed(QStringLiteral("import .%1").arg(QLatin1String(extension)));
     }
 
-    const bool tableMet = benchTableEntry(tb, work);
+    const bool tableMet = benchTableEntry(tb, work, ran);
 
     QXTextbausteineFinalization();
     database.disconnect();
     delete QXProgObj;
     QXProgObj = nullptr;
-    return tableMet && importsMet && exportsMet ? 0 : 1;
+    return exitStatus(ran, tableMet && importsMet && exportsMet);
 }

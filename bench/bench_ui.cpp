@@ -2,17 +2,22 @@
 //   choice lists  the filter dialog's lists of categories and places over a chronicle of
 //                 100,000 events: the program's list (DistinctValues, grouped by the German
 //                 collation that the indexes carry) beside the grouping of the SQL dialect;
-//   start         from the launch of the program to the first paint of its main window with
-//                 the sample database, beside the first paint of an empty window and of a
-//                 window with one line of text (what the font system alone costs); all in
-//                 fresh processes on the offscreen platform, median of several runs;
+//   start         from the launch of the program to the end of the first paint of its main
+//                 window with the sample database, beside the same for a window that draws one
+//                 line of text (it loads the font system as the program does) and for an empty
+//                 window; all in fresh processes on the offscreen platform, in turns, median of
+//                 several runs. Their runtime folder (XDG_RUNTIME_DIR) is a fresh one on tmpfs,
+//                 as a session's /run/user is (/dev/shm when XDG_RUNTIME_DIR is no tmpfs; the
+//                 output says where it lies); after each run of the program it must hold no
+//                 instance folder;
 //   phases        what the start does before the first paint, step by step, in one process;
 //                 it has no reference and only reports where the time goes.
-// Targets: each choice list takes at most the time of the dialect's grouping (1.0x); the main
-// window paints within 1.5x of the empty window. The exit status is non-zero when a target is
-// missed, the lists differ or a run fails.
+// Targets: each choice list takes at most the time of the dialect's grouping (1.0x), the two in
+// turns; the main window paints within 1.5x of the window with one line of text. The exit status
+// is 1 when a target is missed, 3 when the lists differ or a run fails (see Missed.h).
 // Run: bench_ui [lists|start|phases]... (all three without an argument)
 #include "ChronicleGenerator.h"
+#include "Interleaved.h"
 #include "Missed.h"
 
 #include "database/DistinctValues.h"
@@ -36,18 +41,21 @@
 #include "ui/TQXSplashFRM.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <QDir>
+#include <QPainter>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <algorithm>
+#include <linux/magic.h>
+#include <sys/vfs.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -60,12 +68,6 @@ qint64 monotonicNs()
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 double msSince(qint64 startNs)
@@ -89,22 +91,21 @@ QStringList dialectList(Database& database, const QString& field)
     return values;
 }
 
-double medianMs(const std::function<QStringList()>& list, QStringList& result)
+// A side of the choice-list turns: list() timed, its result kept.
+Interleaved::Side listSide(const std::function<QStringList()>& list, QStringList& result)
 {
-    std::vector<double> times;
-    for (int run = 0; run < kListRuns; ++run) {
-        const qint64 start = monotonicNs();
+    return Interleaved::timed([&list, &result] {
         result = list();
-        times.push_back(msSince(start));
-    }
-    return median(times);
+        return true;
+    });
 }
 
-int benchLists()
+// The number of lists that differ from the dialect's or missed their target; 0 when all met.
+int benchLists(bool& ran)
 {
     QTemporaryDir dir;
     std::printf("== Choice lists of the filter dialog: DistinctValues vs the dialect's GROUP BY, %d events, "
-                "median of %d runs each, ms\n",
+                "median of %d runs each in turns, ms\n",
                 kEvents, kListRuns);
     std::fflush(stdout);
     ChronicleGenerator::writeChronicle(dir.path(), kEvents);
@@ -113,20 +114,29 @@ int benchLists()
     database.setDirectory(dir.path());
     database.connect();
     std::printf("%-10s %8s %10s %10s %16s\n", "field", "values", "program", "dialect", "program/dialect");
-    int failures = 0;
+    int missed = 0;
     for (const QString& field : {QStringLiteral("Kategorie"), QStringLiteral("Ort")}) {
         QStringList before;
         QStringList now;
-        const double dialectMs = medianMs([&] { return dialectList(database, field); }, before);
-        const double programMs =
-            medianMs([&] { return DistinctValues::of(database, QStringLiteral("Zeitbuch"), field); }, now);
+        const std::function<QStringList()> program = [&] {
+            return DistinctValues::of(database, QStringLiteral("Zeitbuch"), field);
+        };
+        const std::function<QStringList()> dialect = [&] { return dialectList(database, field); };
+        Interleaved times;
+        times.run(kListRuns, {listSide(program, now), listSide(dialect, before)});
+        const double programMs = times.oursMedian() * 1000;
+        const double dialectMs = times.referenceMedian() * 1000;
         const bool met = programMs <= dialectMs;
         std::printf("%-10s %8lld %10.1f %10.1f %15.3fx  (target: at most 1.0x)%s%s\n", qPrintable(field),
                     static_cast<long long>(now.size()), programMs, dialectMs, programMs / dialectMs, missedMark(met),
                     now == before ? "" : "  DIFFERENT LISTS");
-        failures += now == before && met ? 0 : 1;
+        if (now != before) {
+            printFailed(qPrintable(QStringLiteral("choice list %1: the program's list differs from the dialect's").arg(field)));
+            ran = false;
+        }
+        missed += met ? 0 : 1;
     }
-    return failures;
+    return missed;
 }
 
 // --- start to the first paint
@@ -153,19 +163,32 @@ class FirstPaint : public QObject {
     std::function<void()> job_;
 };
 
-[[noreturn]] void reportAndExit(qint64 launchNs)
+qint64 childLaunch = 0;
+
+// Ends the process without its tear-down, which is not part of the start; the program's instance
+// folder goes first, as the program's own end removes it.
+[[noreturn]] void exitNow()
 {
-    std::printf("%.3f\n", msSince(launchNs));
+    if (QXProgObj)
+        QXProgObj->DeleteProgTempDir();
     std::fflush(stdout);
-    std::_Exit(0); // the tear-down is not part of the start
+    std::_Exit(0);
 }
 
-qint64 childLaunch = 0;
+// Prints the time since the launch once the paint under way has ended (a window and its children
+// paint in one pass, before the event loop turns again), then ends the process.
+void reportAfterPaint()
+{
+    QTimer::singleShot(0, [] {
+        std::printf("%.3f\n", msSince(childLaunch));
+        exitNow();
+    });
+}
 
 // Installed by QApplication's constructor, inside the program's own start.
 void watchProgram()
 {
-    qApp->installEventFilter(new FirstPaint(QStringLiteral("frmMain"), [] { reportAndExit(childLaunch); }));
+    qApp->installEventFilter(new FirstPaint(QStringLiteral("frmMain"), reportAfterPaint));
 }
 
 int childProgram(int argc, char** argv)
@@ -174,15 +197,30 @@ int childProgram(int argc, char** argv)
     return ProgramEntry::start(argc, argv);
 }
 
-// An empty window, or one with a line of text: the first text loads the font system.
-int childEmpty(int argc, char** argv, bool text)
+// A window of the main window's size that draws one line of text, or nothing: the first text
+// loads the font system, its files and the glyphs.
+class ReferenceWindow : public QWidget {
+  public:
+    explicit ReferenceWindow(bool text) : text_(text) { resize(783, 555); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!text_)
+            return;
+        QPainter painter(this);
+        painter.drawText(QPoint(10, 20), QStringLiteral("Chronik der Musterschule"));
+    }
+
+  private:
+    bool text_;
+};
+
+int childReference(int argc, char** argv, bool text)
 {
     QApplication app(argc, argv);
-    QWidget window;
-    window.resize(783, 555);
-    if (text)
-        (new QLabel(QStringLiteral("Chronik der Musterschule"), &window))->move(10, 10);
-    window.installEventFilter(new FirstPaint(QString(), [] { reportAndExit(childLaunch); }));
+    ReferenceWindow window(text);
+    window.installEventFilter(new FirstPaint(QString(), reportAfterPaint));
     window.show();
     return QApplication::exec();
 }
@@ -213,67 +251,120 @@ int childPrepare(int argc, char** argv)
     return ok ? 0 : 1;
 }
 
-// Starts this program as a child in the given mode, with its own home folder on the offscreen
-// platform; the launch time goes along, so the child can tell the time since.
-void startChild(QProcess& child, const QString& mode, const QString& home)
+bool onTmpfs(const QString& folder)
 {
+    struct statfs fs {};
+    return statfs(QFile::encodeName(folder).constData(), &fs) == 0 && fs.f_type == TMPFS_MAGIC;
+}
+
+// The children's home folder, and their runtime folder (XDG_RUNTIME_DIR), a fresh one on tmpfs as a
+// session's /run/user is: below XDG_RUNTIME_DIR when that is tmpfs, else below /dev/shm; without
+// either in the temporary folder, which where() says.
+struct ChildFolders {
+    QTemporaryDir home;
+    std::unique_ptr<QTemporaryDir> runtime;
+
+    ChildFolders()
+    {
+        for (const QString& base : {qEnvironmentVariable("XDG_RUNTIME_DIR"), QStringLiteral("/dev/shm")}) {
+            if (base.isEmpty() || !onTmpfs(base))
+                continue;
+            runtime = std::make_unique<QTemporaryDir>(base + QStringLiteral("/zb-bench-run-XXXXXX"));
+            if (runtime->isValid())
+                return;
+        }
+        runtime = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/zb-bench-run-XXXXXX"));
+    }
+    bool isValid() const { return home.isValid() && runtime->isValid(); }
+
+    QString where() const
+    {
+        return onTmpfs(runtime->path())
+                   ? runtime->path() + QStringLiteral(" (tmpfs)")
+                   : runtime->path() + QStringLiteral(" (NO tmpfs found: on disk, the starts pay for its files)");
+    }
+
+    // The instance folders left in the runtime folder: the folders inside its program folders.
+    QStringList leftInstances() const
+    {
+        QStringList left;
+        const QDir::Filters folders = QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden;
+        for (const QFileInfo& program : QDir(runtime->path()).entryInfoList(folders))
+            for (const QString& instance : QDir(program.filePath()).entryList(folders))
+                left << program.fileName() + QLatin1Char('/') + instance;
+        return left;
+    }
+};
+
+// Starts this program as a child in the given mode, with its own home and runtime folder on the
+// offscreen platform; the launch time goes along, so the child can tell the time since.
+void startChild(QProcess& child, const QString& mode, const ChildFolders& folders)
+{
+    const QString home = folders.home.path();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folders.runtime->path());
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--child"), mode, QString::number(monotonicNs())});
 }
 
-// The milliseconds the child reports; -1 when it failed.
-double runChild(const QString& mode, const QString& home)
+// A run of a child as a side of the turns: the seconds it reports; -1 when it failed or left an
+// instance folder behind for the next start.
+Interleaved::Side childSide(const QString& mode, const ChildFolders& folders)
 {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    startChild(child, mode, home);
-    if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
-        std::fprintf(stderr, "child %s failed\n", qPrintable(mode));
-        return -1;
-    }
-    return child.readAllStandardOutput().trimmed().toDouble();
+    return [mode, &folders] {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        startChild(child, mode, folders);
+        if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+            std::fprintf(stderr, "child %s failed\n", qPrintable(mode));
+            return -1.0;
+        }
+        if (const QStringList left = folders.leftInstances(); !left.isEmpty()) {
+            std::fprintf(stderr, "child %s left instance folders: %s\n", qPrintable(mode),
+                         qPrintable(left.join(QStringLiteral(", "))));
+            return -1.0;
+        }
+        return child.readAllStandardOutput().trimmed().toDouble() / 1000;
+    };
 }
 
-// 0 when the main window paints within 1.5x of the empty window, 1 when not or a child failed.
-int benchStart()
+// 0 when the main window paints within 1.5x of the window with one line of text, 1 when not;
+// ran: false when a child failed or left an instance folder.
+int benchStart(bool& ran)
 {
-    std::printf("== Start to the first paint, offscreen, from the launch of the process: main window with the "
-                "sample database vs an empty window, %d runs each in turns, medians, ms\n",
-                kStartRuns);
+    const ChildFolders folders;
+    std::printf("== Start to the end of the first paint, offscreen, from the launch of the process: main window "
+                "with the sample database vs a window that draws one line of text and an empty window, %d runs "
+                "each in turns, medians, ms\n"
+                "   runtime folder: %s\n",
+                kStartRuns, qPrintable(folders.where()));
     std::fflush(stdout);
-    QTemporaryDir home;
-    if (runChild(QStringLiteral("prepare"), home.path()) < 0)
-        return 1;
-    std::vector<double> program;
-    std::vector<double> empty;
-    std::vector<double> text;
-    if (runChild(QStringLiteral("program"), home.path()) < 0) // warms the file cache
-        return 1;
-    for (int run = 0; run < kStartRuns; ++run) {
-        empty.push_back(runChild(QStringLiteral("empty"), home.path()));
-        text.push_back(runChild(QStringLiteral("text"), home.path()));
-        program.push_back(runChild(QStringLiteral("program"), home.path()));
+    Interleaved times;
+    // The first program run warms the file cache.
+    ran = folders.isValid() && childSide(QStringLiteral("prepare"), folders)() >= 0 &&
+          childSide(QStringLiteral("program"), folders)() >= 0 &&
+          times.run(kStartRuns, {childSide(QStringLiteral("program"), folders),
+                                 childSide(QStringLiteral("text"), folders),
+                                 childSide(QStringLiteral("empty"), folders)});
+    if (!ran) {
+        printFailed("start to the first paint");
+        return 0;
     }
-    const auto failed = [](const std::vector<double>& times) {
-        return std::any_of(times.begin(), times.end(), [](double ms) { return ms < 0; });
-    };
-    if (failed(program) || failed(empty) || failed(text))
-        return 1;
-    const double programMs = median(program);
-    const double emptyMs = median(empty);
-    const double textMs = median(text);
-    const bool met = programMs <= 1.5 * emptyMs;
+    const double programMs = times.medianOf(0) * 1000;
+    const double textMs = times.medianOf(1) * 1000;
+    const double emptyMs = times.medianOf(2) * 1000;
+    const bool met = programMs <= 1.5 * textMs;
     std::printf("main window with the sample database %8.1f\n", programMs);
-    std::printf("empty window                         %8.1f\n", emptyMs);
-    std::printf("window with one line of text         %8.1f  (%.2fx the empty window)\n", textMs, textMs / emptyMs);
-    std::printf("main window / empty window           %8.2fx (target: at most 1.5x)%s\n", programMs / emptyMs,
+    std::printf("window with one line of text         %8.1f\n", textMs);
+    std::printf("empty window                         %8.1f  (no font loaded)\n", emptyMs);
+    std::printf("main window / window with text       %8.2fx (target: at most 1.5x)%s\n", programMs / textMs,
                 missedMark(met));
+    times.printRuns({"main window", "text", "empty"});
     return met ? 0 : 1;
 }
 
@@ -312,12 +403,33 @@ int childPhases(int argc, char** argv)
         QTimer::singleShot(0, [&lap] {
             frmDatenblatt = new TfrmDatenblatt;
             lap("event sheet (after the first paint)");
-            std::fflush(stdout);
-            std::_Exit(0);
+            exitNow();
         });
     }));
     frmMain->show();
     return QApplication::exec();
+}
+
+// The steps of the start, which the child prints itself; ran: false when it failed or left an
+// instance folder.
+void benchPhases(bool& ran)
+{
+    const ChildFolders folders;
+    const bool prepared = folders.isValid() && childSide(QStringLiteral("prepare"), folders)() >= 0;
+    std::printf("== Steps of the start to the first paint, one run, ms (no reference and no target: it only reports "
+                "where the time goes)\n"
+                "   runtime folder: %s\n",
+                qPrintable(folders.where()));
+    std::fflush(stdout);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    startChild(child, QStringLiteral("phases"), folders);
+    const bool finished = child.waitForFinished(60000) && child.exitStatus() == QProcess::NormalExit &&
+                          child.exitCode() == 0;
+    if (!prepared || !finished || !folders.leftInstances().isEmpty()) {
+        printFailed("steps of the start");
+        ran = false;
+    }
 }
 
 } // namespace
@@ -331,7 +443,7 @@ int main(int argc, char** argv)
         if (mode == "program")
             return childProgram(argc, argv);
         if (mode == "empty" || mode == "text")
-            return childEmpty(argc, argv, mode == "text");
+            return childReference(argc, argv, mode == "text");
         if (mode == "prepare")
             return childPrepare(argc, argv);
         if (mode == "phases")
@@ -342,28 +454,20 @@ int main(int argc, char** argv)
     QStringList parts = QCoreApplication::arguments().mid(1);
     if (parts.isEmpty())
         parts = {QStringLiteral("lists"), QStringLiteral("start"), QStringLiteral("phases")};
-    int failures = 0;
+    int missed = 0;
+    bool ran = true;
     for (const QString& part : parts) {
         if (part == QLatin1String("lists")) {
-            failures += benchLists();
+            missed += benchLists(ran);
         } else if (part == QLatin1String("start")) {
-            failures += benchStart();
+            missed += benchStart(ran);
         } else if (part == QLatin1String("phases")) {
-            QTemporaryDir home;
-            failures += runChild(QStringLiteral("prepare"), home.path()) < 0 ? 1 : 0;
-            std::printf("== Steps of the start to the first paint, one run, ms (no reference and no target: "
-                        "it only reports where the time goes)\n");
-            std::fflush(stdout);
-            QProcess child;
-            child.setProcessChannelMode(QProcess::ForwardedChannels);
-            startChild(child, QStringLiteral("phases"), home.path());
-            const bool finished = child.waitForFinished(60000) && child.exitStatus() == QProcess::NormalExit;
-            failures += finished && child.exitCode() == 0 ? 0 : 1;
+            benchPhases(ran);
         } else {
             std::fprintf(stderr, "unknown part %s (lists, start, phases)\n", qPrintable(part));
             return 2;
         }
         std::printf("\n");
     }
-    return failures == 0 ? 0 : 1;
+    return exitStatus(ran, missed == 0);
 }

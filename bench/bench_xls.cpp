@@ -1,26 +1,25 @@
 // The .xls writer over 10,000 rows of 4 text cells (texts up to 2,000 characters, some
 // with umlauts, some with CJK), beside python3-xlwt writing the same grid with the same
-// widths and row height, in the same run. Only the writing is timed: for xlwt from the
-// new workbook to the saved file, the grid already loaded in Python.
+// widths and row height, in the same run, the two in turns. Only the writing is timed: for xlwt
+// from the new workbook to the saved file, the grid already loaded in Python. Ours syncs its
+// file before it ends (the file, then its folder); xlwt's file is synced the same way within its
+// time.
 // Target: ours no slower than xlwt.
 // Run: bench_xls [rows]   (median of 3 runs each, ms)
+#include "Interleaved.h"
 #include "Missed.h"
+#include "XlwtRun.h"
 
 #include "platform/xls/XlsWorkbook.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
 
@@ -29,22 +28,17 @@ constexpr int kRuns = 3;
 const char* const XlwtWriter = R"(
 import json, sys, time, xlwt
 grid = json.load(open(sys.argv[1], encoding="utf-8"))
-times = []
-for run in range(int(sys.argv[3])):
-    start = time.perf_counter()
-    book = xlwt.Workbook(encoding="utf-8")
-    sheet = book.add_sheet("Textbausteine")
-    for c in range(256):
-        sheet.col(c).width = 3657 if c < 2 else 2926
-    sheet.row(0).height_mismatch = True
-    sheet.row(0).height = 525
-    for r, row in enumerate(grid):
-        for c, text in enumerate(row):
-            sheet.write(r, c, text)
-    book.save(sys.argv[2])
-    times.append((time.perf_counter() - start) * 1000)
-times.sort()
-print(times[len(times) // 2])
+start = time.perf_counter()
+book = xlwt.Workbook(encoding="utf-8")
+sheet = book.add_sheet("Textbausteine")
+for c in range(256):
+    sheet.col(c).width = 3657 if c < 2 else 2926
+sheet.row(0).height_mismatch = True
+sheet.row(0).height = 525
+for r, row in enumerate(grid):
+    for c, text in enumerate(row):
+        sheet.write(r, c, text)
+book.save(sys.argv[2])
 )";
 
 QString text(QRandomGenerator& random, int row, int column)
@@ -70,20 +64,6 @@ QList<QStringList> grid(int rows)
     return result;
 }
 
-double medianMs(const std::function<bool()>& work)
-{
-    std::vector<double> times;
-    for (int run = 0; run < kRuns; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!work())
-            return -1;
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 bool writeJson(const QList<QStringList>& rows, const QString& file)
 {
     QJsonArray array;
@@ -91,19 +71,6 @@ bool writeJson(const QList<QStringList>& rows, const QString& file)
         array.append(QJsonArray::fromStringList(row));
     QFile out(file);
     return out.open(QIODevice::WriteOnly) && out.write(QJsonDocument(array).toJson(QJsonDocument::Compact)) > 0;
-}
-
-double xlwtMs(const QString& json, const QString& out)
-{
-    QProcess python;
-    python.start(QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                                   : QStringLiteral("python3"),
-                 {QStringLiteral("-c"), QString::fromUtf8(XlwtWriter), json, out, QString::number(kRuns)});
-    if (!python.waitForFinished(600000) || python.exitCode() != 0) {
-        std::fprintf(stderr, "xlwt failed: %s\n", python.readAllStandardError().constData());
-        return -1;
-    }
-    return python.readAllStandardOutput().trimmed().toDouble();
 }
 
 } // namespace
@@ -115,13 +82,16 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QList<QStringList> cells = grid(rows);
     const QString json = dir.filePath(QStringLiteral("grid.json"));
-    if (!writeJson(cells, json))
-        return 1;
+    if (!writeJson(cells, json)) {
+        printFailed(".xls workbook: the grid cannot be written for xlwt");
+        return exitStatus(false, false);
+    }
 
-    std::printf("== .xls workbook: XlsWorkbook vs python3-xlwt, %d rows of 4 text cells, median of %d runs each, ms\n",
+    std::printf("== .xls workbook: XlsWorkbook vs python3-xlwt, %d rows of 4 text cells, median of %d runs each in turns, ms\n",
                 rows, kRuns);
     const QString ours = dir.filePath(QStringLiteral("ours.xls"));
-    const double ourMs = medianMs([&] {
+    const QString theirs = dir.filePath(QStringLiteral("xlwt.xls"));
+    const auto write = [&] {
         XlsWorkbook book(QStringLiteral("Textbausteine"));
         book.setRows(cells);
         book.setColumnWidth(0, 100);
@@ -131,14 +101,20 @@ int main(int argc, char** argv)
         if (!saved)
             std::fprintf(stderr, "%s\n", qPrintable(book.errorString()));
         return saved;
-    });
-    const QString theirs = dir.filePath(QStringLiteral("xlwt.xls"));
-    const double xlwt = xlwtMs(json, theirs);
+    };
+    Interleaved times;
+    if (!times.run(kRuns, {Interleaved::timed(write), [&] { return XlwtRun::seconds(XlwtWriter, {json, theirs}); }})) {
+        printFailed(".xls workbook beside xlwt");
+        return exitStatus(false, false);
+    }
+    const double ourMs = times.oursMedian() * 1000;
+    const double xlwt = times.referenceMedian() * 1000;
 
     std::printf("%-28s %10s %8s %10s\n", "writer", "ms", "ratio", "MB");
-    std::printf("%-28s %10.1f %8s %10.1f\n", "python3-xlwt (reference)", xlwt, "1.0x", QFile(theirs).size() / 1e6);
-    const bool met = ourMs > 0 && xlwt > 0 && ourMs <= xlwt;
+    std::printf("%-28s %10.1f %8s %10.1f\n", "python3-xlwt, synced (ref.)", xlwt, "1.0x", QFile(theirs).size() / 1e6);
+    const bool met = ourMs <= xlwt;
     std::printf("%-28s %10.1f %7.2fx %10.1f   (target: no slower than xlwt)%s\n", "XlsWorkbook", ourMs,
                 ourMs / xlwt, QFile(ours).size() / 1e6, missedMark(met));
-    return met ? 0 : 1;
+    times.printRuns({"XlsWorkbook", "xlwt"});
+    return exitStatus(true, met);
 }

@@ -3,8 +3,10 @@
 //   events            a file of 100,000 events as the export writes it: read, and walked bare
 //   attributes        one element with 100,000 attributes: refused by the reader; the bare walk
 //                     is timed over 10,000 attributes only, as its time grows with their square
+// The reader and the bare walk over the events run in turns.
 // Targets: reading within 2x of the bare walk; the refusal in well under a second.
 // Run: bench_xml_reader [events]   (median of 3 runs each, ms)
+#include "Interleaved.h"
 #include "MedianMs.h"
 #include "Missed.h"
 
@@ -74,23 +76,31 @@ int main(int argc, char** argv)
     const QByteArray many = attributeFile(100000);
     const QByteArray some = attributeFile(10000);
 
-    const double bare = medianMs([] {}, [&] { return bareWalk(file); });
-    const double reader = medianMs([] {}, [&] { return read(file, false); });
+    Interleaved times;
+    if (!times.run(3, [&] { return read(file, false); }, [&] { return bareWalk(file); })) {
+        printFailed("XML event file reader beside the bare walk");
+        return exitStatus(false, false);
+    }
+    const double reader = times.oursMedian() * 1000;
+    const double bare = times.referenceMedian() * 1000;
     const double refusal = medianMs([] {}, [&] { return read(many, true); });
     const double bareSome = medianMs([] {}, [&] { return bareWalk(some); });
 
     std::printf("== XML event file reader: EventXmlReader::read vs a bare QXmlStreamReader walk, %d events and "
-                "100,000 attributes, median of 3 runs each, ms\n",
+                "100,000 attributes, median of 3 runs each (reader and walk over the events in turns), ms\n",
                 events);
     std::printf("%-44s %10s %8s\n", "step", "ms", "ratio");
     std::printf("%-44s %10.1f %8s   (%.1f MB)\n", "bare QXmlStreamReader walk, events", bare, "1.0x",
                 double(file.size()) / (1 << 20));
-    const bool readMet = bare > 0 && reader >= 0 && reader <= 2 * bare;
+    const bool readMet = reader <= 2 * bare;
     std::printf("%-44s %10.1f %7.2fx   (target: within 2x)%s\n", "EventXmlReader::read, events", reader,
                 reader / bare, missedMark(readMet));
-    const bool refusalMet = refusal >= 0 && refusal < 1000;
+    const bool refusalMet = refusal < 1000; // a failed run is told below
     std::printf("%-44s %10.1f %8s   (target: well under 1000 ms)%s\n", "refusal of 100,000 attributes", refusal,
                 "", missedMark(refusalMet));
     std::printf("%-44s %10.1f %8s\n", "bare walk over 10,000 attributes", bareSome, "");
-    return readMet && refusalMet && bareSome >= 0 ? 0 : 1;
+    times.printRuns({"EventXmlReader", "bare walk"});
+    if (refusal < 0 || bareSome < 0)
+        printFailed("XML event file reader: the refusal of 100,000 attributes or the bare walk over 10,000");
+    return exitStatus(refusal >= 0 && bareSome >= 0, readMet && refusalMet);
 }

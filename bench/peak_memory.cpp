@@ -4,6 +4,7 @@
 // Run: peak_memory [events]   (the chronicle is written by a child process, so its
 // memory does not count)
 #include "ChronicleGenerator.h"
+#include "Missed.h"
 #include "ProcessStatus.h"
 
 #include "database/EventTable.h"
@@ -81,7 +82,7 @@ int measure(const QString& folder, int events)
 
     std::printf("\n%d events: peak %.1f MiB (%.1f MiB before the table opened); limit %.0f MiB: %s\n", events,
                 peak, start, kLimitMiB, peak < kLimitMiB ? "ok" : "over, MISSED");
-    return peak < kLimitMiB ? 0 : 1;
+    return exitStatus(true, peak < kLimitMiB);
 }
 
 } // namespace
@@ -100,12 +101,13 @@ int main(int argc, char** argv)
         const int written = QProcess::execute(
             app.applicationFilePath(), {QStringLiteral("--write"), dir.path(), QString::number(events)});
         if (!dir.isValid() || written != 0) {
-            std::fprintf(stderr, "the chronicle could not be written\n");
-            return 2;
+            printFailed("peak memory: the chronicle could not be written");
+            return exitStatus(false, false);
         }
         return measure(dir.path(), events);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
-        return 2;
+        printFailed("peak memory");
+        return exitStatus(false, false);
     }
 }

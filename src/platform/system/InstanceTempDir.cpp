@@ -1,11 +1,14 @@
 #include "platform/system/InstanceTempDir.h"
 
+#include "platform/system/FileLock.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -73,6 +76,27 @@ QString privateFault(const QString& folder)
 #endif
 }
 
+// The lock files die with the session, so the locks are the system's byte-range locks (FileLock):
+// gone when the process ends, however it ends, with nothing written into the files or synced.
+bool lockNow(FileLock& lock, const QString& path)
+{
+    return lock.tryLock(path, FileLock::Mode::Exclusive) == FileLock::Result::Locked;
+}
+
+// Locks path, trying again until waitMs have passed while another holder has it.
+bool lockWithin(FileLock& lock, const QString& path, int waitMs)
+{
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        const FileLock::Result result = lock.tryLock(path, FileLock::Mode::Exclusive);
+        if (result != FileLock::Result::Busy)
+            return result == FileLock::Result::Locked;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(10);
+    }
+}
+
 // Removes the folders whose lock nobody holds: their instance has ended.
 void removeEnded(const QString& programFolder)
 {
@@ -80,9 +104,8 @@ void removeEnded(const QString& programFolder)
         QDir(programFolder)
             .entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden);
     for (const QFileInfo& folder : folders) {
-        QLockFile probe(QDir(folder.filePath()).filePath(LockName));
-        probe.setStaleLockTime(0);
-        if (!probe.tryLock(0))
+        FileLock probe;
+        if (!lockNow(probe, QDir(folder.filePath()).filePath(LockName)))
             continue;
         probe.unlock();
         QDir(folder.filePath()).removeRecursively();
@@ -118,7 +141,7 @@ InstanceTempDir::~InstanceTempDir()
 
 void InstanceTempDir::remove()
 {
-    lock_.reset(); // unlocks: the folder's lock file goes first
+    lock_.reset(); // unlocks; its file goes with the folder
     dir_.reset();  // QTemporaryDir removes its folder
     path_.clear();
 }
@@ -159,18 +182,13 @@ bool InstanceTempDir::createIn(const QString& base, const QString& programName)
         return false;
 
     // One start at a time looks for ended instances, so none takes a folder just being made.
-    QLockFile start(QDir(programFolder).filePath(StartLockName));
-    start.setStaleLockTime(0);
-    if (start.tryLock(StartWaitMs))
+    FileLock start;
+    if (lockWithin(start, QDir(programFolder).filePath(StartLockName), StartWaitMs))
         removeEnded(programFolder);
 
     auto dir = std::make_unique<QTemporaryDir>(QDir(programFolder).filePath(QStringLiteral("XXXXXX")));
-    std::unique_ptr<QLockFile> lock;
-    if (dir->isValid()) {
-        lock = std::make_unique<QLockFile>(QDir(dir->path()).filePath(LockName));
-        lock->setStaleLockTime(0);
-    }
-    if (!lock || !lock->tryLock(0)) {
+    auto lock = std::make_unique<FileLock>();
+    if (!dir->isValid() || !lockNow(*lock, QDir(dir->path()).filePath(LockName))) {
         error_ = QStringLiteral("Im Ordner %1 kann kein Ordner angelegt werden.").arg(quoted(programFolder));
         return false;
     }

@@ -5,16 +5,18 @@
 
 #include <memory>
 
-class QLockFile;
+class FileLock;
 class QTemporaryDir;
 
 // A temporary folder private to the user and one running program instance:
 // "<base>/<program name>/<random>/". The first usable base is taken, at first the user's
 // runtime folder (XDG_RUNTIME_DIR), else the user's cache folder. The program's folder there
 // is created with mode 0700; one that is a link, belongs to another user or is open to
-// others is never used nor written into. The instance's own folder (mode 0700) holds a lock
+// others is never used nor written into. The instance's own folder (mode 0700) holds a locked
 // file while the instance runs; a new instance removes the folders of instances that no
 // longer run and keeps those of running ones. The destructor removes the instance's folder.
+// The lock files die with the session: the locks are the system's byte-range locks, which
+// nothing writes into the files nor syncs to the disk.
 class InstanceTempDir {
   public:
     explicit InstanceTempDir(const QString& programName);
@@ -40,7 +42,7 @@ class InstanceTempDir {
     bool createIn(const QString& base, const QString& programName);
 
     std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<FileLock> lock_;
     QString path_;
     QString error_;
 };
